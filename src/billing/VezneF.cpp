@@ -975,6 +975,8 @@ void TFormVezneF::BorcluGuncelle()
     return;
   if (!KorTarihlerYerinde(EditIlkMuayeneTrh->parentWidget()))
     return;
+  // One query: it runs to its end, the desk's presses held meanwhile.
+  TTopluIslem toplu(this, {});
   ShowProgressMessage(QStringLiteral("Borçlu hastalar bulunuyor!"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {

@@ -672,6 +672,12 @@ bool TFormAnaMenu::ExitConfirmed()
     m_exitConfirmed = Prompter().Confirm(QStringLiteral("Tibrova'tan çıkmak istediğinize emin misiniz?"));
   if (!m_exitConfirmed)
     return false;
+  // A batch running on a page or a window stops, and the program closes once it has returned,
+  // without asking again.
+  if (TopluIslemVar()) {
+    TopluBitinceKapat();
+    return false;
+  }
   // Then every screen holding a change is asked its own question; one kept keeps the program,
   // and the next exit asks again.
   if (!IcindekilerKapanabilir())

@@ -1,4 +1,5 @@
 #include "AnaMenuF.h"
+#include "KorPompa.h"
 
 #include "CurrentParam.h"
 #include "KorBars.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -164,11 +164,12 @@ static void NetworkDownload(const QUrl& url, const QString& target)
       }
     }
   };
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  // The framework's own wait: no user input, and no page freed meanwhile.
+  TKorYerelBekleme bekleme;
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [&bekleme] { bekleme.Bitir(); });
   if (!reply->isFinished())
-    loop.exec();
+    bekleme.Calistir();
   take();
   reply->deleteLater();
   if (tooLarge)
@@ -703,7 +704,6 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
       return s->widget();
     }
   }
-  QApplication::processEvents();
   QWidget* screen = NewScreen(InstanceClass, nullptr, Reference);
   screen->setWindowFlags(Qt::Widget);
   screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -737,7 +737,6 @@ QWidget* TFormAnaMenuF::ShowOverModal(QWidget* modal, const QString& InstanceCla
 
 int TFormAnaMenuF::ShowFormModal(const QString& InstanceClass, QPointer<QWidget>* Reference)
 {
-  QApplication::processEvents();
   QWidget* screen = nullptr;
   try {
     screen = TScreenRegistry::Create(InstanceClass, this);
@@ -780,6 +779,13 @@ bool TFormAnaMenuF::CloseTab(int index)
 void TFormAnaMenuF::RemovePage(int index)
 {
   QWidget* page = FormControl->widget(index);
+  // Never freed under a batch running on it, nor under a call its screen waits on: it goes once
+  // they have returned.
+  if (TFormOrj::SilmeyiErtele(page, [this, page] {
+        if (FormControl && FormControl->indexOf(page) >= 0)
+          RemovePage(FormControl->indexOf(page));
+      }))
+    return;
   FormControl->removeTab(index);
   delete page;
   // The keys go on to the page that comes forward, not to the window.
@@ -807,8 +813,11 @@ void TFormAnaMenuF::keyPressEvent(QKeyEvent* e)
 void TFormAnaMenuF::ActionPencereyiKapatExecute()
 {
   if (!FormControl) {
-    if (QMdiSubWindow* s = MdiArea->activeSubWindow())
-      delete s;
+    if (QMdiSubWindow* s = MdiArea->activeSubWindow()) {
+      const QPointer<QMdiSubWindow> sub(s);
+      if (!TFormOrj::SilmeyiErtele(s, [sub] { delete sub.data(); }))
+        delete s;
+    }
   } else if (FormControl->count() > 0) {
     CloseTab(FormControl->currentIndex());
   } else if (ShowingForm) {
@@ -931,50 +940,28 @@ void TFormAnaMenuF::ActionYeniSurumKontroluExecute()
 
 void TFormAnaMenuF::closeEvent(QCloseEvent* e)
 {
+  // A batch running on a page stops and the window closes once it has returned (TFormOrj); a
+  // call a screen waits on is let finish first.
+  if (TKorYerelBekleme::Suruyor()) {
+    e->ignore();
+    TKorYerelBekleme::Bitince(this, [this] { close(); });
+    return;
+  }
   TFormOrj::closeEvent(e);
   if (!e->isAccepted())
     return;
-  // A screen whose batch is running is never freed under its own loop: the exit closes it,
-  // which stops the batch ("İşlem durduruldu!"), and comes back once every batch has ended.
-  const QList<TFormOrj*> running = RunningBatches();
-  if (!running.isEmpty()) {
-    e->ignore();
-    QList<QPointer<TFormOrj>> guarded(running.begin(), running.end());
-    for (const QPointer<TFormOrj>& f : guarded)
-      if (f)
-        f->close();
-    if (!m_closeAfterBatches) {
-      m_closeAfterBatches = true;
-      CloseAfterBatches();
-    }
-    return;
-  }
   const auto subs = MdiArea->subWindowList();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it)
     delete *it;
   // The user has confirmed the exit: the pages go without further questions.
-  if (FormControl)
-    while (FormControl->count() > 0)
-      RemovePage(0);
-}
-
-QList<TFormOrj*> TFormAnaMenuF::RunningBatches() const
-{
-  QList<TFormOrj*> running;
-  for (TFormOrj* f : findChildren<TFormOrj*>())
-    if (f->TopluIslemde())
-      running << f;
-  return running;
-}
-
-void TFormAnaMenuF::CloseAfterBatches()
-{
-  QTimer::singleShot(50, this, [this] {
-    if (!RunningBatches().isEmpty())
-      return CloseAfterBatches();
-    m_closeAfterBatches = false;
-    close();
-  });
+  if (FormControl) {
+    QList<QPointer<QWidget>> pages;
+    for (int i = 0; i < FormControl->count(); ++i)
+      pages << FormControl->widget(i);
+    for (const QPointer<QWidget>& p : pages)
+      if (p && FormControl->indexOf(p) >= 0)
+        RemovePage(FormControl->indexOf(p));
+  }
 }
 
 // ---- about box ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "KendiEnteri.h"
 #include "KorPrompter.h"
 #include "KorReportPrint.h"
+#include "KorPompa.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -23,7 +24,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QContextMenuEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,6 +38,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QShortcutEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QScrollArea>
 #include <QSettings>
@@ -228,24 +232,366 @@ void TFormOrj::showEvent(QShowEvent* e)
   }
 }
 
-TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy) : TTopluIslem(form, [&busy] { busy = false; }) {}
+namespace {
+int g_canliToplu = 0;   // guards alive, on every screen
+int g_hepsiniTut = 0;   // a screen pumps inside an open database transaction: no screen takes a press
 
-TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, std::function<void()> stop) : m_form(form)
+// The events by which a user acts: a press of a button, a key, a menu, a double click.
+bool BasmaOlayi(QEvent::Type t)
 {
-  m_form->m_topluDurdur.push_back(std::move(stop));
+  switch (t) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+  case QEvent::ShortcutOverride:
+  case QEvent::Shortcut:
+  case QEvent::ContextMenu:
+  case QEvent::InputMethod:
+  case QEvent::TouchBegin:
+  case QEvent::TabletPress:
+  case QEvent::Drop:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The widget an event acts on: an action's or a shortcut's is the widget that owns it.
+QWidget* OlayinYeri(QObject* o)
+{
+  while (o && !o->isWidgetType())
+    o = o->parent();
+  return static_cast<QWidget*>(o);
+}
+
+// A window that asks while something waits (a question, a message, a picker): its presses are
+// the answer, never held back.
+bool SoranPencere(const QWidget* w)
+{
+  return w->isWindow() && w->windowType() != Qt::Popup && (w->isModal() || w->windowModality() != Qt::NonModal);
+}
+
+// The screen a widget belongs to: a pop-up (a menu, a combo's list) belongs to the widget that
+// opened it; a window that asks belongs to none.
+TFormOrj* EkraniOf(QWidget* w)
+{
+  for (; w; w = w->parentWidget()) {
+    if (auto* f = qobject_cast<TFormOrj*>(w))
+      return f;
+    if (SoranPencere(w) || (w->isWindow() && w->windowType() != Qt::Popup))
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// The screen with a running batch that the widget is under: the screen itself or one around it,
+// also across a window it shows meanwhile, but not across a window that asks.
+TFormOrj* KoruyanEkran(QWidget* w)
+{
+  for (; w; w = w->parentWidget()) {
+    if (auto* f = qobject_cast<TFormOrj*>(w); f && f->TopluIslemde())
+      return f;
+    if (SoranPencere(w))
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// Looking around is never held back: the scroll bars (the log of a long run), and the tabs of
+// a page control with their close buttons (another page, or this one closed).
+bool BakmakIcin(QWidget* w)
+{
+  for (QWidget* x = w; x && x != w->window(); x = x->parentWidget())
+    if (qobject_cast<QScrollBar*>(x) || qobject_cast<QTabBar*>(x))
+      return true;
+  return false;
+}
+
+// The screen that Esc inside Ekran closes: the outermost screen around it inside its window.
+TFormOrj* EscHedefi(TFormOrj* Ekran)
+{
+  TFormOrj* h = Ekran;
+  for (QWidget* x = Ekran->parentWidget(); x && !Ekran->isWindow() && !x->isWindow(); x = x->parentWidget())
+    if (auto* f = qobject_cast<TFormOrj*>(x))
+      h = f;
+  return h;
+}
+
+bool KapatmaTusu(QEvent* e)
+{
+  if (e->type() == QEvent::Shortcut)
+    return static_cast<QShortcutEvent*>(e)->key() == QKeySequence(Qt::Key_Escape);
+  if (e->type() != QEvent::KeyPress)
+    return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  return k->key() == Qt::Key_Escape && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+}  // namespace
+
+TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy, QObject* Baslatan)
+    : TTopluIslem(form, [&busy] { busy = false; }, Baslatan)
+{
+}
+
+TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, std::function<void()> stop, QObject* Baslatan)
+    : m_form(form), m_stop(std::move(stop))
+{
+  if (Baslatan)
+    m_baslatanlar << Baslatan;
+  if (!m_form)
+    return;
+  m_form->m_toplu.push_back(this);
+  ++g_canliToplu;
 }
 
 TFormOrj::TTopluIslem::~TTopluIslem()
 {
-  m_form->m_topluDurdur.pop_back();
-  if (m_form->m_topluDurdur.empty() && m_form->m_topluSonrasiKapat) {
-    m_form->m_topluSonrasiKapat = false;
-    // From the event loop, once the batch's own code has returned.
-    QTimer::singleShot(0, m_form, [f = m_form] {
-      if (!f->ClosePage())
-        f->close();
+  TFormOrj* f = m_form;
+  m_bitti = true;
+  if (!f) {
+    // A part shown outside any screen: it let nothing through, a stop came from its own code.
+    if (m_durduruldu && !m_soylendi)
+      Prompter().Info(DurdurulduMetni());
+    return;
+  }
+  try {
+    // What was pressed meanwhile while only painting still comes here, to the guard, before it
+    // goes: a press that would start the batch again is held back, a close waits for the end.
+    if (f->m_toplu.size() == 1)
+      KorPompa::Isle(true);
+    if (m_durduruldu && !m_soylendi)
+      Prompter().Info(DurdurulduMetni());
+  } catch (...) {
+    // a batch that ends stays ended: its own failure is the one told
+  }
+  f->m_toplu.erase(std::remove(f->m_toplu.begin(), f->m_toplu.end(), this), f->m_toplu.end());
+  --g_canliToplu;
+  if (!f->m_toplu.empty())
+    return;
+  emit f->TopluIslemBitti();
+  // A screen closed meanwhile (this one, or one around it: its page, the program) closes now,
+  // from the event loop, once the batch's own code has returned.
+  for (QWidget* w = f; w; w = w->parentWidget()) {
+    auto* o = qobject_cast<TFormOrj*>(w);
+    if (!o || !o->m_topluSonrasiKapat || o->TopluIslemVar())
+      continue;
+    o->m_topluSonrasiKapat = false;
+    QTimer::singleShot(0, o, [o] {
+      if (!o->ClosePage())
+        o->close();
     });
   }
+}
+
+void TFormOrj::TTopluIslem::OlaylariIsle()
+{
+  if (m_form)
+    m_form->OlaylariIsle();
+}
+
+void TFormOrj::TTopluIslem::Ilerleme(int Yapilan, int Toplam)
+{
+  m_yapilan = Yapilan;
+  m_toplam = Toplam;
+}
+
+void TFormOrj::TTopluIslem::Durdur()
+{
+  // A batch that cannot stop half-way (no stop given) runs to its end; a close waits for it.
+  if (m_bitti || m_durduruldu || !m_stop)
+    return;
+  m_durduruldu = true;
+  if (m_stop)
+    m_stop();
+}
+
+QString TFormOrj::TTopluIslem::DurdurulduMetni() const
+{
+  const QString s = QStringLiteral("İşlem durduruldu!");
+  if (m_yapilan < 0)
+    return s;
+  const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  if (m_toplam < 0)
+    return s + QStringLiteral(" %1 %2.").arg(tr.toString(m_yapilan), m_birim);
+  return s + QStringLiteral(" %1 / %2 %3.").arg(tr.toString(m_yapilan), tr.toString(m_toplam), m_birim);
+}
+
+void TFormOrj::TTopluIslem::Izin(QObject* Kontrol) { m_izinli << Kontrol; }
+
+bool TFormOrj::TopluIslemVar() const
+{
+  if (!m_toplu.empty())
+    return true;
+  const auto ic = findChildren<TFormOrj*>();
+  return std::any_of(ic.cbegin(), ic.cend(), [](const TFormOrj* f) { return f->TopluIslemde(); });
+}
+
+void TFormOrj::TopluDurdur()
+{
+  QList<QPointer<TFormOrj>> ekranlar{this};
+  for (TFormOrj* f : findChildren<TFormOrj*>())
+    ekranlar << f;
+  for (const QPointer<TFormOrj>& f : ekranlar)
+    if (f)
+      for (TTopluIslem* t : std::vector<TTopluIslem*>(f->m_toplu))
+        t->Durdur();
+}
+
+void TFormOrj::TopluBitinceKapat()
+{
+  m_topluSonrasiKapat = true;
+  TopluDurdur();
+}
+
+bool TFormOrj::YenidenBasildi()
+{
+  if (!TopluIslemde())
+    return false;
+  TopluDurdur();
+  return true;
+}
+
+bool TFormOrj::KorumaAltinda() const
+{
+  for (const QWidget* w = this; w; w = w->parentWidget())
+    if (auto* f = qobject_cast<const TFormOrj*>(w); f && f->TopluIslemde())
+      return true;
+  return false;
+}
+
+namespace {
+// Work of another screen would join a batch's open transaction: while the batch pumps inside
+// one, no screen takes a press.
+struct TIslemdeTut {
+  bool on;
+  TIslemdeTut() : on(DM && DM->TransactionCount > 0) { g_hepsiniTut += on ? 1 : 0; }
+  ~TIslemdeTut() { g_hepsiniTut -= on ? 1 : 0; }
+  TIslemdeTut(const TIslemdeTut&) = delete;
+  TIslemdeTut& operator=(const TIslemdeTut&) = delete;
+};
+}  // namespace
+
+void TFormOrj::Pompala(bool KullaniciGirdisi)
+{
+  if (!KorumaAltinda()) {
+    Q_ASSERT_X(false, "TFormOrj::OlaylariIsle", "a screen lets events through only inside its batch guard");
+    return;
+  }
+  const TIslemdeTut tut;
+  KorPompa::Isle(KullaniciGirdisi);
+}
+
+void TFormOrj::OlaylariIsle() { Pompala(true); }
+
+void TFormOrj::EkraniBoya() { Pompala(false); }
+
+void TFormOrj::Bekle(int Ms, const std::function<bool()>& Bitti)
+{
+  if (Ms <= 0)
+    return;
+  if (!KorumaAltinda()) {
+    Q_ASSERT_X(false, "TFormOrj::Bekle", "a screen waits only inside its batch guard");
+    return;
+  }
+  const TIslemdeTut tut;
+  KorPompa::Bekle(Ms, true, Bitti);
+}
+
+bool TFormOrj::SilmeyiErtele(QWidget* Sayfa, std::function<void()> Sonra)
+{
+  QList<TFormOrj*> calisan;
+  if (auto* f = qobject_cast<TFormOrj*>(Sayfa); f && f->TopluIslemde())
+    calisan << f;
+  for (TFormOrj* f : Sayfa->findChildren<TFormOrj*>())
+    if (f->TopluIslemde())
+      calisan << f;
+  if (calisan.isEmpty() && !TKorYerelBekleme::Suruyor())
+    return false;
+  const QPointer<QWidget> p(Sayfa);
+  auto tekrar = [p, Sonra] {
+    if (p)
+      QTimer::singleShot(0, p.data(), Sonra);
+  };
+  if (calisan.isEmpty()) {
+    TKorYerelBekleme::Bitince(Sayfa, tekrar);
+    return true;
+  }
+  for (TFormOrj* f : calisan) {
+    connect(f, &TFormOrj::TopluIslemBitti, Sayfa, tekrar, Qt::SingleShotConnection);
+    f->TopluDurdur();
+  }
+  return true;
+}
+
+bool TFormOrj::TopluOlayi(QObject* o, QEvent* e)
+{
+  if ((g_canliToplu == 0 && !TKorYerelBekleme::Suruyor()) || !BasmaOlayi(e->type()))
+    return false;
+  QWidget* w = OlayinYeri(o);
+  if (!w)
+    return false;
+  TFormOrj* g = KoruyanEkran(w);
+  if (!g) {
+    // Under no batch: while one pumps inside a database transaction no screen takes a press, nor
+    // does the window whose screen waits on a call or a program; the questions asked meanwhile do.
+    TFormOrj* ekran = EkraniOf(w);
+    return ekran && (g_hepsiniTut > 0 || TKorYerelBekleme::Bekleyen(ekran->window())) && !BakmakIcin(w);
+  }
+  // The controls the batch reads itself, and looking around, go through.
+  for (TTopluIslem* t : g->m_toplu)
+    for (const QPointer<QObject>& k : t->m_izinli)
+      if (auto* kw = qobject_cast<QWidget*>(k.data()); kw && (kw == w || kw->isAncestorOf(w)))
+        return false;
+  if (BakmakIcin(w))
+    return false;
+  if (KapatmaTusu(e)) {
+    EscHedefi(g)->TopluBitinceKapat();
+    return true;
+  }
+  // The start action pressed again asks its batch to stop: its button, its menu item, or the
+  // tool button whose drop-down holds it (the drop-down does not open meanwhile).
+  const auto dugmesi = [](const QToolButton* tb, const QObject* b) {
+    if (!tb)
+      return false;
+    if (tb->defaultAction() == b)
+      return true;
+    const QMenu* m = tb->menu() ? tb->menu() : tb->defaultAction() ? tb->defaultAction()->menu() : nullptr;
+    return m && m->actions().contains(qobject_cast<QAction*>(const_cast<QObject*>(b)));
+  };
+  const auto baslatanMi = [&](const QObject* b) {
+    if (!b)
+      return false;
+    switch (e->type()) {
+    case QEvent::Shortcut:
+      return o == b;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      if (qobject_cast<QMenu*>(w))
+        return false;
+      return w == b || dugmesi(qobject_cast<QToolButton*>(w), b);
+    }
+    case QEvent::MouseButtonRelease:
+      if (auto* menu = qobject_cast<QMenu*>(w))
+        return menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint()) == b;
+      return false;
+    case QEvent::KeyPress: {
+      const int k = static_cast<QKeyEvent*>(e)->key();
+      if (auto* menu = qobject_cast<QMenu*>(w))
+        return (k == Qt::Key_Return || k == Qt::Key_Enter) && menu->activeAction() == b;
+      return (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) && (w == b || dugmesi(qobject_cast<QToolButton*>(w), b));
+    }
+    default:
+      return false;
+    }
+  };
+  for (TTopluIslem* t : std::vector<TTopluIslem*>(g->m_toplu))
+    if (std::any_of(t->m_baslatanlar.cbegin(), t->m_baslatanlar.cend(), [&](const QPointer<QObject>& b) { return baslatanMi(b); })) {
+      t->Durdur();
+      break;
+    }
+  return true;
 }
 
 static TFormOrj* OwningForm(QObject* o);
@@ -282,13 +628,10 @@ void TFormOrj::closeEvent(QCloseEvent* e)
     e->ignore();
     return;
   }
-  if (TopluIslemde()) {
-    if (!m_topluSonrasiKapat) {
-      m_topluSonrasiKapat = true;
-      for (const auto& stop : m_topluDurdur)
-        stop();
-      Prompter().Info(QStringLiteral("İşlem durduruldu!"));
-    }
+  // A batch running here or in a screen inside stops, and the screen closes once it has returned
+  // (the batch says how far it got).
+  if (TopluIslemVar()) {
+    TopluBitinceKapat();
     e->ignore();
     return;
   }
@@ -387,6 +730,8 @@ static TFormOrj* OwningForm(QObject* o)
   return nullptr;
 }
 
+TFormOrj* TFormOrj::Ekrani(QWidget* W) { return OwningForm(W); }
+
 namespace {
 // Passes every message on and counts the refusals (errors and warnings) told meanwhile.
 class TSayanPrompter final : public TKorAktaranPrompter {
@@ -463,6 +808,8 @@ bool TFormOrj::HucreyiAktar()
 
 bool TFormOrj::eventFilter(QObject* o, QEvent* e)
 {
+  if (TopluOlayi(o, e))
+    return true;
   if (e->type() == QEvent::FocusOut && m_aktarilan && o->isWidgetType() &&
       (o == m_aktarilan || m_aktarilan->isAncestorOf(static_cast<QWidget*>(o))))
     return true;
@@ -644,6 +991,12 @@ bool TFormOrj::ClosePage()
 
 bool TFormOrj::IcindekilerKapanabilir()
 {
+  // A batch running here or inside stops first: the close comes again once it has returned,
+  // and the questions are asked then.
+  if (TopluIslemVar()) {
+    TopluBitinceKapat();
+    return false;
+  }
   const auto inner = findChildren<TFormOrj*>();
   const QList<QPointer<TFormOrj>> screens(inner.begin(), inner.end());
   for (const QPointer<TFormOrj>& f : screens) {
@@ -1044,18 +1397,15 @@ void TFormOrj::ShowProgressMessage(const QString& MessageStr)
   m_progressLabel->setText(MessageStr);
   m_progress->raise();
   m_progress->repaint();
-  QCoreApplication::processEvents();
+  // Inside the batch's guard: a second press or a close reaches it here.
+  OlaylariIsle();
 }
 
 void TFormOrj::ShowProgressMessage(const QString& MessageStr, int DelayMs)
 {
   ShowProgressMessage(MessageStr);
   // Window messages are handled while the message stands; the loop sleeps between them.
-  if (DelayMs > 0) {
-    QEventLoop wait;
-    QTimer::singleShot(DelayMs, &wait, &QEventLoop::quit);
-    wait.exec();
-  }
+  Bekle(DelayMs);
   HideProgressMessage();
 }
 

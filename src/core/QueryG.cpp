@@ -17,7 +17,7 @@
 #include "ScreenSeam.h"
 
 #include <QCollator>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -487,10 +487,17 @@ void TFormQueryG::UpdateInfo()
 
 void TFormQueryG::WaitMessage(const QString& MessageStr)
 {
-  QWidget w(nullptr, Qt::FramelessWindowHint | Qt::Tool);
-  w.setFixedSize(260, 55);
-  auto* l = new QVBoxLayout(&w);
-  auto* label = new QLabel(MessageStr, &w);
+  // Stands for its time over the screen while the work goes on: no loop of its own, so nothing
+  // is let through meanwhile.
+  if (WaitMessageMs <= 0)
+    return;
+  auto* w = new QWidget(this, Qt::FramelessWindowHint | Qt::Tool);
+  w->setObjectName(QStringLiteral("WaitMessage"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setAttribute(Qt::WA_ShowWithoutActivating);
+  w->setFixedSize(260, 55);
+  auto* l = new QVBoxLayout(w);
+  auto* label = new QLabel(MessageStr, w);
   QFont f = label->font();
   f.setBold(true);
   f.setPointSize(12);
@@ -498,13 +505,9 @@ void TFormQueryG::WaitMessage(const QString& MessageStr)
   label->setAlignment(Qt::AlignCenter);
   l->addWidget(label);
   if (QScreen* s = QGuiApplication::primaryScreen())
-    w.move(s->geometry().center() - QPoint(130, 27));
-  w.show();
-  QElapsedTimer t;
-  t.start();
-  do
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  while (t.elapsed() < WaitMessageMs);
+    w->move(s->geometry().center() - QPoint(130, 27));
+  w->show();
+  QTimer::singleShot(WaitMessageMs, w, &QWidget::close);
 }
 
 void TFormQueryG::Sirala(const QString& FieldNames1)

@@ -33,7 +33,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -295,11 +294,8 @@ TFormMedula3G::TFormMedula3G(QWidget* parent)
   ActionKayitIptal->setVisible(false);
   ActionKayitIptal->setEnabled(false);
 
-  BekleFn = [](int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-  };
+  // Inside the batch that waits: its screen's events go on, a stop cuts the wait short.
+  BekleFn = [this](int ms) { TFormOrj::Bekle(ms, [this] { return !IslemYapiliyor; }); };
   CalismaKlasoru = QDir::currentPath();
 
   Izgaralar();
@@ -923,12 +919,10 @@ void TFormMedula3G::closeEvent(QCloseEvent* e)
 
 void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  if (YenidenBasildi())
     return;
-  }
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  // A second press stops after the protocol in hand; the guard tells how far it got.
+  TTopluIslem toplu(this, IslemYapiliyor, Sender);
   LogBasligi(QStringLiteral("***** HİZMET KAYDI İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IslemYapiliyor = true;
@@ -941,6 +935,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
     const TSelectedRefList keys = SelectedRefList();
     const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
+      toplu.Ilerleme(i, int(keys.size()));
       const int key = keys[i];
       if (key <= 0)
         continue;
@@ -962,10 +957,11 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
         AlinanHizmetYukle(key);
         HizmetKaydiGonder();
         Bekle(1000);
-      } while (TekrarIslem && TekrarIslemSayisi < 10);
+      } while (TekrarIslem && TekrarIslemSayisi < 10 && IslemYapiliyor);
+      toplu.Ilerleme(i + 1, int(keys.size()));
       if (tek)
         break;
-      QApplication::processEvents();
+      OlaylariIsle();
     }
   } catch (const EKorError& e) {
     Medula3LogYaz(KorUserMessage(e));
@@ -1344,27 +1340,28 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
 
 void TFormMedula3G::ActionTakipOkuTopluExecute()
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
+  if (YenidenBasildi())
     return;
-  }
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  TTopluIslem toplu(this, IslemYapiliyor, ActionTakipOkuToplu);
+  toplu.KendiSoyler();
   IslemYapiliyor = true;
   DBGrid->setUpdatesEnabled(false);
   try {
     const TSelectedRefList keys = SelectedRefList();
     const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
+      toplu.Ilerleme(i, int(keys.size()));
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(keys[i]));
       // A chosen row no longer in the list is skipped: the current row is another admission.
       if (!LocateRef(keys[i]))
         continue;
       TakipOku(QueryG.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed());
-      QApplication::processEvents();
+      toplu.Ilerleme(i + 1, int(keys.size()));
+      OlaylariIsle();
     }
     if (devam) {
       StatusBar->clearMessage();
-      Prompter().Info(QStringLiteral("Takip okuma sona erdi!"));
+      Prompter().Info(toplu.Durduruldu() ? toplu.DurdurulduMetni() : QStringLiteral("Takip okuma sona erdi!"));
     }
   } catch (const EKorError& e) {
     Medula3LogYaz(KorUserMessage(e));
@@ -1418,6 +1415,8 @@ void TFormMedula3G::ActionTakipSilExecute()
 
 void TFormMedula3G::ActionTakipKontrolExecute()
 {
+  if (YenidenBasildi())
+    return;
   if (!Prompter().Confirm(QStringLiteral("Bu işlem \"takipler.txt\" dosyasında listelenmiş takip numaralarının sistemde kayıtlı "
                                          "olup olmadığını denetler. Devam etmek istiyor musunuz?")))
     return;
@@ -1429,7 +1428,13 @@ void TFormMedula3G::ActionTakipKontrolExecute()
   }
   QTextStream in(&f);
   int n = 0;
-  while (!in.atEnd()) {
+  // It only reads: a stop (the action again, Esc, a close) ends it after the number in hand.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionTakipKontrol);
+  toplu.KendiSoyler();
+  toplu.Birim(QStringLiteral("takip numarası denetlendi"));
+  while (!durdur && !in.atEnd()) {
+    toplu.Ilerleme(n, -1);
     const QString takip = in.readLine().trimmed();
     ++n;
     if (takip.isEmpty())
@@ -1449,8 +1454,9 @@ void TFormMedula3G::ActionTakipKontrolExecute()
       if (q.value(2).isNull() || q.value(2).toDateTime().date() < QDate(2009, 4, 1))
         Medula3LogYaz(bas + QStringLiteral(" takip numarasının FATURA TARİHİ yok veya geçersiz."));
     }
-    QApplication::processEvents();
+    toplu.Ilerleme(n, -1);
+    OlaylariIsle();
   }
   StatusBar->clearMessage();
-  Prompter().Info(QStringLiteral("İşlem tamamlandı."));
+  Prompter().Info(toplu.Durduruldu() ? toplu.DurdurulduMetni() : QStringLiteral("İşlem tamamlandı."));
 }

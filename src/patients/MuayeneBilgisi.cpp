@@ -13,6 +13,7 @@
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "KendiEnteri.h"
+#include "Orj.h"
 #include "SabitListeleri.h"
 #include "TanimOrtak.h"
 
@@ -133,6 +134,7 @@ struct TFrameMuayeneBilgisi::Impl {
   bool Ekleniyor = false;  // an add is running: an Enter meanwhile adds nothing
   bool HepsiCalisiyor = false;
   bool Durdur = false;
+  TFormOrj::TTopluIslem* Toplu = nullptr;  // the guard of a running "Tümünü Ekle"
   // A search asked for while "Tümünü Ekle" runs waits for its end (the key it asked with).
   std::optional<int> BekleyenArama;
   // The last search typed that found nothing (its class, admission, day and text): a letter
@@ -601,7 +603,8 @@ bool TFrameMuayeneBilgisi::HizmetEkle(bool GununTarihi)
 void TFrameMuayeneBilgisi::TumunuEkle()
 {
   if (d->HepsiCalisiyor) {  // a second press stops the run
-    d->Durdur = true;
+    if (d->Toplu)
+      d->Toplu->Durdur();
     return;
   }
   TKorQuery& h = d->QHizmet;
@@ -624,32 +627,35 @@ void TFrameMuayeneBilgisi::TumunuEkle()
   }
   d->HepsiCalisiyor = true;
   d->Durdur = false;
+  // The screen holding the part takes no press meanwhile but the action's own, which stops;
+  // the guard tells how far it got.
+  TFormOrj::TTopluIslem toplu(TFormOrj::Ekrani(this), [this] { d->Durdur = true; }, ActionHizmetEkleHepsi);
+  d->Toplu = &toplu;
   const int toplam = int(refs.size());
   d->Ilerleme->setRange(0, toplam);
   d->Ilerleme->setValue(0);
   d->Ilerleme->show();
   const auto bitti = qScopeGuard([this] {
     d->HepsiCalisiyor = false;
+    d->Toplu = nullptr;
     d->Ilerleme->hide();
     // What was typed during the run is searched now.
     if (const std::optional<int> bekleyen = std::exchange(d->BekleyenArama, std::nullopt))
       HizmetGuncelle(QString(), *bekleyen);
   });
-  bool durduruldu = false;
+  int eklenen = 0;
   for (int i = 0; i < toplam; ++i) {
-    QCoreApplication::processEvents();
-    if (d->Durdur) {
-      durduruldu = true;
+    toplu.Ilerleme(eklenen, toplam);
+    toplu.OlaylariIsle();
+    if (d->Durdur)
       break;
-    }
     if (!h.Locate(QStringLiteral("REF"), refs[i]))
       continue;
     if (!SatirEkle(false, TEkleTuru::Hepsi))
       return;  // the error was shown; what was added stays
+    ++eklenen;
     d->Ilerleme->setValue(i + 1);
   }
-  if (durduruldu)
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
 }
 
 void TFrameMuayeneBilgisi::TopluEkle()

@@ -620,7 +620,7 @@ private Q_SLOTS:
         ekran->ActionHizmetKaydiTopluExecute(ekran->ActionHizmetKaydiToplu);  // the second press
     };
     Kaydet(*g, 201, 203);
-    QVERIFY(prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
+    QVERIFY(prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")));
     QCOMPARE(Istekler().size(), 1);
     QCOMPARE(Durum(2010), 5);
     QCOMPARE(Durum(2011), 5);
@@ -959,7 +959,7 @@ private Q_SLOTS:
     };
     Kaydet(*ekran, 201, 202);
     QVERIFY(ekran);  // still there under its own loop
-    QCOMPARE(prompter.Messages.count(QStringLiteral("info: İşlem durduruldu!")), 1);
+    QCOMPARE(prompter.Messages.count(QStringLiteral("info: İşlem durduruldu! 1 / 2 kayıt işlendi.")), 1);
     QCOMPARE(Istekler().size(), 1);
     QCOMPARE(Durum(2010), 5);
     QCOMPARE(Durum(2020), 1);
