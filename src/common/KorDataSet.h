@@ -13,6 +13,8 @@ class QSqlQuery;
 struct pg_result;
 class TKorConnection;
 class TKorDataSet;
+struct TResultColumn;
+struct TTableInfo;
 
 // Where a column of a result comes from: the table (its oid) and the column's number in
 // it; 0 and 0 for a computed column.
@@ -22,6 +24,7 @@ struct TColumnSource {
 };
 // The sources of the columns of a result the server has just answered.
 QList<TColumnSource> KorColumnSources(const QSqlQuery& q);
+QList<TColumnSource> KorColumnSources(const pg_result* result);
 
 enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
                         ftDate, ftTime, ftDateTime, ftBlob, ftMemo };
@@ -203,13 +206,24 @@ protected:
   // Stores the server's text of a value read `how`; false when it is not in the form the
   // program reads itself (the driver's value is to be taken instead).
   bool LoadText(size_t row, int field, TextRead how, const char* text, int length);
-  // The same for rows [from, to) of a whole result of the server, every column read as
-  // `reads` says, into the dataset's rows from `first + from` on; each value left to the
-  // driver is added to `left` as its result row and field.
-  void LoadResultRows(const pg_result* result, const std::vector<TextRead>& reads, int from, int to, size_t first,
-                      std::vector<std::pair<int, int>>& left);
+  // Rows of the server's answer: `count` rows of one result from `firstRow` on, or `count`
+  // results of one row each (as they come one by one).
+  struct TResultRows {
+    const pg_result* const* Results = nullptr;
+    int Count = 0;
+    int FirstRow = 0;
+    bool OneEach = false;
+  };
+  // Each value left to the driver: the row among the rows given, the field and the server's
+  // text of it.
+  using TLeftValue = std::function<void(int row, int field, const char* text, int length)>;
+  // The rows into the dataset's rows from `first` on, every column read as `reads` says.
+  void LoadResultRows(const TResultRows& rows, const std::vector<TextRead>& reads, size_t first, const TLeftValue& left);
+  // The one row of a result as its row `r`: a row as it arrives, read while it is at hand.
+  void LoadRow(const pg_result* row, const std::vector<TextRead>& reads, size_t r, const TLeftValue& left);
   size_t LoadNewRow();
   size_t LoadNewRows(size_t count);  // the first of them
+  void DropNewRows(size_t count);  // the last rows made, unfilled, go again
   void EndLoad();
   std::vector<QVariant> RowValues(int row) const;
 
@@ -281,6 +295,9 @@ protected:
 private:
   TKorConnection& Conn() const;
   int KeyIndex() const;
+  // The fields of a result's columns, typed by the table's catalogue where a column is the
+  // table's.
+  void DescribeFields(const QList<TResultColumn>& columns, const TTableInfo* info);
   QString m_tableName;
   QList<TColumnSource> m_sources;
 };
