@@ -392,7 +392,7 @@ int main(int argc, char** argv)
       merkez[i].Db = QStringLiteral("tibrova_bench_walk_%1").arg(boylar[i]);
       Ac(merkez[i], a.Keep);
     }
-    // A warm walk over each, then the walks in turns.
+    // A warm walk over each (not counted: the session learns its tables), then the walks in turns.
     const int runs = BenchShort() ? 1 : std::max(5, a.Runs);
     for (TMerkez& m : merkez) {
       Yuru(m);
@@ -400,6 +400,7 @@ int main(int argc, char** argv)
         l.clear();
       for (auto& l : m.Komut)
         l.clear();
+      m.Tekrar.clear();  // the warm walk's first readings of the catalogue (a table's columns, its key) too
     }
     for (int r = 0; r < runs; ++r)
       for (TMerkez& m : merkez)
@@ -436,6 +437,9 @@ int main(int argc, char** argv)
       std::printf("\n\"Yeni Prot.\" statements of the last walk:\n");
       for (const QString& s : merkez[1].YeniProtKomutlari)
         std::printf("  %s%s\n", tekrar.contains(s) ? "(repeated) " : "", qPrintable(s.simplified().left(200)));
+      for (const QString& s : tekrar)
+        if (!merkez[1].YeniProtKomutlari.contains(s))
+          std::printf("  (repeated in an earlier walk) %s\n", qPrintable(s.simplified().left(200)));
     }
     DM = nullptr;
     RM = nullptr;
