@@ -1226,6 +1226,39 @@ void TKorDataSet::DropNewRows(size_t count)
   m_store->dropRows(count);
 }
 
+size_t TKorDataSet::BeginMoreRows()
+{
+  m_store->loading = &m_store->pool;
+  return m_store->rows;
+}
+
+void TKorDataSet::EndMoreRows(size_t firstStored)
+{
+  m_store->shrink();
+  const int at = RecordCount();
+  for (size_t r = firstStored; r < m_store->rows; ++r)
+    m_order.push_back(uint32_t(r));
+  const int count = RecordCount() - at;
+  if (count > 0)
+    Notify([this, at, count](TKorDataSetObserver* o) { o->RowsAppended(*this, at, count); });
+}
+
+void TKorDataSet::DropRowsFrom(size_t firstStored)
+{
+  if (m_store->rows > firstStored)
+    m_store->dropRows(m_store->rows - firstStored);
+}
+
+size_t TKorDataSet::StoredRows() const { return m_store->rows; }
+
+QVariant TKorDataSet::StoredRowValue(size_t stored, int field) const { return m_store->get(stored, field); }
+
+void TKorDataSet::FetchAll()
+{
+  while (CanFetchMore())
+    FetchMore();
+}
+
 void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
 {
   m_store->set(row, field, v);
@@ -1493,8 +1526,12 @@ void TKorDataSet::Requery()
   const int k = FindField(QStringLiteral("REF"));
   if (Active() && k >= 0 && m_cur >= 0)
     key = ValueAt(m_cur, k);
+  // A list read a page at a time comes back with as many pages as it had.
+  const int had = RecordCount();
   Close();
   Open();
+  while (RecordCount() < had && CanFetchMore())
+    FetchMore();
   if (!key.isNull())
     Locate(QStringLiteral("REF"), key);
 }
@@ -1613,6 +1650,7 @@ void TKorDataSet::Last()
 {
   CheckActive();
   CheckBrowseMode();
+  FetchAll();
   DoScroll(RecordCount() - 1, true, m_order.empty());
 }
 
@@ -1620,6 +1658,8 @@ void TKorDataSet::Next()
 {
   CheckActive();
   CheckBrowseMode();
+  if (m_cur + 1 >= RecordCount() && CanFetchMore())
+    FetchMore();
   if (m_cur + 1 < RecordCount())
     DoScroll(m_cur + 1, false, false);
   else
@@ -1654,7 +1694,8 @@ bool TKorDataSet::Locate(const QString& fields, const QVariantList& values, bool
       return false;  // a value that cannot be in this field matches no row
     }
   }
-  for (int r = 0; r < RecordCount(); ++r) {
+  // The rows held first; then those still to come of a list read a page at a time.
+  for (int r = 0; r < RecordCount() || (CanFetchMore() && (FetchAll(), r < RecordCount())); ++r) {
     bool all = true;
     for (size_t i = 0; i < idx.size() && all; ++i) {
       const QVariant have = StoredValue(r, idx[i]);
@@ -1756,6 +1797,7 @@ void TKorDataSet::Post()
     }
     m_inBeforePost = false;
   }
+  const std::vector<QVariant> before = m_state == TDataSetState::dsInsert ? std::vector<QVariant>() : m_old;
   std::vector<QVariant> values;
   if (m_writtenByRule) {
     values = std::move(*m_writtenByRule);
@@ -1777,6 +1819,7 @@ void TKorDataSet::Post()
   m_changed.clear();
   m_modified = false;
   const int row = m_cur;
+  RowStored(before, RowValues(row));
   Notify([this, row](TKorDataSetObserver* o) { o->RowChanged(*this, row); });
   Notify([this](TKorDataSetObserver* o) { o->StateChanged(*this); });
   if (AfterPost)
@@ -1854,7 +1897,9 @@ void TKorDataSet::Delete()
     throw EKorError(QStringLiteral("Silinecek kayıt yok."));
   if (BeforeDelete)
     BeforeDelete(*this);
-  WriteDelete(RowValues(m_cur));
+  const std::vector<QVariant> gone = RowValues(m_cur);
+  WriteDelete(gone);
+  RowStored(gone, {});
   const int row = m_cur;
   m_order.erase(m_order.begin() + row);
   Notify([this, row](TKorDataSetObserver* o) { o->RowRemoved(*this, row); });
@@ -2028,6 +2073,11 @@ void TKorQuery::DescribeFields(const QList<TResultColumn>& rec, const TTableInfo
 
 void TKorQuery::DoOpen()
 {
+  m_lastKey.clear();
+  m_more = false;
+  m_read = 0;
+  m_totalRows.reset();
+  m_sums.clear();
   TKorConnection& c = Conn();
   const QString table = TableName();
   // A copy (its lists are shared): a statement that meets a lost session reconnects, and a
@@ -2083,19 +2133,56 @@ void TKorQuery::DoOpen()
     EndLoad();
     return;
   }
-  // The rows are read as they arrive, a run at a time, while the server sends the rest.
+  if (!Paged()) {
+    ReadRows(SQL, Params, info, true);
+    return;
+  }
+  for (const TPageKey& k : std::as_const(PageKeys))
+    if (k.Field.isEmpty() || k.Expr.isEmpty())
+      throw EKorError(QStringLiteral("%1: Sayfa anahtarı eksik.").arg(Name));
+  TParams params;
+  const int limit = RowLimit > 0 ? std::min(PageRows, RowLimit) : PageRows;
+  const QString first = PageSql(false, limit, params);
+  ReadRows(first, params, info, true);
+  try {
+    for (const TPageKey& k : std::as_const(PageKeys))
+      if (FindField(k.Field) < 0)
+        throw EKorError(QStringLiteral("%1: Sayfa anahtarı '%2' sonuçta yok.").arg(Name, k.Field));
+    m_read = int(StoredRows());
+    m_more = m_read == limit && (RowLimit <= 0 || m_read < RowLimit);
+    KeepLastKey(0);
+  } catch (...) {
+    m_more = false;
+    BeginLoad(0);
+    EndLoad();
+    throw;
+  }
+}
+
+void TKorQuery::ReadRows(const QString& sql, const TParams& params, const TTableInfo* info, bool first)
+{
+  TKorConnection& c = Conn();
+  // The rows are read as they arrive, a row at a time, while the server sends the rest.
+  std::vector<TextRead> reads;
   std::vector<unsigned> types;
   // Rows are made a run ahead, in one go for each column, and filled as they come.
   size_t ahead = 0, next = 0;
+  const size_t firstStored = first ? 0 : BeginMoreRows();
   TKorConnection::TRowReader reader;
   reader.Columns = [&](const pg_result* res) {
-    m_sources = KorColumnSources(res);
-    DescribeFields(KorResultColumns(res), info);
-    readsOf(res);
+    if (first) {
+      m_sources = KorColumnSources(res);
+      DescribeFields(KorResultColumns(res), info);
+      BeginLoad(0);
+    } else if (PQnfields(res) != FieldCount()) {
+      throw EKorError(QStringLiteral("%1: Listenin sütunları okunurken değişti.").arg(Name));
+    }
+    reads.resize(size_t(FieldCount()));
     types.resize(reads.size());
-    for (int i = 0; i < FieldCount(); ++i)
+    for (int i = 0; i < FieldCount(); ++i) {
+      reads[size_t(i)] = textReadOf(PQftype(res, i), FieldDef(i).DataType);
       types[size_t(i)] = PQftype(res, i);
-    BeginLoad(0);
+    }
     ahead = 0;
   };
   reader.Rows = [&](const pg_result* res) {
@@ -2108,28 +2195,210 @@ void TKorQuery::DoOpen()
       DropNewRows(ahead);
       ahead = 0;
     }
-    const size_t first = rows == 1 ? (--ahead, next++) : LoadNewRows(size_t(rows));
+    const size_t at = rows == 1 ? (--ahead, next++) : LoadNewRows(size_t(rows));
     // The values the program does not read itself, as the driver reads them.
     const auto keep = [&](int row, int i, const char* text, int len) {
       const QVariant v = driverReading(types[size_t(i)], text, len);
       if (!v.isNull())
-        LoadValue(first + size_t(row), i, v);
+        LoadValue(at + size_t(row), i, v);
     };
     if (rows == 1)
-      LoadRow(res, reads, first, keep);
+      LoadRow(res, reads, at, keep);
     else
-      LoadResultRows({&res, rows, 0, false}, reads, first, keep);
+      LoadResultRows({&res, rows, 0, false}, reads, at, keep);
   };
   try {
-    c.Stream(SQL, Params, reader);
+    c.Stream(sql, params, reader);
     DropNewRows(ahead);
   } catch (...) {
     // Rows of an answer that failed half-way are not kept.
-    BeginLoad(0);
-    EndLoad();
+    if (first) {
+      BeginLoad(0);
+      EndLoad();
+    } else {
+      DropRowsFrom(firstStored);
+      EndMoreRows(firstStored);
+    }
     throw;
   }
-  EndLoad();
+  if (first)
+    EndLoad();
+}
+
+bool TKorQuery::Paged() const
+{
+  return PageRows > 0 && !PageKeys.isEmpty() && SQL.contains(kPageMark);
+}
+
+const QString TKorQuery::kPageMark = QStringLiteral("/*sayfa*/ TRUE");
+
+QString TKorQuery::PageSql(bool afterLast, int limit, TParams& params) const
+{
+  params = Params;
+  QString cond = QStringLiteral("TRUE");
+  if (afterLast && !m_lastKey.isEmpty()) {
+    // After the last row read in the list's order. One direction throughout, no empty value
+    // possible: a row comparison, which the server reads from an index on the keys; else
+    // key by key, empty values where the server sorts them (last, first when descending).
+    const auto mark = [&](int i) {
+      const QString name = QStringLiteral("KORSAYFA") + QChar(u'A' + i);
+      params.insert(name, m_lastKey[i]);
+      return QLatin1Char(':') + name;
+    };
+    bool row = true;
+    for (int i = 0; i < PageKeys.size(); ++i)
+      row = row && !PageKeys[i].Nullable && !m_lastKey[i].isNull() && PageKeys[i].Descending == PageKeys[0].Descending;
+    if (row) {
+      QStringList exprs, marks;
+      for (int i = 0; i < PageKeys.size(); ++i) {
+        exprs << PageKeys[i].Expr;
+        marks << mark(i);
+      }
+      cond = exprs.size() == 1 ? exprs[0] : QStringLiteral("(") + exprs.join(QStringLiteral(", ")) + QStringLiteral(")");
+      cond += PageKeys[0].Descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+      cond += marks.size() == 1 ? marks[0] : QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    } else {
+      QStringList terms;
+      QString equal;
+      for (int i = 0; i < PageKeys.size(); ++i) {
+        const TPageKey& k = PageKeys[i];
+        const bool empty = m_lastKey[i].isNull();
+        const QString m = empty ? QString() : mark(i);
+        QString after;
+        if (!k.Descending)
+          after = empty ? QString() : k.Nullable ? QStringLiteral("(%1 > %2 OR %1 IS NULL)").arg(k.Expr, m) : k.Expr + QStringLiteral(" > ") + m;
+        else
+          after = empty ? k.Expr + QStringLiteral(" IS NOT NULL") : k.Expr + QStringLiteral(" < ") + m;
+        if (!after.isEmpty())
+          terms << (equal.isEmpty() ? after : equal + QStringLiteral(" AND ") + after);
+        const QString same = empty ? k.Expr + QStringLiteral(" IS NULL") : k.Expr + QStringLiteral(" = ") + m;
+        equal = equal.isEmpty() ? same : equal + QStringLiteral(" AND ") + same;
+      }
+      cond = terms.isEmpty() ? QStringLiteral("FALSE") : QStringLiteral("((") + terms.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+    }
+  }
+  QString sql = SQL;
+  sql.replace(kPageMark, cond);
+  if (limit > 0)
+    sql += QStringLiteral("\nLIMIT ") + QString::number(limit);
+  return sql;
+}
+
+QString TKorQuery::TotalsStatement() const
+{
+  if (!TotalsSql.isEmpty())
+    return TotalsSql;
+  QString sums;
+  for (const QString& f : TotalFields) {
+    const int i = FindField(f);
+    const QString name = i >= 0 ? FieldDef(i).Name : f;  // as the server names the column
+    sums += QStringLiteral(", %1(kor_toplam.\"%2\")")
+                .arg(i >= 0 && Counted(i) ? QStringLiteral("count") : QStringLiteral("sum"),
+                     QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+  }
+  QString whole = SQL;
+  whole.replace(kPageMark, QStringLiteral("TRUE"));
+  if (RowLimit > 0)
+    whole += QStringLiteral("\nLIMIT ") + QString::number(RowLimit);
+  return QStringLiteral("SELECT count(*)") + sums + QStringLiteral(" FROM (\n") + whole + QStringLiteral("\n) kor_toplam");
+}
+
+void TKorQuery::KeepLastKey(size_t firstStored)
+{
+  if (StoredRows() <= firstStored)
+    return;
+  m_lastKey.clear();
+  for (const TPageKey& k : std::as_const(PageKeys))
+    m_lastKey << StoredRowValue(StoredRows() - 1, FindField(k.Field));
+}
+
+bool TKorQuery::Counted(int field) const
+{
+  switch (FieldDef(field).DataType) {
+  case TFieldType::ftSmallint:
+  case TFieldType::ftInteger:
+  case TFieldType::ftLargeint:
+  case TFieldType::ftFloat: return false;
+  default: return true;
+  }
+}
+
+bool TKorQuery::TotalsPending() const { return Active() && m_more && !m_totalRows; }
+
+void TKorQuery::ReadTotals()
+{
+  if (!TotalsPending())
+    return;
+  QSqlQuery q = Conn().Exec(TotalsStatement(), QVariantMap(Params));
+  if (!q.next())
+    throw EKorError(QStringLiteral("%1: Liste toplamları okunamadı.").arg(Name));
+  m_totalRows = q.value(0).toLongLong();
+  m_sums.assign(size_t(FieldCount()), std::nullopt);
+  for (int k = 0; k < TotalFields.size(); ++k) {
+    const int f = FindField(TotalFields[k]);
+    if (f < 0)
+      throw EKorError(QStringLiteral("%1: Toplam alanı '%2' sonuçta yok.").arg(Name, TotalFields[k]));
+    m_sums[size_t(f)] = q.value(k + 1).toDouble();
+  }
+  q.finish();
+}
+
+void TKorQuery::ReadPage(int limit)
+{
+  if (RowLimit > 0)
+    limit = limit > 0 ? std::min(limit, RowLimit - m_read) : RowLimit - m_read;
+  TParams params;
+  const QString sql = PageSql(true, limit, params);
+  const size_t first = StoredRows();
+  ReadRows(sql, params, nullptr, false);
+  const size_t got = StoredRows() - first;
+  m_read += int(got);
+  m_more = limit > 0 && got == size_t(limit) && (RowLimit <= 0 || m_read < RowLimit);
+  KeepLastKey(first);
+  EndMoreRows(first);
+}
+
+bool TKorQuery::CanFetchMore() const { return Active() && m_more; }
+
+void TKorQuery::FetchMore()
+{
+  if (CanFetchMore())
+    ReadPage(PageRows);
+}
+
+void TKorQuery::FetchAll()
+{
+  if (CanFetchMore())
+    ReadPage(0);
+}
+
+int TKorQuery::TotalRows() const
+{
+  if (!m_more || !m_totalRows)
+    return RecordCount();
+  return int(std::max<qint64>(*m_totalRows, RecordCount()));
+}
+
+std::optional<double> TKorQuery::WholeSum(int field) const
+{
+  if (!m_more || !m_totalRows || field < 0 || size_t(field) >= m_sums.size())
+    return std::nullopt;
+  return m_sums[size_t(field)];
+}
+
+void TKorQuery::RowStored(const std::vector<QVariant>& before, const std::vector<QVariant>& after)
+{
+  if (!m_more || !m_totalRows)
+    return;
+  *m_totalRows += (before.empty() ? 1 : 0) - (after.empty() ? 1 : 0);
+  const auto value = [this](const std::vector<QVariant>& row, size_t f) {
+    if (row.empty())
+      return 0.0;
+    return Counted(int(f)) ? (row[f].isNull() ? 0.0 : 1.0) : row[f].toDouble();
+  };
+  for (size_t f = 0; f < m_sums.size(); ++f)
+    if (m_sums[f])
+      *m_sums[f] += value(after, f) - value(before, f);
 }
 
 int TKorQuery::KeyIndex() const
@@ -2168,6 +2437,9 @@ void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<boo
 {
   if (ReadOnly)
     return;
+  // A row written into a list read a page at a time may sort among the rows still to come,
+  // and would come again with them: they are read first.
+  FetchAll();
   const QString table = TableName();
   if (table.isEmpty())
     throw EKorError(QStringLiteral("%1: Kaydın yazılacağı tablo belli değil.").arg(Name));
@@ -2208,6 +2480,12 @@ void TKorQuery::WriteUpdate(std::vector<QVariant>& values, const std::vector<boo
 {
   if (ReadOnly)
     return;
+  // A row whose place in the list moves may move among the rows still to come (see WriteInsert).
+  for (const TPageKey& k : std::as_const(PageKeys))
+    if (const int f = FindField(k.Field); CanFetchMore() && f >= 0 && changed[size_t(f)]) {
+      FetchAll();
+      break;
+    }
   QStringList sets;
   QVariantList params;
   for (int i = 0; i < FieldCount(); ++i) {
