@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorGirdi.h"
+#include "KorDataModel.h"
 #include "KorFillers.h"
 #include "KorGridCell.h"
 #include "KorPrompter.h"
@@ -471,6 +472,8 @@ void TFormPrintcxGridF::CollectRows()
   if (!DBGridDBTableView || !DBGridDBTableView->model())
     return;
   QAbstractItemModel* m = DBGridDBTableView->model();
+  // The whole list, also the rows still to come of a list read a page at a time.
+  KorTumunuOku(m);
   // Rows that hold other rows (groups of a tree) are not printed; their children are.
   std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
     for (int r = 0; r < m->rowCount(parent); ++r) {

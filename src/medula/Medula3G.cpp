@@ -94,7 +94,7 @@ const char* const kSelect =
     "\n  (select count(*) from TBL_TANILAR T where T.HSTKABUL_REF = TBL_HSTKABUL.REF) as TANI_SAYISI"
     "\nfrom (%1\n) TBL_HSTKABUL%2";
 
-const char* const kSiralama = "TBL_HSTKABUL.MEDULA_BASVURU_NO, TBL_HSTKABUL.MEDULA_TAKIP_NO";
+const char* const kSiralama = "TBL_HSTKABUL.MEDULA_BASVURU_NO, TBL_HSTKABUL.MEDULA_TAKIP_NO, TBL_HSTKABUL.REF";
 
 const TSutun kGorunen[] = {
     {"MEDULA_AKTARIM", "Aktarım Durumu", 125}, {"REF", "Protokol No", 85},        {"KIMLIK_ADSOY", "Hasta Adı", 150},
@@ -317,6 +317,8 @@ TFormMedula3G::TFormMedula3G(QWidget* parent)
   DBGrid->setItemDelegate(new THucreBoyaci(DBGrid, &QueryG, dataRow, [this](int r) { return SatirRengi(r); }));
   DBGrid->setWordWrap(false);
   KorSutunTasarimi(DBGrid, [this] { SutunTasarimi(); });
+  // The footer follows the list's totals as they come and its rows as they are read.
+  connect(QueryGSrc, &QAbstractItemModel::headerDataChanged, this, [this] { ToplamlariYaz(); });
 
   // Soap capture: always to the log, to the memo while the XML view is on.
   for (Soap::TSoapClient* c : {HTTPRIOHizmetKayit.get(), HTTPRIOHastaKabul.get(), HTTPRIOFatura.get()})
@@ -822,11 +824,23 @@ void TFormMedula3G::KapatAc(bool KapaliysaAc)
   QString cond = BaslangicSartlari.trimmed();
   if (cond.isEmpty())
     cond = QStringLiteral("(1 = 0)");
+  // The list's first rows at once and the rest as the grid scrolls, a page at a time in its
+  // order (the key breaks its ties), to the limit; the footer's count and sum of the whole
+  // list from the protocols alone.
   const QString inner = QStringLiteral("select TBL_HSTKABUL.* from TBL_HSTKABUL") + QLatin1String(kJoins) +
-                        QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + QLatin1String(kSiralama) +
-                        QStringLiteral("\nlimit ") + QString::number(kSatirSiniri);
-  const QString sql = QString::fromLatin1(kSelect).arg(inner, QLatin1String(kJoins)) + QStringLiteral("\norder by ") +
-                      QLatin1String(kSiralama);
+                        QStringLiteral("\nwhere ") + cond;
+  const QString sql = QString::fromLatin1(kSelect).arg(inner, QLatin1String(kJoins)) + QStringLiteral("\nwhere ") +
+                      TKorQuery::kPageMark + QStringLiteral("\norder by ") + QLatin1String(kSiralama);
+  QueryG.PageRows = TKorQuery::kListPage;
+  QueryG.RowLimit = kSatirSiniri;
+  QueryG.PageKeys = {{QStringLiteral("TBL_HSTKABUL.MEDULA_BASVURU_NO"), QStringLiteral("MEDULA_BASVURU_NO"), false, true},
+                     {QStringLiteral("TBL_HSTKABUL.MEDULA_TAKIP_NO"), QStringLiteral("MEDULA_TAKIP_NO"), false, true},
+                     {QStringLiteral("TBL_HSTKABUL.REF"), QStringLiteral("REF")}};
+  QueryG.TotalFields = {QStringLiteral("MEDULA_ODEME_TUTAR"), QStringLiteral("MEDULA_TAKIP_NO")};
+  QueryG.TotalsSql = QStringLiteral("select count(*), sum(MEDULA_ODEME_TUTAR), count(MEDULA_TAKIP_NO) from (\n"
+                                    "select TBL_HSTKABUL.MEDULA_ODEME_TUTAR, TBL_HSTKABUL.MEDULA_TAKIP_NO from TBL_HSTKABUL") +
+                     QLatin1String(kJoins) + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + QLatin1String(kSiralama) +
+                     QStringLiteral("\nlimit ") + QString::number(kSatirSiniri) + QStringLiteral(") T");
   m_sonSql = sql;
   const bool reopen = KapaliysaAc || wasOpen;
   if (reopen && !m_ozelKosul.isEmpty())
@@ -837,14 +851,33 @@ void TFormMedula3G::KapatAc(bool KapaliysaAc)
     LabelProtokolAlt->clear();
     return;
   }
-  double tutar = 0;
-  int takip = 0;
+  ToplamlariYaz();
+}
+
+void TFormMedula3G::ToplamlariYaz()
+{
+  if (!QueryG.Active()) {
+    LabelProtokolAlt->clear();
+    return;
+  }
+  // The whole list's, once its totals have come (the grid asks for them after its first rows).
+  if (QueryG.TotalsPending()) {
+    LabelProtokolAlt->clear();
+    return;
+  }
   const int t = QueryG.FindField(QStringLiteral("MEDULA_ODEME_TUTAR"));
   const int n = QueryG.FindField(QStringLiteral("MEDULA_TAKIP_NO"));
-  for (int i = 0; i < QueryG.RecordCount(); ++i) {
-    tutar += QueryG.ValueAt(i, t).toDouble();
-    if (!QueryG.ValueAt(i, n).isNull())
-      ++takip;
+  double tutar = 0;
+  int takip = 0;
+  if (const auto whole = QueryG.WholeSum(t)) {
+    tutar = *whole;
+    takip = int(QueryG.WholeSum(n).value_or(0));
+  } else {
+    for (int i = 0; i < QueryG.RecordCount(); ++i) {
+      tutar += QueryG.ValueAt(i, t).toDouble();
+      if (!QueryG.ValueAt(i, n).isNull())
+        ++takip;
+    }
   }
   LabelProtokolAlt->setText(QStringLiteral("Takip No: %1 Adt      Ödeme Tutarı: %2")
                                 .arg(Tr().toString(takip), Tr().toString(tutar, 'f', 2)));
@@ -930,8 +963,10 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
   GridAlinanHizmet->setUpdatesEnabled(false);
   const bool tek = Sender == ActionHizmetKaydiTek;
   try {
-    if (!tek && QueryG.Active())
+    if (!tek && QueryG.Active()) {
+      KorTumunuOku(DBGrid->model());  // every row of the list, also those still to come
       DBGrid->selectAll();
+    }
     const TSelectedRefList keys = SelectedRefList();
     const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {

@@ -150,6 +150,7 @@ public:
   QString SonSql() const { return m_sonSql; }
 
   void KapatAc(bool KapaliysaAc) override;
+  void ToplamlariYaz();  // the footer: the count of follow-ups and the sum of the payments
 
 protected:
   void closeEvent(QCloseEvent* e) override;
