@@ -9,6 +9,7 @@
 #include "KorError.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -250,4 +251,83 @@ inline bool BenchP95Row(const QString& measure, const QList<double>& program, co
 inline bool BenchListRow(const QString& measure, const TResult& r, double ratio)
 {
   return BenchP95Row(measure + QStringLiteral(", p95 (%1 rows)").arg(r.Rows), r.ListMs, r.PlainMs, ratio);
+}
+
+// A size as a measure names it: 100k, 1M.
+inline QString BenchSize(int n)
+{
+  return n % 1000000 == 0 ? QStringLiteral("%1M").arg(n / 1000000) : n % 1000 == 0 ? QStringLiteral("%1k").arg(n / 1000) : QString::number(n);
+}
+
+// A list read a page at a time (TKorQuery::PageRows), measured in turns with its least
+// statements run bare: its first screen (from the search to the grid painted with the first
+// page) against the first page's statement; its totals (the totals statement the grid asks
+// for once it has painted, until the footer shows them) against that statement; and the
+// whole list (the search and every page after it, as printing reads it) against the whole
+// statement.
+struct TSayfaliOlcum {
+  TPairs Ilk, Toplam, Tum;
+  int IlkSatir = 0, TumSatir = 0, ToplamSatir = 0;
+  QString IlkSql, ToplamSql, TumSql;
+};
+inline TSayfaliOlcum MeasurePaged(TKorQuery& q, TKorConnection& c, QWidget* grid, const std::function<void()>& search,
+                                  const std::function<void()>& readAll, int runs)
+{
+  TSayfaliOlcum r;
+  const auto totals = [&] {
+    while (q.TotalsPending())
+      QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the footer painted
+  };
+  search();
+  totals();
+  r.IlkSatir = q.RecordCount();
+  r.ToplamSatir = q.TotalRows();
+  const QSqlDriver* d = c.Database().driver();
+  TParams params;
+  r.IlkSql = Bound(q.PageSql(false, q.PageRows, params), params, d);
+  r.ToplamSql = q.CanFetchMore() ? Bound(q.TotalsStatement(), q.Params, d) : QString();
+  r.TumSql = Bound(q.PageSql(false, 0, params), params, d);
+  BenchBare(c, r.IlkSql);
+  if (!r.ToplamSql.isEmpty())
+    BenchBare(c, r.ToplamSql);
+  for (int i = 0; i < (BenchShort() ? 1 : std::max(runs, 5)); ++i) {
+    QElapsedTimer t;
+    t.start();
+    search();
+    grid->repaint();
+    r.Ilk.Program << t.nsecsElapsed() / 1e6;
+    t.start();
+    totals();
+    r.Toplam.Program << t.nsecsElapsed() / 1e6;
+    t.start();
+    BenchBare(c, r.IlkSql);
+    r.Ilk.Bare << t.nsecsElapsed() / 1e6;
+    t.start();
+    if (!r.ToplamSql.isEmpty())
+      BenchBare(c, r.ToplamSql);
+    r.Toplam.Bare << t.nsecsElapsed() / 1e6;
+  }
+  r.Tum = Alternate(
+      [&] {
+        search();
+        readAll();
+        QCoreApplication::processEvents();
+      },
+      [&] { BenchBare(c, r.TumSql); }, runs);
+  r.TumSatir = q.RecordCount();
+  return r;
+}
+// Its rows: the first screen's, the totals' and the whole list's ratios within `ratio`, and the
+// first screen's p95 beside the 300 ms a user waits at most.
+inline bool BenchPagedRows(const QString& measure, const TSayfaliOlcum& r, double ratio)
+{
+  bool ok = BenchRatioRow(QStringLiteral("%1: first %2 rows").arg(measure).arg(r.IlkSatir), r.Ilk, ratio);
+  const double p95 = Quantile(r.Ilk.Program, 0.95);
+  BenchRow(QStringLiteral("%1: first screen, p95").arg(measure), p95, Quantile(r.Ilk.Bare, 0.95), PairRatios(r.Ilk.Program, r.Ilk.Bare),
+           QStringLiteral("<= 300 ms"), p95 <= 300, TBenchRowKind::Info);
+  if (!r.ToplamSql.isEmpty())
+    ok &= BenchRatioRow(QStringLiteral("%1: totals of %2 rows").arg(measure).arg(r.ToplamSatir), r.Toplam, ratio);
+  ok &= BenchRatioRow(QStringLiteral("%1: whole list, %2 rows").arg(measure).arg(r.TumSatir), r.Tum, ratio);
+  return ok;
 }

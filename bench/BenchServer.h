@@ -87,6 +87,27 @@ void BenchFill(TKorConnection& c, const Steps& steps)
   }
   std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
 }
+inline void BenchFill(TKorConnection& c, const QStringList& steps)
+{
+  std::vector<QByteArray> texts;
+  for (const QString& s : steps)
+    texts.push_back(s.toUtf8());
+  std::vector<const char*> p;
+  for (const QByteArray& t : texts)
+    p.push_back(t.constData());
+  BenchFill(c, p);
+}
+
+// The sizes a benchmark runs at: --sizes N,M or the benchmark's own.
+inline QList<int> BenchSizes(const QStringList& args, const QString& defaults)
+{
+  const int i = int(args.indexOf(QStringLiteral("--sizes")));
+  QList<int> r;
+  for (const QString& n : (i > 0 && i + 1 < args.size() ? args[i + 1] : defaults).split(QLatin1Char(',')))
+    if (n.toInt() > 0)
+      r << n.toInt();
+  return r;
+}
 
 // What a table row's last column says, and how it counts. A verdict is "met" or "NOT met"; every
 // "NOT met" row fails the program (BenchExit), whatever the rest of it says. A row the machine

@@ -15,6 +15,9 @@
 // where fresh memory is slow to touch, the whole result of 10,000 rows costs several times
 // the rows read one by one, and a floor must be the least a bare reader needs.
 //
+// For a profile of one kind alone (callgrind, perf), on the table an earlier run filled:
+// --profile dataset|libpq ROWS TIMES opens it TIMES times and prints the ms of each.
+//
 //   PGHOST=… PGPORT=… bench_dataset [--sizes 100,10000,1000000] [--pairs 7]
 #include "BenchOlcum.h"
 #include "KorDataM.h"
@@ -32,6 +35,7 @@
 #include <libpq-fe.h>
 #include <vector>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -191,6 +195,38 @@ int firstOpenHere(const QString& db, const QString& kind, int rows)
   return 0;
 }
 
+// Only one kind, `times` opens of `rows` rows, for a profiler: the rest of the program is not
+// run, so what it counts is that kind's work and its start.
+int profileHere(const QString& db, const QString& kind, int rows, int times)
+{
+  TKorConnection c(QStringLiteral("bench"));
+  c.SetConnectionString(server() + QStringLiteral("dbname=") + db + QLatin1Char(';'));
+  c.Open();
+  const TConnectParams cp = TConnectParams::Parse(c.ConnectionString());
+  const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                  .arg(cp.Host).arg(cp.Port > 0 ? cp.Port : 5432).arg(cp.User, cp.Database).toUtf8();
+  PGconn* pg = PQconnectdb(conninfo.constData());
+  const QString sql = QString::fromLatin1(kSelect).arg(rows);
+  const QByteArray sqlText = sql.toUtf8();
+  // "alt": the dataset and the whole libpq loop in turns, each with the processor time it took.
+  const auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+  };
+  for (int i = 0; i < times; ++i) {
+    for (const QString& k : kind == QLatin1String("alt") ? QStringList{QStringLiteral("dataset"), QStringLiteral("libpq")} : QStringList{kind}) {
+      const double cpu0 = cpuMs();
+      const double ms = k == QLatin1String("dataset") ? datasetOpen(c, sql, nullptr)
+                        : k == QLatin1String("variant") ? variantLoop(c, sql)
+                                                         : libpqLoop(pg, sqlText, k == QLatin1String("libpq-row"));
+      std::printf("%s %.2f ms, cpu %.2f ms\n", qPrintable(k), ms, cpuMs() - cpu0);
+    }
+  }
+  PQfinish(pg);
+  return 0;
+}
+
 // The ms of a first open of the given kind in a new program.
 double firstOpen(const QString& kind, int rows)
 {
@@ -242,6 +278,14 @@ int main(int argc, char** argv)
       sizes << n.toInt();
   const int pairs = BenchCount(std::max(5, pi > 0 && pi + 1 < args.size() ? args[pi + 1].toInt() : 7), 1);
   const QString db = QStringLiteral("tibrova_bench");
+  if (const int po = int(args.indexOf(QStringLiteral("--profile"))); po > 0 && po + 3 < args.size()) {
+    try {
+      return profileHere(db, args[po + 1], args[po + 2].toInt(), args[po + 3].toInt());
+    } catch (const EKorError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
   if (const int fo = int(args.indexOf(QStringLiteral("--first-open"))); fo > 0 && fo + 2 < args.size()) {
     try {
       return firstOpenHere(db, args[fo + 1], args[fo + 2].toInt());

@@ -165,6 +165,8 @@ TFormCnnSet_ADO::TFormCnnSet_ADO(QWidget* owner) : TFormOrj(owner), m_cnn(std::m
                               [this] { return LoadSettings(); });
   ActionQuit = action("ActionQuit", "Kapat", "Çıkış", [this] { close(); return true; });
 
+  // The message stands while the screen is built; nothing else is let through meanwhile.
+  TTopluIslem yukleniyor(this, {});
   ShowProgressMessage(QStringLiteral("Ayarlar yükleniyor!"));
 
   auto* top = new QHBoxLayout(this);
@@ -385,6 +387,8 @@ bool TFormCnnSet_ADO::CreateDB()
 
 bool TFormCnnSet_ADO::RunCreationScript(const QString& name)
 {
+  // The tables come whole: a close waits for the script's end.
+  TTopluIslem olusturma(this, {});
   return Guarded([&] {
     // The script runs on the new database, not on the one the screen was on.
     ConnectTo(name);
@@ -397,7 +401,6 @@ bool TFormCnnSet_ADO::RunCreationScript(const QString& name)
         },
         [this](int i, int n) {
           ShowProgressMessage(QStringLiteral("Veritabanı tabloları oluşturuluyor (%1 / %2)").arg(i).arg(n));
-          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     HideProgressMessage();
     if (run.Aborted)
@@ -411,17 +414,20 @@ bool TFormCnnSet_ADO::RunCreationScript(const QString& name)
 
 bool TFormCnnSet_ADO::Restore()
 {
-  static bool suruyor = false;  // a restore is running: a second press is refused
-  if (suruyor) {
-    Prompter().Warning(QStringLiteral("Yedekten veritabanı oluşturma işlemi sürüyor; bitmesini bekleyin."));
+  if (YenidenBasildi())  // the second press stops the running restore
     return false;
-  }
   const QString name = DatabaseName();
   const QString file = EditBackupFile->text().trimmed();
   if (!Prompter().Confirm(QStringLiteral("Veritabanı adı: %1\nYedek dosyası: %2\n\nYukarıda ayarları belirtilen veritabanı "
                                          "sunucuda oluşturulacaktır! Onaylıyor musunuz?")
                               .arg(name, file)))
     return false;
+  // While it runs the screen takes no press but the action's own, which stops it; closing it
+  // stops it too. A stopped restore leaves nothing behind (one transaction, the new database
+  // dropped again).
+  bool durdur = false;
+  TTopluIslem islem(this, [&durdur] { durdur = true; }, ActionRestore);
+  islem.KendiSoyler();
   return Guarded([&] {
     if (!QFileInfo(file).isFile())
       throw EKorError(QStringLiteral("Yedek dosyası bulunamadı: %1").arg(file));
@@ -430,25 +436,6 @@ bool TFormCnnSet_ADO::Restore()
     ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!"));
     TKorRunResult r;
     {
-      // While it runs the screen takes no input; closing it stops the restore.
-      bool durdur = false;
-      QList<QWidget*> kutular;
-      for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!w->isWindow() && w->isEnabled())
-          kutular << w;
-      struct TBitti {
-        const QList<QWidget*>& kutular;
-        ~TBitti()
-        {
-          suruyor = false;
-          for (QWidget* w : kutular)
-            w->setEnabled(true);
-        }
-      } bitti{kutular};
-      suruyor = true;
-      for (QWidget* w : kutular)
-        w->setEnabled(false);
-      TTopluIslem islem(this, [&durdur] { durdur = true; });
       // One transaction: a refused step leaves nothing half restored.
       r = RunPgProgram(QStringLiteral("pg_restore"),
                        {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
@@ -457,7 +444,7 @@ bool TFormCnnSet_ADO::Restore()
                        [this](const QString& line) {
                          ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!\n") + line.left(80));
                        },
-                       -1, [&durdur] { return durdur; });
+                       -1, [&durdur] { return durdur; }, [this] { OlaylariIsle(); });
     }
     HideProgressMessage();
     if (!r.Ok()) {
@@ -467,6 +454,10 @@ bool TFormCnnSet_ADO::Restore()
         ConnectTo(QStringLiteral("postgres"));
         m_cnn->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(QuotedIdentifier(name)));
       } catch (const EKorError&) {
+      }
+      if (r.Stopped) {
+        Prompter().Info(QStringLiteral("İşlem durduruldu! Veritabanı yedekten oluşturulmadı."));
+        return false;
       }
       throw EKorError(PgProgramFailure(QStringLiteral("pg_restore"), r));
     }

@@ -413,11 +413,16 @@ void TFormDBGuncelleF::ActionCompareExecute()
 
 bool TFormDBGuncelleF::ActionApplyExecute()
 {
-  if (m_master.Tablolar.size() < kEnAzTablo || m_fark.Bos())
+  if (YenidenBasildi() || m_master.Tablolar.size() < kEnAzTablo || m_fark.Bos())
     return false;
   TKorBeklemeImleci bekle;
   const QStringList komutlar = m_fark.Komutlar;
   int no = 0;
+  // Stopped between two commands, the transaction is rolled back whole; once committed, the
+  // steps after it run to their end.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionApply);
+  toplu.KendiSoyler();
   try {
     TKorConnection& cnn = Oturum();
     // All or nothing: the server keeps structure changes inside the transaction too.
@@ -426,6 +431,8 @@ bool TFormDBGuncelleF::ActionApplyExecute()
       for (const QString& k : komutlar) {
         ++no;
         ShowProgressMessage(QStringLiteral("Güncelleniyor (%1 / %2)").arg(no).arg(komutlar.size()));
+        if (durdur)
+          throw EKorDurduruldu();
         cnn.Exec(k);
       }
       no = 0;
@@ -439,6 +446,12 @@ bool TFormDBGuncelleF::ActionApplyExecute()
       }
       throw;
     }
+  } catch (const EKorDurduruldu&) {
+    HideProgressMessage();
+    const QString m = QStringLiteral("İşlem durduruldu! Güncelleme geri alındı, veritabanında hiçbir değişiklik yapılmadı.");
+    Log(m);
+    Prompter().Info(m);
+    return false;
   } catch (const EKorError& e) {
     HideProgressMessage();
     const QString m = no > 0 ? QStringLiteral("Güncelleme geri alındı, veritabanında hiçbir değişiklik yapılmadı.\n\n"
@@ -476,10 +489,22 @@ void TFormDBGuncelleF::ActionRunSQLExecute()
   }
   QString secili = c.selectedText();
   secili.replace(QChar(0x2029), QLatin1Char('\n'));
+  if (YenidenBasildi())
+    return;
   MemoSql->setPlainText(secili);
+  const QStringList komutlar = SplitSqlScript(secili);
+  // Stopped between two statements: those run stay run.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionRunSQL);
+  toplu.Birim(QStringLiteral("komut çalıştırıldı"));
   int no = 0;
-  for (const QString& s : SplitSqlScript(secili)) {
-    ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(++no) + QStringLiteral(") "));
+  for (const QString& s : komutlar) {
+    toplu.Ilerleme(no, int(komutlar.size()));
+    // The message lets events through: a stop asked there comes before the statement.
+    ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(no + 1) + QStringLiteral(") "));
+    if (durdur)
+      break;
+    ++no;
     Log(QLatin1Char('"') + s + QStringLiteral("\" çalıştırıyor. "));
     try {
       QSqlQuery q = DM->AppConnection.Exec(s);
@@ -507,10 +532,14 @@ QString TFormDBGuncelleF::CalisanSema()
   return DM->AppConnection.Scalar(QStringLiteral("SELECT current_schema()")).toString();
 }
 
-bool TFormDBGuncelleF::TumunuSil(const TSilme& s, const std::function<QList<TNesne>()>& nesneler)
+bool TFormDBGuncelleF::TumunuSil(QAction* Baslatan, const TSilme& s, const std::function<QList<TNesne>()>& nesneler)
 {
-  if (!Prompter().Confirm(s.Soru))
+  if (YenidenBasildi() || !Prompter().Confirm(s.Soru))
     return false;
+  // Each object is dropped on its own: a stop keeps those dropped.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, Baslatan);
+  toplu.Birim(QStringLiteral("nesne silindi"));
   ShowProgressMessage(s.Ilerleme);
   MemoResult->clear();
   MemoResult->appendPlainText(s.IlkSatir);
@@ -523,11 +552,20 @@ bool TFormDBGuncelleF::TumunuSil(const TSilme& s, const std::function<QList<TNes
     return false;
   }
   MemoResult->appendPlainText(QString::number(liste.size()) + s.SayiSatiri);
+  int silinen = 0;
   for (const TNesne& n : liste) {
+    toplu.Ilerleme(silinen, int(liste.size()));
     ShowProgressMessage(s.Ilerleme2 + n.Ad);
+    if (durdur) {
+      DM->AppConnection.ForgetTableInfo();
+      HideProgressMessage();
+      MemoResult->appendPlainText(toplu.DurdurulduMetni());
+      return false;  // the guard tells it
+    }
     MemoResult->appendPlainText(n.Komut);
     try {
       DM->AppConnection.Exec(n.Komut);
+      ++silinen;
     } catch (const EKorError& e) {
       MemoResult->appendPlainText(QStringLiteral("HATA OLUŞTU: ") + KorAdminMessage(e));
       HideProgressMessage();
@@ -545,7 +583,7 @@ bool TFormDBGuncelleF::TumunuSil(const TSilme& s, const std::function<QList<TNes
 
 bool TFormDBGuncelleF::ActionVWSilExecute()
 {
-  return TumunuSil({QStringLiteral("Görünümler silinecektir. Devam edilsin mi?"), QStringLiteral("Görünümler siliniyor..."),
+  return TumunuSil(ActionVWSil, {QStringLiteral("Görünümler silinecektir. Devam edilsin mi?"), QStringLiteral("Görünümler siliniyor..."),
                     QStringLiteral("Görünümler siliniyor: "), QStringLiteral(" adet görünüm okundu."),
                     QStringLiteral("Görünümler siliniyor...")},
                    [this] {
@@ -562,7 +600,7 @@ bool TFormDBGuncelleF::ActionVWSilExecute()
 
 bool TFormDBGuncelleF::ActionUDFSilExecute()
 {
-  return TumunuSil({QStringLiteral("UDF'ler silinecektir. Devam edilsin mi?"), QStringLiteral("UDF'ler siliniyor..."),
+  return TumunuSil(ActionUDFSil, {QStringLiteral("UDF'ler silinecektir. Devam edilsin mi?"), QStringLiteral("UDF'ler siliniyor..."),
                     QStringLiteral("UDF'ler siliniyor: "), QStringLiteral(" adet UDF okundu."), QStringLiteral("UDF'ler siliniyor")},
                    [this] {
                      const QString sema = CalisanSema();
@@ -575,7 +613,7 @@ bool TFormDBGuncelleF::ActionUDFSilExecute()
 
 bool TFormDBGuncelleF::ActionFKSilExecute()
 {
-  return TumunuSil({QStringLiteral("Yabancı anahtarlar silinecektir. Devam edilsin mi?"),
+  return TumunuSil(ActionFKSil, {QStringLiteral("Yabancı anahtarlar silinecektir. Devam edilsin mi?"),
                     QStringLiteral("Yabancı anahtarlar siliniyor..."), QStringLiteral("Yabancı anahtar siliniyor: "),
                     QStringLiteral(" adet yabancı anahtar okundu."), QStringLiteral("Yabancı anahtarlar siliniyor.")},
                    [this] {
@@ -592,7 +630,7 @@ bool TFormDBGuncelleF::ActionFKSilExecute()
 
 bool TFormDBGuncelleF::ActionIndexSilExecute()
 {
-  return TumunuSil({QStringLiteral("İndeksler silinecektir. Devam edilsin mi?"), QStringLiteral("İndeksler siliniyor..."),
+  return TumunuSil(ActionIndexSil, {QStringLiteral("İndeksler silinecektir. Devam edilsin mi?"), QStringLiteral("İndeksler siliniyor..."),
                     QStringLiteral("İndeksler siliniyor: "), QStringLiteral(" adet indeks okundu."),
                     QStringLiteral("İndeksler siliniyor")},
                    [this] {

@@ -82,7 +82,7 @@ private:
   struct TNesne {
     QString Ad, Komut;
   };
-  bool TumunuSil(const TSilme& s, const std::function<QList<TNesne>()>& nesneler);
+  bool TumunuSil(QAction* Baslatan, const TSilme& s, const std::function<QList<TNesne>()>& nesneler);
   QString CalisanSema();
 
   QHBoxLayout* m_dosyaSatiri = nullptr;

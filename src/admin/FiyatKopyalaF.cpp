@@ -154,8 +154,8 @@ TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Kopyala(TDM& dm, const TSecim& s,
 {
   TSonuc r;
   for (const auto& [ref, hizmet] : KaynakFiyatlar(dm, s)) {
-    if (ilerleme)
-      ilerleme(hizmet);
+    if (ilerleme && !ilerleme(hizmet))
+      break;
     TekIslemde(dm, [&, ref = ref, hizmet = hizmet] {
       const double kaynak =
           dm.AppConnection.Scalar(QStringLiteral("select KURUM_FIYAT from TBL_HIZMET_FIYAT where REF = ?"), {ref}).toDouble();
@@ -192,8 +192,8 @@ TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Sil(TDM& dm, const TSecim& s, con
 {
   TSonuc r;
   for (const auto& [ref, hizmet] : KaynakFiyatlar(dm, s)) {
-    if (ilerleme)
-      ilerleme(hizmet);
+    if (ilerleme && !ilerleme(hizmet))
+      break;
     TekIslemde(dm, [&, ref = ref] { r.Silinen += dm.KayitSil(dm.Hizmet_Fiyat, QStringLiteral("REF = %1").arg(ref)); });
   }
   return r;
@@ -241,7 +241,7 @@ void TFormFiyatKopyalaF::ActionFiyatSilExecute() { Calistir(true); }
 
 void TFormFiyatKopyalaF::Calistir(bool silme)
 {
-  if (!DM)
+  if (YenidenBasildi() || !DM)
     return;
   TSecim s;
   if (!SecimOku(s))
@@ -256,10 +256,14 @@ void TFormFiyatKopyalaF::Calistir(bool silme)
   if (!Prompter().Confirm(soru))
     return;
   setCursor(Qt::WaitCursor);
-  const TIlerleme ilerleme = [this](int hizmet) {
+  // Each price on its own: a stop keeps those done, and the counts below say how many.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, silme ? ActionFiyatSil : ActionKopyala);
+  toplu.KendiSoyler();
+  const TIlerleme ilerleme = [this, &durdur](int hizmet) {
     LabelIlerleme->setText(QString::number(hizmet));
-    // Paints the label; the user's input waits for the end of the run.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    OlaylariIsle();
+    return !durdur;
   };
   TSonuc r;
   try {
@@ -272,9 +276,10 @@ void TFormFiyatKopyalaF::Calistir(bool silme)
   }
   unsetCursor();
   LabelIlerleme->clear();
-  Prompter().Info(silme ? QStringLiteral("İşlem tamamlandı.\n(Silinen: %1)").arg(r.Silinen)
-                        : QStringLiteral("İşlem tamamlandı.\n(Eklenen: %1, güncellenen: %2, atlanan: %3)")
-                              .arg(r.Eklenen)
-                              .arg(r.Guncellenen)
-                              .arg(r.Atlanan));
+  Prompter().Info((durdur ? QStringLiteral("İşlem durduruldu!") : QStringLiteral("İşlem tamamlandı.")) +
+                  (silme ? QStringLiteral("\n(Silinen: %1)").arg(r.Silinen)
+                         : QStringLiteral("\n(Eklenen: %1, güncellenen: %2, atlanan: %3)")
+                               .arg(r.Eklenen)
+                               .arg(r.Guncellenen)
+                               .arg(r.Atlanan)));
 }

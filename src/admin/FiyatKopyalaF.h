@@ -56,7 +56,8 @@ public:
     int Atlanan = 0;
     int Silinen = 0;
   };
-  using TIlerleme = std::function<void(int HizmetRef)>;
+  // Before each service's price: false stops the run there (the prices done before it stay).
+  using TIlerleme = std::function<bool(int HizmetRef)>;
 
   // Each price in its own nested transaction: a failure raises, the prices done before it stay.
   static TSonuc Kopyala(TDM& dm, const TSecim& s, const TIlerleme& ilerleme = {});

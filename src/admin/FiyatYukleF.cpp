@@ -197,8 +197,10 @@ int TFormFiyatYukleF::VeriSatirSayisi() const
 void TFormFiyatYukleF::Log(const QString& text)
 {
   MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + text);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+// A stop during a load: its transaction is rolled back whole.
+static const QString kFiyatYukleDurduruldu = QStringLiteral("İşlem durduruldu! Fiyatlar değiştirilmedi.");
 
 void TFormFiyatYukleF::VeriKapat()
 {
@@ -487,7 +489,7 @@ void TFormFiyatYukleF::FiyatYaz(int HizmetRef, const QDate& Tarih, int FiyatTuru
 
 void TFormFiyatYukleF::ActionYukleExecute()
 {
-  if (!ActionYukle->isEnabled())
+  if (YenidenBasildi() || !ActionYukle->isEnabled())
     return;
   QDate tarih;
   if (!TarihVarmi(tarih))
@@ -502,11 +504,16 @@ void TFormFiyatYukleF::ActionYukleExecute()
     throw EKorError(QStringLiteral("Yüklenen verilerde %1 sütunu yok.").arg(QLatin1String(name)));
   };
   TKorBeklemeImleci bekle;
-  // One transaction for the whole list: a failing row leaves the prices as they were.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionYukle);
+  // One transaction for the whole list: a failing or stopped row leaves the prices as they were.
   m_dm->StartTransaction();
   try {
     const int cKod = column("KODU"), cAdi = column("ISLEM_ADI"), cFiyat = column("FIYAT");
     for (int r = 0; r < m_veri->rowCount(); ++r) {
+      OlaylariIsle();
+      if (durdur)
+        throw EKorDurduruldu();
       const QString kod = m_veri->item(r, cKod)->text().trimmed();
       if (kod.isEmpty())
         continue;
@@ -527,6 +534,12 @@ void TFormFiyatYukleF::ActionYukleExecute()
       m_dm->RollbackTransaction();
     } catch (const EKorError&) {
     }
+    if (dynamic_cast<const EKorDurduruldu*>(&e)) {
+      toplu.KendiSoyler();
+      Log(kFiyatYukleDurduruldu);
+      Prompter().Info(kFiyatYukleDurduruldu);
+      return;
+    }
     Log(KorUserMessage(e));
     Prompter().Error(KorUserMessage(e));
     return;
@@ -537,6 +550,8 @@ void TFormFiyatYukleF::ActionYukleExecute()
 
 void TFormFiyatYukleF::ActionYukleMeduladanExecute()
 {
+  if (YenidenBasildi())
+    return;
   QDate tarih;
   if (!TarihVarmi(tarih))
     return;
@@ -544,6 +559,8 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
     return;
   const int tur = EditFiyatTuru->currentData(KorValueRole).toInt();
   TKorBeklemeImleci bekle;
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionYukleMeduladan);
   // The log hooks belong to this call only.
   struct TKancaBirak {
     Soap::TSoapClient& c;
@@ -579,6 +596,9 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
     m_dm->StartTransaction();
     inTransaction = true;
     for (int i = 0; i < n; ++i) {
+      OlaylariIsle();
+      if (durdur)
+        throw EKorDurduruldu();
       const auto* s = cevap->sutKodlari(i);
       Log(QStringLiteral("SUT Kodu: ") + s->sutKodu());
       Log(QStringLiteral("Hizmet Adı: ") + s->adi());
@@ -598,6 +618,12 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
         m_dm->RollbackTransaction();
       } catch (const EKorError&) {
       }
+    if (dynamic_cast<const EKorDurduruldu*>(&e)) {
+      toplu.KendiSoyler();
+      Log(kFiyatYukleDurduruldu);
+      Prompter().Info(kFiyatYukleDurduruldu);
+      return;
+    }
     Log(KorUserMessage(e));
     Prompter().Error(KorUserMessage(e));
     return;

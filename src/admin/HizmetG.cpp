@@ -71,8 +71,11 @@ TFormHizmetG::TFormHizmetG(QWidget* parent) : TFormQueryG_V11(parent)
 void TFormHizmetG::ActionSNetDurumGuncelleExecute()
 {
   TDM* dm = DM;
-  if (!dm)
+  if (YenidenBasildi() || !dm)
     return;
+  // Each service's values in a statement of their own: a stop keeps the ones taken.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionSNetDurumGuncelle);
   TKorConnection& ref = dm->KorvandoConnection;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The cursor comes back and the reference database is let go on every way out.
@@ -96,11 +99,14 @@ void TFormHizmetG::ActionSNetDurumGuncelleExecute()
     for (const QString& f : kSNetAlanlari)
       atamalar << f + QStringLiteral(" = :") + f;
     const QString atama = atamalar.join(QStringLiteral(", "));
-    while (q.next()) {
+    for (int yapilan = 0; q.next(); ++yapilan) {
       const QString kod = q.value(1).toString();
       if (StatusBar)
         StatusBar->showMessage(kod);
-      QCoreApplication::processEvents();
+      toplu.Ilerleme(yapilan, q.size());
+      OlaylariIsle();
+      if (durdur)
+        return;
       // Matched by code, not by key: every local service with the code takes the values.
       TParams p{{QStringLiteral("KOD"), kod}};
       for (int i = 0; i < kSNetAlanlari.size(); ++i)

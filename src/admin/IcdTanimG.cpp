@@ -146,15 +146,15 @@ TFormIcdTanimF* TFormIcdTanimG::GizliDuzenleme()
 
 void TFormIcdTanimG::ActionExceldenYuklemeExecute()
 {
-  if (m_aktariliyor) {  // the second press stops the running import
-    m_durdur = true;
+  if (YenidenBasildi())  // the second press stops the running import
     return;
-  }
   if (!Prompter().Confirm(QStringLiteral(
           "Bu işlem Tibrova klasöründe bulunan ICD10.XLS veya ICD10.XLSX dosyasındaki ICD kodlarını veritabanına ekler.")))
     return;
   m_aktariliyor = true;
   m_durdur = false;
+  // A stop keeps the codes added before it; the guard says how far it got.
+  TTopluIslem toplu(this, [this] { m_durdur = true; }, ActionExceldenYukleme);
   const auto sonu = qScopeGuard([this] {
     m_aktariliyor = false;
     Durum(1, QString());
@@ -190,7 +190,8 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
     for (int i = 0; i < sayfa.RowCount(); ++i) {
       const QString kod = sayfa.Cell(i, kodSutunu).trimmed();
       Durum(1, kod);
-      QCoreApplication::processEvents();
+      toplu.Ilerleme(i, sayfa.RowCount());
+      OlaylariIsle();
       if (m_durdur) {
         durduruldu = true;
         break;
@@ -228,7 +229,8 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
     Prompter().Error(db ? db->UserMessage() : KorUserMessage(e));
     return;
   }
-  Prompter().Info(durduruldu ? QStringLiteral("İşlem durduruldu!") : QStringLiteral("İşlem bitti!"));
+  if (!durduruldu)
+    Prompter().Info(QStringLiteral("İşlem bitti!"));
   if (eklenmeyenSayisi > 0) {
     QString m = QStringLiteral("%1 satır eklenmedi:\n").arg(eklenmeyenSayisi) + eklenmeyen.join(QLatin1Char('\n'));
     if (eklenmeyenSayisi > eklenmeyen.size())
@@ -241,14 +243,14 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
 
 void TFormIcdTanimG::ActionSnetGuncellemeExecute()
 {
-  if (m_aktariliyor) {
-    m_durdur = true;
+  if (YenidenBasildi())
     return;
-  }
   if (!Prompter().Confirm(QStringLiteral("ICD tanımları sağlık net ana sisteminden okunacaktır!\nOnaylıyor musunuz?")))
     return;
   m_aktariliyor = true;
   m_durdur = false;
+  // Each code saved on its own: a stop keeps the ones before it; the guard says how far.
+  TTopluIslem toplu(this, [this] { m_durdur = true; }, ActionSnetGuncelleme);
   setCursor(Qt::WaitCursor);
   const auto sonu = qScopeGuard([this] {
     m_aktariliyor = false;
@@ -257,21 +259,29 @@ void TFormIcdTanimG::ActionSnetGuncellemeExecute()
   });
   TSKRSSonucList liste;
   try {
-    liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIcd10SistemKodu));
+    liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIcd10SistemKodu), {}, [this] {
+      OlaylariIsle();
+      if (m_durdur)
+        throw EKorDurduruldu();
+    });
+  } catch (const EKorDurduruldu&) {
+    return;
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
     return;
   }
   bool durduruldu = false;
   TFormIcdTanimF* f = GizliDuzenleme();
+  int yapilan = 0;
   for (const TDegerList& satir : std::as_const(liste.Degerler)) {
+    toplu.Ilerleme(yapilan++, int(liste.Degerler.size()));
     // The ICD-10 list gives the text first and the code second.
     if (satir.Deger.size() < 2)
       continue;
     const QString kod = satir.Deger.at(1).trimmed();
     const QString ack = satir.Deger.at(0).trimmed();
     Durum(2, kod + QLatin1Char(' ') + ack);
-    QCoreApplication::processEvents();
+    OlaylariIsle();
     if (m_durdur) {
       durduruldu = true;
       break;
@@ -292,8 +302,8 @@ void TFormIcdTanimG::ActionSnetGuncellemeExecute()
       Prompter().Error(KorUserMessage(e));
     }
   }
-  Prompter().Info(durduruldu ? QStringLiteral("İşlem durduruldu!")
-                             : QStringLiteral("ICD tanımlarının Sağlık Net sisteminden güncellenmesi sona erdi."));
+  if (!durduruldu)
+    Prompter().Info(QStringLiteral("ICD tanımlarının Sağlık Net sisteminden güncellenmesi sona erdi."));
   if (QueryG.Active())
     KapatAc(true, -1);
 }

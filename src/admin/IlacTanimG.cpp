@@ -257,15 +257,6 @@ TFormIlacTanimF* TFormIlacTanimG::GizliDuzenleme()
   return m_gizliF;
 }
 
-bool TFormIlacTanimG::AktarimDurdur()
-{
-  if (!m_aktariliyor)
-    return false;
-  m_durdur = true;
-  Prompter().Info(QStringLiteral("İşlem durduruldu."));
-  return true;
-}
-
 bool TFormIlacTanimG::BarkodAc(TFormIlacTanimF* f, const QString& barkod)
 {
   return f->KayitDegistir(QStringLiteral("BARKOD = :BARKOD"), true, {{QStringLiteral("BARKOD"), barkod}});
@@ -325,6 +316,8 @@ void TFormIlacTanimG::ActionRaporExecute()
 
 void TFormIlacTanimG::ActionKontrolExecute()
 {
+  if (YenidenBasildi())
+    return;
   if (!Prompter().Confirm(QStringLiteral("Referans numaraları tekrar eden kayıtlar düzeltilecektir. Devam edeyim mi?")))
     return;
   TDM* dm = Dm();
@@ -336,6 +329,9 @@ void TFormIlacTanimG::ActionKontrolExecute()
     QApplication::restoreOverrideCursor();
   });
   const QString tablo = TableName;
+  // Each row is fixed on its own: a stop keeps those fixed and leaves the keys' constraints as they are.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionKontrol);
   try {
     // Rows of equal keys are told apart by their physical place: an update by key would
     // change the whole group.
@@ -345,13 +341,23 @@ void TFormIlacTanimG::ActionKontrolExecute()
     QList<QPair<QString, int>> satirlar;
     while (q.next())
       satirlar.append({q.value(0).toString(), q.value(1).toInt()});
+    // The first row of each key keeps it; the count told is of the rows given a new one.
+    int duzeltilecek = 0;
+    for (int i = 1; i < satirlar.size(); ++i)
+      duzeltilecek += satirlar[i].second == satirlar[i - 1].second;
+    toplu.Birim(QStringLiteral("kayıt düzeltildi"));
     QVariant onceki;
+    int duzeltilen = 0;
     for (const auto& [yer, ref] : std::as_const(satirlar)) {
+      toplu.Ilerleme(duzeltilen, duzeltilecek);
       Durum(2, QString::number(ref));
-      QCoreApplication::processEvents();
+      OlaylariIsle();
+      if (durdur)
+        return;
       if (onceki.isValid() && onceki.toInt() == ref) {
         dm->AppConnection.Exec(QStringLiteral("update ") + tablo + QStringLiteral(" set REF = ? where ctid = ?::tid"),
                                {dm->GetREF(tablo, KeyFieldName), yer});
+        ++duzeltilen;
       }
       onceki = ref;
     }
@@ -388,26 +394,32 @@ void TFormIlacTanimG::ActionKontrolExecute()
   }
 }
 
-void TFormIlacTanimG::Aktar(const QString& Soru, const QString& Bitti, const std::function<void()>& Is)
+void TFormIlacTanimG::Aktar(QAction* Baslatan, const QString& Soru, const QString& Bitti, const std::function<void()>& Is)
 {
-  if (AktarimDurdur())
+  if (YenidenBasildi())
     return;
   if (!Prompter().Confirm(Soru))
     return;
-  m_aktariliyor = true;
-  m_durdur = false;
   g_reddedilenler.clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString hata;
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, Baslatan);
+  toplu.KendiSoyler();
   {
+    m_aktarim = &toplu;
+    m_durdur = &durdur;
     const auto sonu = qScopeGuard([this] {
-      m_aktariliyor = false;
+      m_aktarim = nullptr;
+      m_durdur = nullptr;
       QApplication::restoreOverrideCursor();
       HideProgressMessage();
       Durum(2, QString());
     });
     try {
       Is();
+    } catch (const EKorDurduruldu&) {
+      // stopped while the answer was read: told below
     } catch (const EKorError& e) {
       hata = HataMetni(e);
     }
@@ -415,6 +427,8 @@ void TFormIlacTanimG::Aktar(const QString& Soru, const QString& Bitti, const std
   // What was written before a stop or a failure stays written and is shown.
   if (QueryG.Active())
     KapatAc(true, -1);
+  if (toplu.Durduruldu())
+    Prompter().Info(toplu.DurdurulduMetni());
   if (!g_reddedilenler.isEmpty()) {
     const int n = int(g_reddedilenler.size());
     QStringList ilkler = g_reddedilenler.mid(0, 10);
@@ -423,18 +437,20 @@ void TFormIlacTanimG::Aktar(const QString& Soru, const QString& Bitti, const std
     Prompter().Warning(QStringLiteral("%1 kayıt kaydedilemedi:\n").arg(n) + ilkler.join(QLatin1Char('\n')));
     g_reddedilenler.clear();
   }
-  // A stopped import has been told "İşlem durduruldu."; it ends as every import does.
+  // A stopped import, told how far it got, ends as every import does.
   if (!hata.isEmpty())
     Prompter().Error(hata);
   else
     Prompter().Info(Bitti);
 }
 
-bool TFormIlacTanimG::Durmali(int Satir)
+bool TFormIlacTanimG::Durmali(int Satir, int Toplam)
 {
+  if (m_aktarim)
+    m_aktarim->Ilerleme(Satir, Toplam);
   if (OnAktarimSatiri)
     OnAktarimSatiri(Satir);
-  return m_durdur;
+  return m_durdur && *m_durdur;
 }
 
 void TFormIlacTanimG::IlacAc(TKorQuery& q, const QString& barkod)
@@ -458,7 +474,7 @@ void TFormIlacTanimG::ActionERecetedenBulExecute()
   TDM* dm = Dm();
   if (!dm)
     return;
-  Aktar(QStringLiteral("İlaç kayıtlarını E-Reçete sisteminden yüklemek ve \nolmayan kayıtları eklemek istiyor musunuz?"),
+  Aktar(ActionERecetedenBul, QStringLiteral("İlaç kayıtlarını E-Reçete sisteminden yüklemek ve \nolmayan kayıtları eklemek istiyor musunuz?"),
         QStringLiteral("İlaç bilgilerinin E-Reçete sisteminden güncellenmesi sona erdi."), [this, dm] {
           Soap::TSoapClient client;
           const int tesis = CurrentParam.M3_Tesis_Kodu;
@@ -472,8 +488,7 @@ void TFormIlacTanimG::ActionERecetedenBulExecute()
           int satir = 0;
           for (const TReceteListesi& l : kListeler) {
             ShowProgressMessage(QString::fromUtf8(l.Mesaj));
-            QCoreApplication::processEvents();
-            if (m_durdur)
+            if (Durmali(satir))
               return;
             // The security header is spent by each call.
             AddMedulaSecurityHeader(*svc, tesis, CurrentParam.M3_Password);
@@ -493,7 +508,6 @@ void TFormIlacTanimG::ActionERecetedenBulExecute()
                 const QString mesaj = barkod + QLatin1Char(' ') + ilac->ilacAdi();
                 Durum(2, mesaj);
                 ShowProgressMessage(mesaj);
-                QCoreApplication::processEvents();
               }
               if (Durmali(satir++))
                 return;
@@ -523,9 +537,14 @@ void TFormIlacTanimG::ActionERecetedenBulExecute()
 
 void TFormIlacTanimG::ActionSnettenBulExecute()
 {
-  Aktar(QStringLiteral("İlaç kayıtlarını Sağlık Net sisteminden yüklemek ve \nolmayan kayıtları eklemek istiyor musunuz?"),
+  Aktar(ActionSnettenBul, QStringLiteral("İlaç kayıtlarını Sağlık Net sisteminden yüklemek ve \nolmayan kayıtları eklemek istiyor musunuz?"),
         QStringLiteral("Ilac tanımlarının Sağlık Net sisteminden güncellenmesi sona erdi."), [this] {
-          const TSKRSSonucList liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIlacSistemKodu));
+          // The answer's rows are read letting the screen's events through, as its rows are stored.
+          const TSKRSSonucList liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIlacSistemKodu), {}, [this] {
+            OlaylariIsle();
+            if (m_durdur && *m_durdur)
+              throw EKorDurduruldu();
+          });
           // The prices of the rows taken, read before any is written: the service writes them
           // with a decimal point; an empty one is no price (0), any other text that is not a
           // number refuses the list, naming its row.
@@ -546,8 +565,8 @@ void TFormIlacTanimG::ActionSnettenBulExecute()
             const QString adi = d.Deger.value(0).trimmed();
             const QString barkod = d.Deger.value(1).trimmed();
             Durum(2, barkod + QLatin1Char(' ') + adi);
-            QCoreApplication::processEvents();
-            if (Durmali(satir++))
+            OlaylariIsle();
+            if (Durmali(satir++, int(liste.Degerler.size())))
               return;
             if (d.Deger.value(4).trimmed() != QLatin1String("1") || barkod.isEmpty())
               continue;
@@ -567,7 +586,7 @@ void TFormIlacTanimG::ActionKorvandodanGuncelleExecute()
   TDM* dm = Dm();
   if (!dm)
     return;
-  Aktar(QStringLiteral("İlaç tanımlarını Korvando sunucusundan güncellemek istiyor musunuz?"),
+  Aktar(ActionKorvandodanGuncelle, QStringLiteral("İlaç tanımlarını Korvando sunucusundan güncellemek istiyor musunuz?"),
         QStringLiteral("İlaç bilgilerinin Korvando sunucusundan güncellenmesi sona erdi."), [this, dm] {
           TKorConnection& ref = dm->KorvandoConnection;
           const auto kapat = qScopeGuard([&ref] { ref.Close(); });
@@ -589,9 +608,8 @@ void TFormIlacTanimG::ActionKorvandodanGuncelleExecute()
             const QString barkod = kaynak.FieldByName(QStringLiteral("BARKOD")).AsString();
             if (satir % 5 == 0) {
               ShowProgressMessage(barkod + QLatin1Char(' ') + kaynak.FieldByName(QStringLiteral("ADI")).AsString());
-              QCoreApplication::processEvents();
             }
-            if (Durmali(satir))
+            if (Durmali(satir, kaynak.RecordCount()))
               return;
             if (!BarkodAc(f, barkod))
               continue;

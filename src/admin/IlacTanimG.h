@@ -40,7 +40,7 @@ public:
   void ActionERecetedenBulExecute();
   void ActionSnettenBulExecute();
   void ActionKorvandodanGuncelleExecute();
-  bool AktarimCalisiyor() const { return m_aktariliyor; }
+  bool AktarimCalisiyor() const { return m_aktarim != nullptr; }
 
   // Called between rows of an import (tests press the stop there).
   std::function<void(int Satir)> OnAktarimSatiri;
@@ -49,20 +49,19 @@ private:
   void Timer1Timer();
   void Durum(int panel, const QString& text);
   TFormIlacTanimF* GizliDuzenleme();
-  // The second press of any import stops the running one.
-  bool AktarimDurdur();
   // Opens the drug with the barcode, or a new row; false when it cannot be opened.
   bool BarkodAc(TFormIlacTanimF* f, const QString& barkod);
   // What every import sets on the drug it writes.
   static void IlacAc(TKorQuery& q, const QString& barkod);
-  // The frame of an import: the question, the running mark and the wait cursor, the work,
-  // its failure shown, the list reopened, and the closing message unless stopped.
-  void Aktar(const QString& Soru, const QString& Bitti, const std::function<void()>& Is);
-  // Between rows: true when a second press asked to stop.
-  bool Durmali(int Satir);
+  // The frame of an import, started by Baslatan: the question, the batch guard and the wait
+  // cursor, the work, its failure shown, the list reopened, how far a stopped one got, and the
+  // closing message. The second press of Baslatan stops it after the row in hand.
+  void Aktar(QAction* Baslatan, const QString& Soru, const QString& Bitti, const std::function<void()>& Is);
+  // Between rows (Satir of Toplam done): true when a stop was asked.
+  bool Durmali(int Satir, int Toplam = -1);
   void Kaydet(TFormIlacTanimF* f);
   bool m_araniyor = false;
-  bool m_aktariliyor = false;
-  bool m_durdur = false;
+  TTopluIslem* m_aktarim = nullptr;  // the running import's guard
+  const bool* m_durdur = nullptr;    // its stop, asked
   TFormIlacTanimF* m_gizliF = nullptr;
 };

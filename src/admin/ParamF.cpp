@@ -506,11 +506,27 @@ void TFormParamF::cxDBTextEdit22PropertiesButtonClick()
 
 void TFormParamF::ActionVemSabitleriOlusturExecute()
 {
-  if (!Dm() || !KaydetmeIzni())
+  if (YenidenBasildi() || !Dm() || !KaydetmeIzni())
     return;
+  // Stopped between two kinds, or while a code list is read: the kinds written stay written.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionVemSabitleriOlustur);
+  const auto bak = [this, &durdur] {
+    OlaylariIsle();
+    if (durdur)
+      throw EKorDurduruldu();
+  };
   ShowProgressMessage(QStringLiteral("VEM sabitleri güncelleniyor."));
   try {
-    VemSabitleriOlustur(*static_cast<TDM*>(Dm()), [](const QString& s) { return SKRSKodlariGetir(s); });
+    VemSabitleriOlustur(
+        *static_cast<TDM*>(Dm()), [&bak](const QString& s) { return SKRSKodlariGetir(s, {}, bak); },
+        [&toplu, &bak](int yapilan, int toplam) {
+          toplu.Ilerleme(yapilan, toplam);
+          bak();
+        });
+  } catch (const EKorDurduruldu&) {
+    HideProgressMessage();  // the guard tells how far it got
+    return;
   } catch (const EKorError& e) {
     HideProgressMessage();
     Prompter().Error(KorUserMessage(e));

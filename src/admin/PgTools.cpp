@@ -40,13 +40,14 @@ QHash<QString, QString> PgEnvironment(const TConnectParams& p)
 
 TKorRunResult RunPgProgram(const QString& program, const QStringList& args, const TConnectParams& p,
                            const std::function<void(const QString&)>& progress, int timeoutMs,
-                           const std::function<bool()>& stop)
+                           const std::function<bool()>& stop, const std::function<void()>& pump)
 {
   TKorRunOptions o;
   o.Environment = PgEnvironment(p);
   o.Progress = progress;
   o.TimeoutMs = timeoutMs;
   o.Stop = stop;
+  o.Pompa = pump;
   return Launcher().RunWith(program, args, o);
 }
 

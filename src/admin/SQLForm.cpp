@@ -49,9 +49,12 @@ const char kTabloSutunlari[] =
     "  AND t.table_schema NOT LIKE 'pg\\_%' "
     "ORDER BY t.table_schema, t.table_name, c.ordinal_position";
 
+// The checkpoint is the server administrator's (a superuser, or a member of pg_checkpoint):
+// under the workstations' ordinary login it is passed over, and the vacuum still runs.
 const char kTruncateScript[] =
     "-- Sunucu bekleyen işlem günlüğünü (WAL) veri dosyalarına yazar; gereksiz günlük dosyalarını kendisi geri alır.\n"
-    "CHECKPOINT\n"
+    "-- Bunu sunucunun yöneticisi (ya da pg_checkpoint rolünün üyesi) yapabilir; başka bir kullanıcı için bu adım atlanır.\n"
+    "DO $$ BEGIN IF pg_has_role('pg_checkpoint', 'MEMBER') THEN EXECUTE 'CHECKPOINT'; END IF; END $$\n"
     "GO \n"
     "-- Silinen satırların yerini geri kazanır ve tabloların istatistiklerini yeniler (%1).\n"
     "VACUUM (ANALYZE)\n"
@@ -374,7 +377,12 @@ bool TFormSQLForm::AcikIslemiBitir()
 
 void TFormSQLForm::done(int r)
 {
-  // Esc ends a console in a window of its own without a close: the same question first.
+  // Esc ends a console in a window of its own without a close: the same question first, once
+  // a running statement has returned.
+  if (TopluIslemVar()) {
+    TopluBitinceKapat();
+    return;
+  }
   if (!AcikIslemiBitir())
     return;
   TFormOrj::done(r);
@@ -382,7 +390,8 @@ void TFormSQLForm::done(int r)
 
 void TFormSQLForm::closeEvent(QCloseEvent* e)
 {
-  if (!AcikIslemiBitir()) {
+  // While a statement runs the base puts the close off; the question comes when it is retried.
+  if (!TopluIslemVar() && !AcikIslemiBitir()) {
     e->ignore();
     return;
   }
@@ -462,6 +471,7 @@ QStringList TFormSQLForm::KullaniciTablolari()
 void TFormSQLForm::ObjectsMenuOlustur()
 {
   PopupMenuObjects->clear();
+  TTopluIslem toplu(this, {});  // read whole: the menu is not left half-built
   ShowProgressMessage(QStringLiteral("Veritabanı yapısı okunuyor. "));
   struct THide {
     TFormSQLForm* f;
@@ -545,6 +555,10 @@ void TFormSQLForm::SorguAc(const QString& sql)
 
 void TFormSQLForm::CalistirExecute()
 {
+  if (YenidenBasildi())
+    return;
+  // One statement: it runs to its end, a close waits for it.
+  TTopluIslem toplu(this, {}, Calistir);
   ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QStringLiteral("1") + QStringLiteral(") "));
   const QString sql = Metin().trimmed();
   try {
@@ -571,12 +585,23 @@ void TFormSQLForm::CalistirExecute()
 
 void TFormSQLForm::ActionRunScriptExecute()
 {
+  if (YenidenBasildi())
+    return;
   const QStringList statements = SplitSqlScript(Metin());
   cxPageControl1->setCurrentWidget(TabMesajlar);
+  // Stopped between two statements: those run stay run, the rest are not.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionRunScript);
+  toplu.KendiSoyler();
+  toplu.Birim(QStringLiteral("komut çalıştırıldı"));
   int no = 0;
   for (const QString& s : statements) {
+    toplu.Ilerleme(no, int(statements.size()));
+    // The message lets events through: a stop asked there comes before the statement.
+    ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(no + 1) + QStringLiteral(") "));
+    if (durdur)
+      break;
     ++no;
-    ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(no) + QStringLiteral(") "));
     Log(QLatin1Char('"') + s + QStringLiteral("\" çalıştırıldı. "));
     try {
       TKorConnection& cnn = Konsol();
@@ -591,6 +616,13 @@ void TFormSQLForm::ActionRunScriptExecute()
   if (ADOQuery1.Connection)
     ADOQuery1.Connection->ForgetTableInfo();
   DM->AppConnection.ForgetTableInfo();
+  if (durdur) {
+    const QString metin = toplu.DurdurulduMetni();
+    Log(metin + QLatin1Char(' '));
+    HideProgressMessage();
+    Prompter().Info(metin);
+    return;
+  }
   Log(QStringLiteral("Tüm komutlar çalıştırıldı. İşlem sona erdi. "));
   HideProgressMessage();
 }

@@ -154,14 +154,17 @@ bool TFormSifreDegis::BtnKaydetClick()
   }
   const QString yeni = Edit3->text();
   TKorConnection& cnn = m_dm->AppConnection;
-  bool ownRole = false;
+  bool ownRole = false, sameName = false;
   QString role;
   m_dm->StartTransaction();
   try {
-    // Only the role this connection logged in as, and only when it is the user's own:
-    // another role's password is never touched from here.
+    // Only the role this connection logged in as, and only when it is the user's own: named
+    // as the user, and opened with the old password just typed (one password for both), as
+    // the server asks a change of another's with the old one. A login the workstations share
+    // is not made a staff member's by a code named like it.
     role = cnn.Scalar(QStringLiteral("SELECT session_user")).toString();
-    ownRole = role == FoldedRoleName(Edit1->text());
+    sameName = role == FoldedRoleName(Edit1->text());
+    ownRole = sameName && TConnectParams::Parse(cnn.ConnectionString()).Password == eski;
     // The row must still hold the hash the old password was checked against.
     const int n = cnn.ExecCount(QStringLiteral("UPDATE TBL_PERSONEL SET LOGIN_SIFRE = ? WHERE REF = ? AND LOGIN_SIFRE = ?"),
                                 {HashPassword(yeni), m_ref, m_stored});
@@ -185,6 +188,9 @@ bool TFormSifreDegis::BtnKaydetClick()
       CurrentParam.DB_Password = yeni;
     UpdateSettingsFile(role, yeni);
     Prompter().Info(QStringLiteral("Şifreniz değiştirildi!"));
+  } else if (sameName) {
+    Prompter().Info(QStringLiteral("Şifreniz değiştirildi!\nVeritabanı bağlantısı eski şifrenizle açılmadığından "
+                                   "veritabanı sunucusundaki şifre değiştirilmedi."));
   } else {
     Prompter().Info(QStringLiteral("Şifreniz değiştirildi!\nVeritabanı bağlantısı başka bir kullanıcı adıyla açık "
                                    "olduğundan veritabanı sunucusundaki şifre değiştirilmedi."));

@@ -371,13 +371,14 @@ void TFormTopluMesajF::Ekle(std::vector<TSatir>& rows, const TSatir& r)
 void TFormTopluMesajF::ActionHazirlaExecute()
 {
   if (Islemdeyim) {
-    Islemdeyim = false;
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+    TopluDurdur();
     return;
   }
   QMesajList.Close();
   QMesajList.Open();
   Islemdeyim = true;
+  // A stop leaves the list as far as it was read: the guard says how far.
+  TTopluIslem toplu(this, Islemdeyim, ActionHazirla);
   m_sira = 0;
   cxGrid->setUpdatesEnabled(false);
   const QString phone = EditTelefonAlani->currentData().toString();
@@ -394,8 +395,11 @@ void TFormTopluMesajF::ActionHazirlaExecute()
       const int nameCol = ds && !nameField.isEmpty() ? ds->FindField(nameField) : -1;
       const int refCol = ds ? ds->FindField(QStringLiteral("REF")) : -1;
       for (int v = 0; ds && v < top->rowCount() && Islemdeyim; ++v) {
+        toplu.Ilerleme(v, top->rowCount());
         if (v % 10 == 9)
-          QApplication::processEvents();
+          OlaylariIsle();
+        if (!Islemdeyim)
+          break;
         const int row = BaseRow(top, v);
         if (row < 0)
           continue;
@@ -422,8 +426,11 @@ void TFormTopluMesajF::ActionHazirlaExecute()
       TKorDataSet& ds = *SourceDataSet;
       int n = 0;
       for (ds.First(); !ds.Eof() && Islemdeyim; ds.Next()) {
+        toplu.Ilerleme(n, ds.RecordCount());
         if (++n % 10 == 0)
-          QApplication::processEvents();
+          OlaylariIsle();
+        if (!Islemdeyim)
+          break;
         const QString tel = ds.FindField(phone) >= 0 ? ds.FieldByName(phone).AsString().trimmed() : QString();
         if (tel.isEmpty())
           continue;
@@ -482,8 +489,7 @@ void TFormTopluMesajF::PaketGonder(TSMSGateway& g, int& toplam)
 void TFormTopluMesajF::ActionGonderExecute()
 {
   if (Islemdeyim) {
-    Islemdeyim = false;
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+    TopluDurdur();
     return;
   }
   if (!KorTarihlerYerinde(this))
@@ -507,6 +513,9 @@ void TFormTopluMesajF::ActionGonderExecute()
   if (!Prompter().Confirm(QStringLiteral("SMS mesajları sunucuya gönderilecektir.")))
     return;
   Islemdeyim = true;
+  // A stop sends no further batch; what was sent is said with its number.
+  TTopluIslem toplu(this, Islemdeyim, ActionGonder);
+  toplu.KendiSoyler();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     std::unique_ptr<TSMSGateway> g = SMSGatewayOlustur(CurrentParam.SMS_Operator, CurrentParam.SMS_Logging);
@@ -518,7 +527,9 @@ void TFormTopluMesajF::ActionGonderExecute()
     int n = 0;
     for (QMesajList.First(); !QMesajList.Eof() && Islemdeyim; QMesajList.Next()) {
       if (++n % 10 == 0)
-        QApplication::processEvents();
+        OlaylariIsle();
+      if (!Islemdeyim)
+        break;
       const QString gsm = QMesajList.FieldByName(QStringLiteral("GSM1")).AsString();
       ShowProgressMessage(QStringLiteral("Mesajlar hazırlanıyor: ") + gsm);
       if (QMesajList.FieldByName(QStringLiteral("SEC")).Value().toInt() == 1)
@@ -534,6 +545,8 @@ void TFormTopluMesajF::ActionGonderExecute()
     if (Islemdeyim && !g->SMSList.isEmpty())
       PaketGonder(*g, toplam);
     HideProgressMessage();
+    if (toplu.Durduruldu())
+      Prompter().Info(QStringLiteral("İşlem durduruldu!"));
     Prompter().Info(QStringLiteral("Toplam %1 adet mesaj gönderildi!").arg(toplam));
   } catch (const EKorError& e) {
     HideProgressMessage();
@@ -574,11 +587,16 @@ void TFormTopluMesajF::ActionSecExecute(bool sec)
   if (siralar.isEmpty() ||
       !Prompter().Confirm(QStringLiteral("%1 adet kaydın işaretini değiştirmek istediğinize emin misiniz?").arg(siralar.size())))
     return;
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, sec ? ActionSec : ActionSecKaldir);
   int n = 0;
   for (int s : std::as_const(siralar)) {
-    if (++n % 10 == 0)
-      QApplication::processEvents();
+    toplu.Ilerleme(n++, int(siralar.size()));
     ShowProgressMessage(QStringLiteral("Güncellenen: %1").arg(s));
+    if (durdur) {
+      HideProgressMessage();
+      return;
+    }
     if (!QMesajList.Locate(QStringLiteral("SIRA"), s))
       continue;
     QMesajList.Edit();

@@ -302,9 +302,13 @@ void SKRSSabitYaz(TDM& dm, const QString& Tur, const QString& SistemKodu, const 
   dm.VemSabitGuncelle(Tur, Sigdir(adlar), kodlar, kodlar, kodlar);
 }
 
-void VemSabitleriOlustur(TDM& dm, const TSKRSGetirici& Getir)
+void VemSabitleriOlustur(TDM& dm, const TSKRSGetirici& Getir, const std::function<void(int Yapilan, int Toplam)>& Adim)
 {
-  for (const TVemSabiti& s : VemSabitleri()) {
+  const QList<TVemSabiti>& kinds = VemSabitleri();
+  int yapilan = 0;
+  for (const TVemSabiti& s : kinds) {
+    if (Adim)
+      Adim(yapilan++, int(kinds.size()));
     if (!s.SistemKodu.isEmpty())
       SKRSSabitYaz(dm, s.Tur, s.SistemKodu, Getir);
     else

@@ -36,5 +36,8 @@ void SKRSKayitlariYaz(TDM& dm, const QString& SistemKodu, const TSKRSSonucList& 
 // The code system is fetched once and kept as TBL_REGISTRY kind 103 rows (the active
 // codes, with their position in the answer); the kind is then written from the kept rows.
 void SKRSSabitYaz(TDM& dm, const QString& Tur, const QString& SistemKodu, const TSKRSGetirici& Getir);
-// Writes every kind; stops at the first failure, leaving the kinds before it written.
-void VemSabitleriOlustur(TDM& dm, const TSKRSGetirici& Getir);
+// Writes every kind; stops at the first failure, leaving the kinds before it written. Adim
+// runs before each kind (Yapilan of Toplam written): the caller's window events, and its stop
+// (an exception thrown there ends the run as a failure does).
+void VemSabitleriOlustur(TDM& dm, const TSKRSGetirici& Getir,
+                         const std::function<void(int Yapilan, int Toplam)>& Adim = {});

@@ -169,6 +169,8 @@ QString TFormYedekF::KlasorMetni() const
 
 bool TFormYedekF::YedekAl()
 {
+  if (YenidenBasildi())
+    return false;
   if (g_yedekSuruyor) {
     Prompter().Warning(QStringLiteral("Yedek alma işlemi sürüyor; bitmesini bekleyin ya da durdurun."));
     return false;
@@ -209,13 +211,18 @@ bool TFormYedekF::YedekAl()
     return false;
   }
 
-  ShowProgressMessage(QStringLiteral("Yedek alınıyor!"));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  // While the dump runs the screen takes nothing but a stop: closing it stops too.
+  // While the dump runs the screen takes nothing but a stop (its button, a second press of the
+  // action): closing it stops too. The stop is told below, as the backup's own.
   TKorRunResult r;
   {
-    g_yedekSuruyor = true;
+    // Cleared before the message lets events through: a stop asked there holds.
     m_durdur = false;
+    TTopluIslem islem(this, [this] { m_durdur = true; }, ActionYedekAl);
+    islem.KendiSoyler();
+    islem.Izin(BtnDurdur);
+    ShowProgressMessage(QStringLiteral("Yedek alınıyor!"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    g_yedekSuruyor = true;
     m_girdiler->setEnabled(false);
     BtnDurdur->show();
     BtnDurdur->setFocus();
@@ -228,13 +235,13 @@ bool TFormYedekF::YedekAl()
         f->m_girdiler->setEnabled(true);
       }
     } bitti{this};
-    TTopluIslem islem(this, [this] { m_durdur = true; });
     r = RunPgProgram(
         QStringLiteral("pg_dump"),
         {QStringLiteral("--format=custom"), QStringLiteral("--verbose"), QStringLiteral("--file=") + temp.GeciciAd(),
          QStringLiteral("--dbname=") + PgConnInfo(cnn)},
         cnn, [this](const QString& line) { ShowProgressMessage(QStringLiteral("Yedek alınıyor!\n") + line.left(80)); },
-        kSureSiniriMs, [this] { return m_durdur; });
+        kSureSiniriMs, [this] { return m_durdur; }, [this] { OlaylariIsle(); });
+    HideProgressMessage();
   }
   bool ok = r.Ok() && QFileInfo(temp.GeciciAd()).size() > 0 && temp.Bitir();
   HideProgressMessage();

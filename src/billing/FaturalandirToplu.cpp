@@ -200,10 +200,8 @@ bool TFormFaturalandirToplu::SeciliAltKurumYap(int AltKurumRef)
 
 bool TFormFaturalandirToplu::Button2Click()
 {
-  if (m_calisiyor) {
-    m_durdur = true;  // the running invoice stops at its next line
-    return false;
-  }
+  if (YenidenBasildi())
+    return false;  // the running invoice stops at its next line
   if (!KorTarihlerYerinde(this))
     return false;
   if (!m_dm)
@@ -233,6 +231,9 @@ bool TFormFaturalandirToplu::Button2Click()
     Button2->setText(QStringLiteral("Faturalandır"));
     HideProgressMessage();
   };
+  // One transaction: a stop (the button again, Esc, a close) rolls the invoice back whole.
+  TTopluIslem toplu(this, [this] { m_durdur = true; }, Button2);
+  toplu.KendiSoyler();
   int yazilan = 0;
   m_dm->StartTransaction();
   try {
@@ -244,7 +245,7 @@ bool TFormFaturalandirToplu::Button2Click()
   } catch (const TDurduruldu&) {
     m_dm->RollbackTransaction();
     bitti();
-    Prompter().Warning(QStringLiteral("İşlem durduruldu!"));
+    Prompter().Warning(QStringLiteral("İşlem durduruldu! Fatura kesilmedi."));
     return false;
   } catch (const EKorError& e) {
     try {
@@ -344,7 +345,6 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
   for (int i = 0; i < satirlar.size(); ++i) {
     const QVariantList& r = satirlar[i];
     ShowProgressMessage(QStringLiteral("%1 / %2 satır yazılıyor...").arg(i + 1).arg(satirlar.size()));
-    QApplication::processEvents();
     if (Ilerleme)
       Ilerleme(i + 1, int(satirlar.size()));
     if (m_durdur)

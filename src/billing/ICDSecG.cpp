@@ -59,9 +59,12 @@ TFormICDSecG::TFormICDSecG(QWidget* parent)
   FaturaOrtak::AramaSatiri(v, form, {BtnBul, BtnTemizle});
   Grid = FaturaOrtak::SecimGrid(this, &QICD, m_model);
   v->addWidget(Grid, 1);
-  BtnAktar = FaturaOrtak::Dugme(this, "BtnAktar", QStringLiteral("&Aktar"));
+  BtnAktar = FaturaOrtak::Dugme(this, "BtnAktar", QStringLiteral("A&ktar"));
   BtnAktar->setDefault(true);
-  BtnKapat = FaturaOrtak::Dugme(this, "BtnKapat", QStringLiteral("&Kapat"));
+  // Enter takes the marked codes over (Alt+K too), Esc closes.
+  BtnKapat = FaturaOrtak::Dugme(this, "BtnKapat", QStringLiteral("Kapat"));
+  BtnKapat->setShortcut(QKeySequence(Qt::Key_Escape));
+  BtnKapat->setToolTip(QStringLiteral("Kapat (Esc)"));
   FaturaOrtak::AltDugmeler(v, {BtnAktar, BtnKapat});
 
   connect(BtnBul, &QPushButton::clicked, this, [this] { Bul(); });

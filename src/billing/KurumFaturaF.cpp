@@ -256,6 +256,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   icdYatay->addWidget(cxICD_REF, 1);
   icdYatay->addWidget(cxICD_TXT, 2);
   cxICD_REF->hide();
+  KorKutuDugmesi(cxICD_TXT, icdDugme);
   ust->addWidget(Etiketli(this, QStringLiteral("Grup Kodu"), EOzel), 0, 2);
   ust->addWidget(Etiketli(this, QStringLiteral("Yetki Kodu"), EYetki), 1, 2);
   ust->addWidget(Etiketli(this, QStringLiteral("Doktor"), EDrAdi), 2, 2);

@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QIntValidator>
@@ -265,8 +264,6 @@ TFormMedula2G::TFormMedula2G(QWidget* parent)
 
 TFormMedula2G::~TFormMedula2G()
 {
-  if (m_bekleme)
-    m_bekleme->quit();
   QAlinanHizmet.Close();
   QTanilar.Close();
   m_icmalSatirlar.Close();
@@ -875,71 +872,45 @@ void TFormMedula2G::ProtokolAktar()
   }
 }
 
-bool TFormMedula2G::CalisiyorsaDurdur(QAction* Eylem)
-{
-  if (Eylem->data().toInt() != 1 && !m_bekleme)
-    return false;
-  Eylem->setData(0);
-  EditSurekliTekrar->setChecked(false);
-  if (m_bekleme)
-    m_bekleme->quit();
-  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
-  return true;
-}
-
-// The wait between two runs: the window stays live, and a press of the run's action (or
-// unchecking the repeat) ends it at once.
-void TFormMedula2G::Bekle(int Saniye)
-{
-  if (Saniye <= 0)
-    return;
-  QEventLoop loop;
-  QPointer<TFormMedula2G> self(this);
-  m_bekleme = &loop;
-  QTimer::singleShot(Saniye * 1000, &loop, &QEventLoop::quit);
-  auto c = connect(EditSurekliTekrar, &QCheckBox::toggled, &loop, [&loop](bool on) {
-    if (!on)
-      loop.quit();
-  });
-  loop.exec();
-  if (self) {
-    disconnect(c);
-    m_bekleme = nullptr;
-  }
-}
-
 void TFormMedula2G::LogBasligi(const QString& Baslik)
 {
   for (const QString& t : {QString(), QString(), Baslik, QString()})
     LogYaz(t);
 }
 
-// A run over the list: from the first row, or the current one only; the action's Tag is the
-// busy flag; with "Sürekli Tekrar" the list is read again and, after the wait, the run starts over.
+// A run over the list: from the first row, or the current one only; with "Sürekli Tekrar" the
+// list is read again and, after the wait, the run starts over. The action's Tag is 1 while it
+// runs. Its second press, Esc or a close stop it (the wait between runs too); unchecking the
+// repeat, which the run reads, ends the repeating after the run at hand.
 void TFormMedula2G::Calistir(QAction* Eylem, const QString& Islem, bool Tek, const std::function<void()>& Adim, bool SonraOku)
 {
-  if (CalisiyorsaDurdur(Eylem))
+  if (YenidenBasildi())
     return;
-  QPointer<TFormMedula2G> self(this);
+  bool durdur = false;
+  TTopluIslem toplu(this,
+                    [this, &durdur] {
+                      durdur = true;
+                      EditSurekliTekrar->setChecked(false);
+                    },
+                    Eylem);
+  toplu.Izin(EditSurekliTekrar);
   do {
     LogBasligi(QStringLiteral("***** %1 İŞLEMİ BAŞLANGICI *****").arg(Islem));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Eylem->setData(1);
-    for (int satir = Tek ? std::max(QueryG.RecNo(), 0) : 0;
-         self && Eylem->data().toInt() == 1 && QueryG.Active() && satir < QueryG.RecordCount(); ++satir) {
+    for (int satir = Tek ? std::max(QueryG.RecNo(), 0) : 0; !durdur && QueryG.Active() && satir < QueryG.RecordCount();
+         ++satir) {
       QueryG.SetRecNo(satir);
       Adim();
+      // Counted once done: a stop asked while it ran (its call's wait) tells it among those done.
+      toplu.Ilerleme(satir + 1, QueryG.RecordCount());
       if (Tek)
         break;
-      QApplication::processEvents();
-    }
-    if (!self) {  // closed while it ran
-      QApplication::restoreOverrideCursor();
-      return;
+      OlaylariIsle();
     }
     if (SonraOku)
       KapatAc(true);
-    if (!EditSurekliTekrar->isChecked())
+    if (!EditSurekliTekrar->isChecked() && !durdur)
       Prompter().Info(QStringLiteral("İşlem sona erdi!"));
     LogYaz(QString());
     LogYaz(QStringLiteral("***** %1 İŞLEMİ SONU *****").arg(Islem));
@@ -949,11 +920,13 @@ void TFormMedula2G::Calistir(QAction* Eylem, const QString& Islem, bool Tek, con
     QApplication::restoreOverrideCursor();
     for (QAction* a : {ActionAktar, ActionTekAktar, ActionOdemeKontrol, ActionFaturalandir, ActionIcmalYazdir})
       a->setEnabled(false);
-    if (!EditSurekliTekrar->isChecked())
+    if (durdur || !EditSurekliTekrar->isChecked())
       break;
     ActionYenileExecute();
-    Bekle(EditBeklemeSn->value());
-  } while (self && EditSurekliTekrar->isChecked());
+    toplu.Ilerleme(-1);
+    // The wait between two runs, ended at once by a stop or the repeat unchecked.
+    TFormOrj::Bekle(EditBeklemeSn->value() * 1000, [this, &durdur] { return durdur || !EditSurekliTekrar->isChecked(); });
+  } while (!durdur && EditSurekliTekrar->isChecked());
 }
 
 void TFormMedula2G::ActionAktarExecute(QObject* Sender)

@@ -8,7 +8,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QEventLoop;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -110,12 +109,9 @@ private:
   QString ListeSartlari();
   bool TarihleriDenetle();
   void AlinanHizmetAc(int HstKabulRef);
-  // A press of a run's action while it runs (or waits to run again) stops it: true then.
-  bool CalisiyorsaDurdur(QAction* Eylem);
   void Calistir(QAction* Eylem, const QString& Islem, bool Tek, const std::function<void()>& Adim, bool SonraOku);
   // Two empty lines, the heading and an empty line.
   void LogBasligi(const QString& Baslik);
-  void Bekle(int Saniye);
   void Baglan(Soap::TSoapClient& Client);
   int SatirRef() const;
   QString SatirMetni(const char* Alan) const;
@@ -126,7 +122,6 @@ private:
   std::unique_ptr<Soap::TSoapClient> HTTPRIO3;  // payment information
   std::unique_ptr<Soap::TSoapClient> HTTPRIO4;  // payment status control
   std::unique_ptr<Soap::TSoapClient> HTTPRIO5;  // invoice information
-  QEventLoop* m_bekleme = nullptr;
   // The summary print: its design, its rows in delivery-number order and the lines.
   std::unique_ptr<TKorReport> m_icmal;
   std::unique_ptr<TKorReportUserDataSet> m_icmalProtokol, m_icmalHizmet, m_icmalKurum;

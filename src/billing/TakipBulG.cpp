@@ -23,8 +23,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QSqlQuery>
 #include <QToolBar>
@@ -179,6 +179,24 @@ void TFormTakipBulG::showEvent(QShowEvent* e)
 
 void TFormTakipBulG::ActionBulExecute()
 {
+  if (YenidenBasildi())
+    return;
+  // Stopped between two windows of dates: the follow-ups found so far are listed.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionBul);
+  toplu.Baslatan(findChild<QPushButton*>(QStringLiteral("BtnBul")));
+  toplu.Birim(QStringLiteral("tarih aralığı sorgulandı"));
+  m_arama = &toplu;
+  m_aramaDurdur = &durdur;
+  const auto sonu = qScopeGuard([this] {
+    m_arama = nullptr;
+    m_aramaDurdur = nullptr;
+  });
+  Bul();
+}
+
+void TFormTakipBulG::Bul()
+{
   // MEDULA is asked for the typed dates only.
   if (!KorTarihlerYerinde(this))
     return;
@@ -204,31 +222,34 @@ void TFormTakipBulG::TakipAra()
 {
   using namespace yardimciIslemlerWS;
   const TKorBeklemeImleci bekle;
-  QPointer<TFormTakipBulG> self(this);
   HTTPRIOYardimci->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
   HTTPRIOYardimci->Password = CurrentParam.M3_Password;
   auto svc = GetYardimciIslemler(false, CurrentParam.M3_YardimciIslemlerWS, HTTPRIOYardimci.get());
   takipAraGirisDVO g;
   g.setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
-  const QDate son = EditSonTrh->date();
-  for (QDate d = EditIlkTrh->date(); self && d <= son; d = d.addDays(kPencereGun)) {
+  const QDate ilk = EditIlkTrh->date(), son = EditSonTrh->date();
+  const int pencereler = int((ilk.daysTo(son) + kPencereGun) / kPencereGun);
+  int sorulan = 0;
+  for (QDate d = ilk; d <= son; d = d.addDays(kPencereGun), ++sorulan) {
+    if (m_arama)
+      m_arama->Ilerleme(sorulan, pencereler);
     g.setBaslangicTarihi(TakipBulGGun(d));
     g.setBitisTarihi(TakipBulGGun(d.addDays(kPencereGun - 1)));
     g.setHastaTCK(EditKimlikNo->text().trimmed());
     LabelTarih->setText(QStringLiteral("Tarih: ") + g.baslangicTarihi() + QStringLiteral(" ile ") + g.bitisTarihi() +
                         QStringLiteral(" arası"));
-    QApplication::processEvents();
+    OlaylariIsle();
+    if (m_aramaDurdur && *m_aramaDurdur)
+      return;
     // Not referred, then referred; the security header goes with one call only.
     for (const char* sevk : {"H", "E"}) {
-      if (!self)
-        return;
       g.setSevkDurumu(QLatin1String(sevk));
       AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
       const std::unique_ptr<takipAraCevapDVO> c = svc->takipAra(g);
       if (c->sonucKodu() != QLatin1String("0000"))
         throw EMedulaRet(c->sonucMesaji());
       TakipSatirlariniEkle(*c);
-      QApplication::processEvents();
+      OlaylariIsle();
     }
   }
 }
@@ -319,20 +340,22 @@ void TFormTakipBulG::ActionDogrudanSil3Execute()
 
 void TFormTakipBulG::ActionTakipBulExecute()
 {
-  if (Islemdeyim) {
-    Islemdeyim = false;
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  if (YenidenBasildi())
     return;
-  }
   if (Prompter().YesNoCancel(QStringLiteral("Bu işlem sicil kayıtlarını tarayarak medulada bu sicile ait takip olup olmadığını bulmaya "
                                             "çalışır. Devam etmek istiyor musunuz?")) != 1)
     return;
-  QPointer<TFormTakipBulG> self(this);
+  // A stop (the action again, Esc, a close) ends the walk after the patient at hand.
   Islemdeyim = true;
+  TTopluIslem toplu(this, [this] { Islemdeyim = false; }, ActionTakipBul);
+  toplu.KendiSoyler();
+  toplu.Birim(QStringLiteral("hasta tarandı"));
+  int taranan = 0;
+  toplu.Ilerleme(0, -1);
   try {
     // A million patient files: read a page at a time, newest first.
     int sonRef = std::numeric_limits<int>::max();
-    while (self && Islemdeyim) {
+    while (Islemdeyim) {
       QSqlQuery q = Dm()->AppConnection.Exec(
           QStringLiteral("select REF, TCKIMLIK from TBL_KIMLIK where REF < ? order by REF desc limit %1").arg(kSayfa), {sonRef});
       // The page is read whole first: each search runs statements of its own.
@@ -341,18 +364,17 @@ void TFormTakipBulG::ActionTakipBulExecute()
         sayfa.append({q.value(0).toInt(), q.value(1).toString()});
       const int okunan = int(sayfa.size());
       for (const auto& [ref, tc] : sayfa) {
-        if (!self || !Islemdeyim)
+        if (!Islemdeyim)
           break;
         sonRef = ref;
         if (tc.size() != 11)
           continue;
         EditKimlikNo->setText(tc);
-        QApplication::processEvents();
-        if (!self || !Islemdeyim)
+        OlaylariIsle();
+        if (!Islemdeyim)
           break;
-        ActionBulExecute();
-        if (!self)
-          return;
+        Bul();  // the patient's search runs to its end under this walk's guard
+        toplu.Ilerleme(++taranan, -1);
         for (int i = 0; Islemdeyim && QueryG.Active() && i < QueryG.RecordCount(); ++i)
           if (QueryG.ValueAt(i, QueryG.FindField(QStringLiteral("KAYITLI"))).toInt() == 0)
             Prompter().Info(QueryG.ValueAt(i, QueryG.FindField(QStringLiteral("TAKIP_NO"))).toString() +
@@ -363,11 +385,8 @@ void TFormTakipBulG::ActionTakipBulExecute()
         break;
     }
   } catch (const EKorError& e) {
-    if (self)
-      Prompter().Error(KorUserMessage(e));
+    Prompter().Error(KorUserMessage(e));
   }
-  if (!self)
-    return;
   Islemdeyim = false;
-  Prompter().Info(QStringLiteral("İşlem sona erdi!"));
+  Prompter().Info(toplu.Durduruldu() ? toplu.DurdurulduMetni() : QStringLiteral("İşlem sona erdi!"));
 }

@@ -37,6 +37,8 @@ public:
   bool Islemdeyim = false;
   QString TabloAdi() const { return m_tablo; }
 
+  // The search of the typed patient and dates, inside its batch guard: a second press stops it
+  // between two windows of dates.
   void ActionBulExecute();
   void ActionDogrudanSil3Execute();
   void ActionTakipBulExecute();
@@ -53,6 +55,10 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
+  // The search itself: under the guard of the action that runs it (this one's, or the walk's).
+  void Bul();
+  TTopluIslem* m_arama = nullptr;      // the search's own guard while one runs alone
+  const bool* m_aramaDurdur = nullptr;  // its stop, asked
   std::unique_ptr<TKorTempTables> m_temp;
   std::unique_ptr<Soap::TSoapClient> HTTPRIOYardimci;
   std::unique_ptr<Soap::TSoapClient> HTTPRIOHastaKabul;

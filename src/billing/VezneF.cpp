@@ -433,6 +433,8 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
                              QStringLiteral("Doktor"), ComboDoktor, {ActionBorcluGuncelle, ActionBorcluYazdir, ActionBorcluRapor}));
   GridBorclu = YeniGrid(sayfa3, "GridBorclu");
   m_borcluModel = new TKorDataModel(&QBorclu, this);
+  // The whole list's sums come after its first rows: the footer is widened for them then.
+  connect(m_borcluModel, &QAbstractItemModel::headerDataChanged, this, [this] { KorToplamlariSigdir(GridBorclu, m_borcluGrup); });
   m_borcluGrup = new TKorGroupModel(this);
   auto* borcluGorunum = new TVezneGorunum(this);
   borcluGorunum->setSourceModel(m_borcluModel);
@@ -863,6 +865,14 @@ bool TFormVezneF::Kaydedildi(const QStringList& fisler, const QString& kayiptan)
     Prompter().Info(QStringLiteral("Kayıt eklendi!"));
   if (HstKabulRef < 1)
     YeniIslemHazirla();
+  // The next payment starts where this one did: the same account's amount, ready to be typed
+  // over; a desk left without an account, its protocol number.
+  if (HstKabulRef > 0) {
+    EditTutar->setFocus(Qt::OtherFocusReason);
+    EditTutar->selectAll();
+  } else {
+    EditCHKod->setFocus(Qt::OtherFocusReason);
+  }
   return true;
 }
 
@@ -957,7 +967,18 @@ QString TFormVezneF::BorcluSql()
   const QString bk = QStringLiteral("BK");
   return kBorcluSql.arg(kBorcluSutunlari.arg(toplamlar.arg(CariHesap::KayitliBorcSql(bk), CariHesap::KayitliOdenenSql(bk))),
                         kBorcluBaglari, CariHesap::KayitliBakiyeBagi(QStringLiteral("HK"), bk),
-                        BorcluKosulu(QStringLiteral("HK")) + QStringLiteral(" AND ") + CariHesap::KayitliBorcluSql(bk), kNotVeKurumSatiri);
+                        BorcluKosulu(QStringLiteral("HK")) + QStringLiteral(" AND ") + CariHesap::KayitliBorcluSql(bk) +
+                            QStringLiteral(" AND ") + TKorQuery::kPageMark,
+                        kNotVeKurumSatiri);
+}
+
+QString TFormVezneF::BorcluToplamSql()
+{
+  // The footer's sums of the whole list: its admissions and their kept balances alone.
+  const QString bk = QStringLiteral("BK");
+  return QStringLiteral("SELECT count(*), sum(%1), sum(%2), sum(%1 - %2)\nFROM TBL_HSTKABUL HK\n%3\nWHERE %4 AND %5")
+      .arg(CariHesap::KayitliBorcSql(bk), CariHesap::KayitliOdenenSql(bk), CariHesap::KayitliBakiyeBagi(QStringLiteral("HK"), bk),
+           BorcluKosulu(QStringLiteral("HK")), CariHesap::KayitliBorcluSql(bk));
 }
 
 void TFormVezneF::BorcluGuncelle()
@@ -967,6 +988,8 @@ void TFormVezneF::BorcluGuncelle()
     return;
   if (!KorTarihlerYerinde(EditIlkMuayeneTrh->parentWidget()))
     return;
+  // One query: it runs to its end, the desk's presses held meanwhile.
+  TTopluIslem toplu(this, {});
   ShowProgressMessage(QStringLiteral("Borçlu hastalar bulunuyor!"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
@@ -979,6 +1002,12 @@ void TFormVezneF::BorcluGuncelle()
     QBorclu.SetParam(QStringLiteral("DOKTOR1"), doktor > 0 ? doktor : 0);
     QBorclu.SetParam(QStringLiteral("DOKTOR2"), doktor > 0 ? doktor : 2147483647);
     QBorclu.SQL = BorcluSql();
+    // The list's first rows at once, the rest as the grid scrolls; the footer's sums of the
+    // whole list from one statement.
+    QBorclu.PageRows = TKorQuery::kListPage;
+    QBorclu.PageKeys = {{QStringLiteral("HK.TRH"), QStringLiteral("TRH")}, {QStringLiteral("HK.REF"), QStringLiteral("REF")}};
+    QBorclu.TotalFields = {QStringLiteral("KISI_TUTAR"), QStringLiteral("KISI_TAHSILAT"), QStringLiteral("KISI_BAKIYE")};
+    QBorclu.TotalsSql = BorcluToplamSql();
     QBorclu.Open();
     static_cast<TVezneGorunum*>(m_borcluGrup->sourceModel())->TarihSutunu = QBorclu.FindField(QStringLiteral("TRH"));
     SutunlariAyarla(GridBorclu, m_borcluModel, QBorclu,

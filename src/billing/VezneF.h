@@ -82,6 +82,7 @@ public:
 
   // The debtor list's statement for the filters, with its sums. Values go in params.
   static QString BorcluSql();
+  static QString BorcluToplamSql();  // the count and sums of the whole debtor list
 
   Q_INVOKABLE void HesapGetir();
   Q_INVOKABLE void YeniIslemHazirla(QObject* Sender = nullptr);

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "LabOrtak.h"
 #include "RadyolojiR.h"
@@ -108,6 +109,7 @@ TFormRadyolojiF::TFormRadyolojiF(QWidget* parent) : TFormQueryF(parent)
   BtnDoktor->setText(QStringLiteral("…"));
   BtnDoktor->setToolTip(ActionDoktorDegistir->toolTip());
   connect(BtnDoktor, &QToolButton::clicked, ActionDoktorDegistir, &QAction::trigger);
+  KorKutuDugmesi(EditDoktor, BtnDoktor);
   EditOnay = new QComboBox(GroupBox1);
   EditOnay->setObjectName(QStringLiteral("EditOnay"));
   EditOnay->addItem(QStringLiteral("<Seçilmemiş>"));

@@ -168,6 +168,9 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
   EditHSTKABUL_REF->setObjectName(QStringLiteral("EditHSTKABUL_REF"));
   L->Bind(EditHSTKABUL_REF, QStringLiteral("HSTKABUL_REF"));
   connect(EditHSTKABUL_REF, &QLineEdit::editingFinished, this, [this] {
+    // A form holding no prescription (the focus leaving as it closes) has nothing to read.
+    if (!QueryF.Active() || QueryF.FindField(QStringLiteral("HSTKABUL_REF")) < 0)
+      return;
     QueryFSrc->StoreEdits();
     HstKabulOku();
   });
@@ -256,11 +259,23 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
   PageControl1 = new QTabWidget(p);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   root->addWidget(PageControl1, 1);
-  auto arac = [](QWidget* page, std::initializer_list<QAction*> actions) {
+  // A page's add and delete: Tab stops on them with the page's boxes, and (for the page's own
+  // rows) Insert and Ctrl+Delete press them while the focus is on their page.
+  auto arac = [this](QWidget* page, std::initializer_list<QAction*> actions, bool tuslu = true) {
     auto* bar = new QToolBar(page);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction* a : actions)
+    int i = 0;
+    for (QAction* a : actions) {
       bar->addAction(a);
+      if (QWidget* b = bar->widgetForAction(a))
+        b->setFocusPolicy(Qt::StrongFocus);
+      if (!tuslu)
+        continue;
+      removeAction(a);
+      page->addAction(a);
+      a->setShortcut(i++ == 0 ? QKeySequence(Qt::Key_Insert) : QKeySequence(Qt::CTRL | Qt::Key_Delete));
+      a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
     return bar;
   };
 
@@ -355,7 +370,7 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
     fd->addRow(S("Rapor Dur."), rapor);
     m_ilacDetay = {adet, sekil, doz1, doz2, periyot, birim, geri, rapor};
     detay->addLayout(fd);
-    detay->addWidget(arac(TabSheetIlaclar, {ActionIlacAciklamaEkle, ActionIlacAciklamaSil}));
+    detay->addWidget(arac(TabSheetIlaclar, {ActionIlacAciklamaEkle, ActionIlacAciklamaSil}, false));
     cxGridIlacAciklama = Izgara(TabSheetIlaclar, "cxGridIlacAciklama", QIlacAciklama, m_mIlacAciklama,
                                 {{QStringLiteral("ACIKLAMA_TURU"), S("Açk.Türü")}, {QStringLiteral("ACIKLAMA"), S("Açıklama")}},
                                 true);

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
+
+#include <functional>
 
 QString CaptionTemizle(const QString& Caption)
 {
@@ -147,7 +150,10 @@ QToolBar* ToolBaraDonustur(QWidget* Form, bool SmallButtons)
       for (QAction* item : items)
         popup->addAction(item);
     btn->setMenu(popup);
-    btn->setPopupMode(QToolButton::MenuButtonPopup);
+    // A button that only opened its menu still does; another runs its work, its arrow opening
+    // the menu.
+    btn->setPopupMode(srcButton && srcButton->popupMode() == QToolButton::InstantPopup ? QToolButton::InstantPopup
+                                                                                         : QToolButton::MenuButtonPopup);
     // A button of its own, not one the bar makes for an action: it follows the bar's style
     // and size when a screen makes the bar small, and its action's visibility.
     QObject::connect(bar, &QToolBar::toolButtonStyleChanged, btn, &QToolButton::setToolButtonStyle);
@@ -201,15 +207,51 @@ void FillTab(QBoxLayout* tab, QMenu* item)
 }  // namespace
 
 namespace {
-// The items of the ribbon's current tab as a menu: a heading per group, its buttons' actions
-// in their order.
+// The menu a tab of the ribbon was made from, while it lasts.
+class TKaynakMenu final : public QObject {
+public:
+  explicit TKaynakMenu(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kAd)); }
+  static TKaynakMenu* Of(const QObject* Page)
+  {
+    return dynamic_cast<TKaynakMenu*>(Page->findChild<QObject*>(QLatin1String(kAd), Qt::FindDirectChildrenOnly));
+  }
+  QPointer<QMenu> Menu;
+
+private:
+  static constexpr const char* kAd = "korKaynakMenu";
+};
+
+// The items of the ribbon's current tab as a menu: the menu the tab was made from, its groups
+// its sub-menus, so that each item's letter is unique where it is chosen; a tab made otherwise
+// lists a heading per group, its buttons' actions in their order.
 void RibbonMenusuAc(QTabWidget* Ribbon)
 {
   QWidget* page = Ribbon->currentWidget();
   if (!page)
     return;
+  QTabBar* sekmeler = Ribbon->tabBar();
+  const QPoint yer = sekmeler->mapToGlobal(sekmeler->tabRect(Ribbon->currentIndex()).bottomLeft());
   QMenu menu(Ribbon);
   menu.setObjectName(QStringLiteral("RibbonMenu"));
+  if (TKaynakMenu* k = TKaynakMenu::Of(page); k && k->Menu) {
+    // A copy of its own: a choice that builds the window's menus again leaves it whole.
+    std::function<void(const QMenu*, QMenu*)> kopyala = [&kopyala](const QMenu* from, QMenu* to) {
+      for (QAction* a : from->actions()) {
+        if (!a->isVisible())
+          continue;
+        if (a->isSeparator())
+          to->addSeparator();
+        else if (auto* alt = a->menu<QMenu*>())
+          kopyala(alt, to->addMenu(alt->title()));
+        else
+          to->addAction(a);
+      }
+    };
+    kopyala(k->Menu, &menu);
+    if (!menu.isEmpty())
+      menu.exec(yer);
+    return;
+  }
   for (QGroupBox* group : page->findChildren<QGroupBox*>(QStringLiteral("RibbonGroup"))) {
     auto* bar = group->findChild<QToolBar*>();
     if (!bar)
@@ -226,10 +268,8 @@ void RibbonMenusuAc(QTabWidget* Ribbon)
       else if (a->isVisible())
         menu.addAction(a);
   }
-  if (menu.isEmpty())
-    return;
-  QTabBar* tabs = Ribbon->tabBar();
-  menu.exec(tabs->mapToGlobal(tabs->tabRect(Ribbon->currentIndex()).bottomLeft()));
+  if (!menu.isEmpty())
+    menu.exec(yer);
 }
 
 // The ribbon is reached from the keyboard as a menu bar is: on its tabs Left and Right go
@@ -339,6 +379,7 @@ void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon)
     l->setContentsMargins(2, 2, 2, 2);
     l->addStretch(1);
     Ribbon->addTab(page, HarfliBaslik(top->text(), CaptionTemizle(top->text()), harfler));
+    (new TKaynakMenu(page))->Menu = menu;
     FillTab(l, menu);
   }
 }

@@ -72,6 +72,22 @@ const pg_result* KorPgWholeResult(const QSqlQuery& q)
   return libpqObject<PGresult>(r->handle(), "PGresult*", "pg_result*");
 }
 
+QMetaType::Type KorDriverType(unsigned type)
+{
+  // The driver's own table; the rest are texts.
+  switch (type) {
+  case 16: return QMetaType::Bool;
+  case 20: return QMetaType::LongLong;
+  case 21: case 23: case 24: case 28: case 29: return QMetaType::Int;  // int2, int4, regproc, xid, cid
+  case 700: case 701: case 1700: return QMetaType::Double;
+  case 702: case 703: case 1082: return QMetaType::QDate;  // abstime, reltime, date
+  case 1083: case 1266: return QMetaType::QTime;
+  case 1114: case 1184: return QMetaType::QDateTime;
+  case 17: return QMetaType::QByteArray;
+  default: return QMetaType::QString;
+  }
+}
+
 QList<TResultColumn> KorResultColumns(const QSqlQuery& q)
 {
   QList<TResultColumn> r;
@@ -83,24 +99,16 @@ QList<TResultColumn> KorResultColumns(const QSqlQuery& q)
       r.append({rec.fieldName(i), QMetaType::Type(rec.field(i).metaType().id())});
     return r;
   }
-  // The driver's types of the server's type numbers (its own table; the rest are texts).
-  const auto driverType = [](Oid type) {
-    switch (type) {
-    case 16: return QMetaType::Bool;
-    case 20: return QMetaType::LongLong;
-    case 21: case 23: case 24: case 28: case 29: return QMetaType::Int;  // int2, int4, regproc, xid, cid
-    case 700: case 701: case 1700: return QMetaType::Double;
-    case 702: case 703: case 1082: return QMetaType::QDate;  // abstime, reltime, date
-    case 1083: case 1266: return QMetaType::QTime;
-    case 1114: case 1184: return QMetaType::QDateTime;
-    case 17: return QMetaType::QByteArray;
-    default: return QMetaType::QString;
-    }
-  };
+  return KorResultColumns(pg);
+}
+
+QList<TResultColumn> KorResultColumns(const pg_result* pg)
+{
+  QList<TResultColumn> r;
   const int n = PQnfields(pg);
   r.reserve(n);
   for (int i = 0; i < n; ++i)
-    r.append({QString::fromUtf8(PQfname(pg, i)), driverType(PQftype(pg, i))});
+    r.append({QString::fromUtf8(PQfname(pg, i)), KorDriverType(PQftype(pg, i))});
   return r;
 }
 
@@ -119,7 +127,12 @@ QList<TColumnSource> KorColumnSources(const QSqlQuery& q)
   const QVariant v = res ? res->handle() : QVariant();
   if (!v.isValid() || (qstrcmp(v.typeName(), "PGresult*") != 0 && qstrcmp(v.typeName(), "pg_result*") != 0))
     return r;
-  const PGresult* pg = *static_cast<PGresult* const*>(v.constData());
+  return KorColumnSources(*static_cast<PGresult* const*>(v.constData()));
+}
+
+QList<TColumnSource> KorColumnSources(const pg_result* pg)
+{
+  QList<TColumnSource> r;
   if (!pg)
     return r;
   for (int i = 0, n = PQnfields(pg); i < n; ++i)
@@ -855,7 +868,7 @@ QString TKorConnection::Bind(const QString& sql, const QVariantList* positional,
   return out;
 }
 
-QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
+bool TKorConnection::BeforeSending(const QString& sql, const QString& sent)
 {
   if (StatementRecorder)
     StatementRecorder(sql);
@@ -884,13 +897,12 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
     Reconnect(sql);
     inTransaction = InTransaction();
   }
-  QSqlQuery q(Database());
-  // Outside a transaction the whole answer is awaited, the statement's own commit with it:
-  // read row by row, a failing commit would show as rows and no error.
-  q.setForwardOnly(inTransaction);
-  if (q.exec(sent))
-    return q;
-  const QSqlError err = q.lastError();
+  return inTransaction;
+}
+
+void TKorConnection::Failed(const QSqlError& err, const QString& sql, const QString& sent, bool inTransaction,
+                            const std::function<std::optional<QSqlError>()>& again)
+{
   if (!LostWith(err))
     Raise(err, sql, inTransaction);
   if (StandbyRefused(err) && !SessionBroken()) {
@@ -898,31 +910,129 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
     // was done. Its session is left for one on the server that takes writes. Inside a
     // transaction that is a lost transaction; alone, the statement runs there once.
     const QString line = ServerLine(err).section(QLatin1Char('\n'), 0, 0).trimmed();
-    q = QSqlQuery();
     m_writesWanted = true;
     if (inTransaction)
       RaiseLost(sql, true, line);
     ToLog(LostLineLog, line);
     MarkLost();
     Reconnect(sql);
-    QSqlQuery again(Database());
-    again.setForwardOnly(InTransaction());
-    if (again.exec(sent))
-      return again;
-    const QSqlError err2 = again.lastError();
-    if (!LostWith(err2))
-      Raise(err2, sql, false);
-    again = QSqlQuery();
-    RaiseLost(sql, false, ServerLine(err2).section(QLatin1Char('\n'), 0, 0).trimmed(),
-              StandbyRefused(err2) || StoresNothing(sent) ? TLoss::NotDone : TLoss::Unknown);
+    const std::optional<QSqlError> err2 = again();
+    if (!err2)
+      return;
+    if (!LostWith(*err2))
+      Raise(*err2, sql, false);
+    RaiseLost(sql, false, ServerLine(*err2).section(QLatin1Char('\n'), 0, 0).trimmed(),
+              StandbyRefused(*err2) || StoresNothing(sent) ? TLoss::NotDone : TLoss::Unknown);
   }
   // The statement was sent and the answer lost: what it did inside a transaction is gone
   // with it, but a COMMIT, or a statement committing by itself, may have been done. It is
   // never run again.
   const QString line = ServerLine(err).section(QLatin1Char('\n'), 0, 0).trimmed();
-  q = QSqlQuery();
   const bool mayBeDone = inTransaction ? IsCommit(sent) : !StoresNothing(sent);
   RaiseLost(sql, inTransaction, line, mayBeDone ? TLoss::Unknown : TLoss::NotDone);
+}
+
+QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
+{
+  const bool inTransaction = BeforeSending(sql, sent);
+  QSqlQuery q(Database());
+  // Outside a transaction the whole answer is awaited, the statement's own commit with it:
+  // read row by row, a failing commit would show as rows and no error.
+  q.setForwardOnly(inTransaction);
+  if (q.exec(sent))
+    return q;
+  const QSqlError err = q.lastError();
+  q = QSqlQuery();
+  Failed(err, sql, sent, inTransaction, [&]() -> std::optional<QSqlError> {
+    QSqlQuery again(Database());
+    again.setForwardOnly(InTransaction());
+    if (again.exec(sent)) {
+      q = std::move(again);
+      return std::nullopt;
+    }
+    return again.lastError();
+  });
+  return q;
+}
+
+namespace {
+// A failed result as the driver words its error: the session's message with the server's
+// state after it, and the state.
+QSqlError ResultError(PGconn* c, const PGresult* r)
+{
+  QString text = QString::fromUtf8(PQerrorMessage(c));
+  QString code;
+  if (r) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    code = QString::fromLatin1(state ? state : "");
+    text += QStringLiteral("(%1)").arg(code);
+  }
+  return QSqlError(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, code);
+}
+}  // namespace
+
+std::optional<QSqlError> TKorConnection::StreamOnce(const QString& sent, const TRowReader& reader)
+{
+  PGconn* c = pgHandle(Database());
+  // What an unfinished query of the driver left unread goes, as the driver's next statement
+  // would drop it.
+  while (PGresult* r = PQgetResult(c))
+    PQclear(r);
+  if (!PQsendQuery(c, sent.toUtf8().constData()))
+    return ResultError(c, nullptr);
+  PQsetSingleRowMode(c);
+  std::optional<QSqlError> error;
+  std::exception_ptr thrown;
+  // Of a text of several statements the first one's rows are the answer, as the driver
+  // gives them; an error of any of them is raised (the server then undid them all).
+  int statement = 0;
+  bool described = false;
+  const auto give = [&](const std::function<void()>& f) {
+    if (thrown || statement > 0)
+      return;
+    try {
+      f();
+    } catch (...) {
+      // The reader cannot go on: the server stops sending, and what it sent is read away.
+      thrown = std::current_exception();
+      if (PGcancel* k = PQgetCancel(c)) {
+        char buf[256];
+        PQcancel(k, buf, sizeof buf);
+        PQfreeCancel(k);
+      }
+    }
+  };
+  // Each row is read and let go at once: the client library then makes the next one in the
+  // memory the last one had.
+  while (PGresult* r = PQgetResult(c)) {
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+      if (!described)
+        give([&] { reader.Columns(r); });
+      described = true;
+      if (PQntuples(r) > 0)
+        give([&] { reader.Rows(r); });
+      // The end of a statement's rows, or a statement without rows.
+      if (status != PGRES_SINGLE_TUPLE)
+        ++statement;
+    } else if (!error) {
+      error = ResultError(c, r);
+    }
+    PQclear(r);
+  }
+  if (thrown)
+    std::rethrow_exception(thrown);
+  return error;
+}
+
+void TKorConnection::Stream(const QString& sql, const QVariantMap& params, const TRowReader& reader)
+{
+  if (m_lost && !params.isEmpty())
+    Reconnect(sql);
+  const QString sent = params.isEmpty() || !pgHandle(Database()) ? sql : Bind(sql, nullptr, &params);
+  const bool inTransaction = BeforeSending(sql, sent);
+  if (const std::optional<QSqlError> err = StreamOnce(sent, reader))
+    Failed(*err, sql, sent, inTransaction, [&] { return StreamOnce(sent, reader); });
 }
 
 QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantList& params)

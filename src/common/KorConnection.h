@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,19 @@ public:
   // planned by the server once per session rather than on every search.
   QSqlQuery ExecPrepared(const QString& sql, const QVariantMap& params);
   QVariant Scalar(const QString& sql, const QVariantList& params = {});  // first column of the first row
+  // A statement whose rows are handed over as they arrive instead of after the whole answer
+  // is in: the reader works on the first rows while the server still sends the others, and
+  // no whole answer is held beside what the reader keeps. Columns comes first with a result
+  // that describes them (the first row's, or the end of a statement without rows); then Rows
+  // with each result of rows (one row each, as they come), valid until it returns. Of a
+  // text of several statements the first one's rows are the answer, as the driver gives
+  // them. Errors leave as Exec raises them, one the server sends after some rows too; what
+  // a reader raises stops the statement and leaves here.
+  struct TRowReader {
+    std::function<void(const pg_result* columns)> Columns;
+    std::function<void(const pg_result* rows)> Rows;
+  };
+  void Stream(const QString& sql, const QVariantMap& params, const TRowReader& reader);
 
   // True when the server aborted the open transaction after a failed statement:
   // a COMMIT now would roll everything back silently.
@@ -174,6 +188,14 @@ private:
   bool StandbyRefused(const QSqlError& err) const;  // 25006 from a server that takes no writes
   void Reconnect(const QString& sql);
   QSqlQuery Run(const QString& recorded, const QString& sent);
+  // What every statement meets before it is sent (the recorder, an empty text, a lost or
+  // ended session); true when it goes inside a transaction.
+  bool BeforeSending(const QString& recorded, const QString& sent);
+  // A statement that failed: raised as the error says, except that a standby's refusal
+  // runs it once more on a server that takes writes (`again`: no error when that one did).
+  void Failed(const QSqlError& err, const QString& recorded, const QString& sent, bool inTransaction,
+              const std::function<std::optional<QSqlError>()>& again);
+  std::optional<QSqlError> StreamOnce(const QString& sent, const TRowReader& reader);
   // `numbered`: the named markers become $1, $2, … (one per name) and their values are
   // listed there in that order, for a statement the server prepares.
   QString Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named,
@@ -222,6 +244,10 @@ struct TResultColumn {
   QMetaType::Type Type = QMetaType::QString;
 };
 QList<TResultColumn> KorResultColumns(const QSqlQuery& q);
+// The type the driver gives the values of a server type (by its number): a text for every
+// type it has no reading of its own for.
+QMetaType::Type KorDriverType(unsigned type);
+QList<TResultColumn> KorResultColumns(const pg_result* result);
 // The place of a plain column name among them, without case as the record finds it; -1 when
 // there is none. For a value read by name: the driver's read by name goes through its record.
 int KorColumnIndex(const QList<TResultColumn>& columns, QAnyStringView name);

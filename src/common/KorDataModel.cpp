@@ -2,14 +2,41 @@
 #include "KorError.h"
 #include "KorGirdi.h"
 #include "KorGridHeader.h"
+#include "KorPrompter.h"
 
+#include <QAbstractProxyModel>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
+#include <QTimer>
 
 TKorDataModel::TKorDataModel(TKorDataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds)
 {
   m_ds->AddObserver(this);
   m_rows = m_ds->Active() ? m_ds->RecordCount() : 0;
   m_cols = m_ds->Active() ? m_ds->FieldCount() : 0;
+  AskTotalsLater();
+}
+
+void TKorDataModel::AskTotalsLater()
+{
+  if (!m_ds || !m_ds->TotalsPending())
+    return;
+  const int reading = ++m_reading;
+  QTimer::singleShot(0, this, [this, reading] {
+    if (reading != m_reading || !m_ds || !m_ds->TotalsPending())
+      return;
+    try {
+      m_ds->ReadTotals();
+    } catch (const EKorError& e) {
+      if (OnError)
+        OnError(KorUserMessage(e));
+      else
+        Prompter().Error(KorUserMessage(e));
+    }
+    if (m_cols > 0)
+      Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+  });
 }
 
 TKorDataModel::~TKorDataModel()
@@ -35,6 +62,53 @@ void TKorDataModel::SetCaption(const QString& field, const QString& caption)
   m_captions.insert(field.toUpper(), caption);
   if (m_cols > 0)
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+}
+
+bool TKorDataModel::canFetchMore(const QModelIndex& parent) const
+{
+  return !parent.isValid() && m_ds && m_held == 0 && !m_fetchFailed && m_ds->Active() && m_ds->CanFetchMore();
+}
+
+void TKorDataModel::fetchMore(const QModelIndex& parent)
+{
+  if (!canFetchMore(parent))
+    return;
+  try {
+    m_ds->FetchMore();
+  } catch (const EKorError& e) {
+    m_fetchFailed = true;
+    if (OnError)
+      OnError(KorUserMessage(e));
+    else
+      Prompter().Error(KorUserMessage(e));
+  }
+}
+
+bool KorTumunuOku(const QAbstractItemModel* model)
+{
+  while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model))
+    model = proxy->sourceModel();
+  const auto* m = qobject_cast<const TKorDataModel*>(model);
+  TKorDataSet* ds = m ? m->DataSet() : nullptr;
+  if (!ds || !ds->Active() || !ds->CanFetchMore())
+    return true;
+  const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  if (cursor)
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([cursor] {
+    if (cursor)
+      QGuiApplication::restoreOverrideCursor();
+  });
+  try {
+    ds->FetchAll();
+    return true;
+  } catch (const EKorError& e) {
+    if (m->OnError)
+      m->OnError(KorUserMessage(e));
+    else
+      Prompter().Error(KorUserMessage(e));
+    return false;
+  }
 }
 
 int TKorDataModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
@@ -74,6 +148,15 @@ QVariant TKorDataModel::headerData(int section, Qt::Orientation o, int role) con
   if (role == TKorGridHeader::FieldNameRole && o == Qt::Horizontal && m_ds && section >= 0 && section < m_cols &&
       section < m_ds->FieldCount())
     return m_ds->FieldDef(section).Name;
+  if (role == TotalsPendingRole && o == Qt::Horizontal)
+    return m_ds && m_ds->TotalsPending();
+  if ((role == WholeSumRole || role == WholeCountRole) && o == Qt::Horizontal && m_ds && m_ds->Active() &&
+      m_ds->CanFetchMore() && !m_ds->TotalsPending() && section >= 0 && section < m_cols) {
+    if (role == WholeCountRole)
+      return m_ds->TotalRows();
+    const std::optional<double> sum = m_ds->WholeSum(section);
+    return sum ? QVariant(*sum) : QVariant();
+  }
   if (role != Qt::DisplayRole)
     return QVariant();
   if (o == Qt::Vertical)
@@ -138,17 +221,21 @@ TKorDataModel::TYenidenOkuma::~TYenidenOkuma()
   const bool active = m_model.m_ds && m_model.m_ds->Active();
   m_model.m_rows = active ? m_model.m_ds->RecordCount() : 0;
   m_model.m_cols = active ? m_model.m_ds->FieldCount() : 0;
+  m_model.m_fetchFailed = false;
   m_model.endResetModel();
+  m_model.AskTotalsLater();
 }
 
 void TKorDataModel::DataSetReset(TKorDataSet&)
 {
+  m_fetchFailed = false;
   if (m_held > 0)
     return;  // the reset at the end of the reading covers it
   beginResetModel();
   m_rows = m_ds->Active() ? m_ds->RecordCount() : 0;
   m_cols = m_ds->Active() ? m_ds->FieldCount() : 0;
   endResetModel();
+  AskTotalsLater();
 }
 
 void TKorDataModel::RowChanged(TKorDataSet&, int row)
@@ -166,6 +253,18 @@ void TKorDataModel::RowInserted(TKorDataSet&, int row)
   beginInsertRows(QModelIndex(), row, row);
   m_rows = m_ds->RecordCount();
   endInsertRows();
+}
+
+void TKorDataModel::RowsAppended(TKorDataSet&, int first, int count)
+{
+  if (m_held > 0)
+    return;
+  beginInsertRows(QModelIndex(), first, first + count - 1);
+  m_rows = m_ds->RecordCount();
+  endInsertRows();
+  // The totals of the whole list become those of the rows held once the last page is in.
+  if (m_cols > 0)
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
 }
 
 void TKorDataModel::RowRemoved(TKorDataSet&, int row)

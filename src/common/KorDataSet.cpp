@@ -13,6 +13,7 @@
 #include <new>
 #include <sys/mman.h>
 #include <libpq-fe.h>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -175,15 +176,81 @@ public:
   void Release()
   {
     for (const auto& [base, length] : m_regions)
-      if (length > 0)
+      if (length == kRegion)
+        TRegionCache::Give(base);
+      else if (length > 0)
         munmap(base, length);
     m_regions.clear();
     m_next = m_end = nullptr;
   }
 
 private:
+  // Whole regions of pools that went, kept for the next large load with their pages: a
+  // region taken afresh costs the system's zeroing of every page the load then touches,
+  // which was a tenth of the time of reading a large result. Bounded, and per thread.
+  class TRegionCache {
+  public:
+    static constexpr size_t kLimit = 32;  // regions: 64 MiB
+    TRegionCache() = default;
+    TRegionCache(const TRegionCache&) = delete;
+    TRegionCache& operator=(const TRegionCache&) = delete;
+    ~TRegionCache()
+    {
+      for (char* r : m_free)
+        munmap(r, kRegion);
+    }
+    static char* Take()
+    {
+      TRegionCache* c = Here();
+      if (!c || c->m_free.empty())
+        return nullptr;
+      char* r = c->m_free.back();
+      c->m_free.pop_back();
+      return r;
+    }
+    static void Give(char* region)
+    {
+      TRegionCache* c = Here();
+      if (!c || c->m_free.size() >= kLimit) {
+        munmap(region, kRegion);
+        return;
+      }
+      c->m_free.push_back(region);
+    }
+
+  private:
+    // As the block cache's: none once the thread is ending.
+    static TRegionCache* Here()
+    {
+      static thread_local TRegionCache* cache = nullptr;
+      static thread_local bool gone = false;
+      struct Owner {
+        TRegionCache*& cache;
+        bool& gone;
+        ~Owner()
+        {
+          delete cache;
+          cache = nullptr;
+          gone = true;
+        }
+      };
+      if (!cache && !gone) {
+        static thread_local Owner owner{cache, gone};
+        cache = new TRegionCache;
+      }
+      return cache;
+    }
+    std::vector<char*> m_free;
+  };
+
   bool Map()
   {
+    if (char* kept = TRegionCache::Take()) {
+      m_regions.emplace_back(kept, kRegion);
+      m_next = kept;
+      m_end = kept + kRegion;
+      return true;
+    }
     const size_t length = 2 * kRegion;
     void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
@@ -260,6 +327,18 @@ public:
       m_size += k;
       n -= k;
     }
+  }
+  // Back to the first `n` values, n no more than there are: a load that made rows ahead and
+  // got fewer. Whole blocks past them go; the last one keeps its room until Trim.
+  void shrinkTo(size_t n)
+  {
+    const size_t blocks = (n + kBlock - 1) >> kShift;
+    while (m_blocks.size() > std::max<size_t>(blocks, 1)) {
+      releaseBlock(m_blocks.back(), m_lastCap);
+      m_blocks.pop_back();
+      m_lastCap = kBlock;  // every block before the last one is full
+    }
+    m_size = n;
   }
   void Trim()
   {
@@ -432,6 +511,153 @@ private:
 };
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The server's texts of values, read without the driver
+
+namespace {
+template <class T>
+bool wholeNumber(const char* s, int len, T& out)
+{
+  if constexpr (std::is_integral_v<T>) {
+    // By hand, as the full conversion reads it (a minus, then digits, within the type's
+    // range): an integer of every row read is worth no call.
+    int i = len > 0 && s[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    if (i == len)
+      return false;
+    while (i + 1 < len && s[i] == '0')
+      ++i;
+    if (len - i > std::numeric_limits<T>::digits10 + 1)
+      return false;
+    uint64_t v = 0;
+    for (; i < len; ++i) {
+      const unsigned d = unsigned(static_cast<unsigned char>(s[i])) - '0';
+      if (d > 9)
+        return false;
+      v = v * 10 + d;
+    }
+    const uint64_t most = uint64_t(std::numeric_limits<T>::max());
+    if (v > most + (negative ? 1 : 0))
+      return false;
+    out = negative ? T(0 - v) : T(v);
+    return true;
+  } else {
+    const auto [end, ec] = std::from_chars(s, s + len, out);
+    return ec == std::errc() && end == s + len;
+  }
+}
+
+// N digits at s as a number; false when one is not a digit. Without a branch a digit: a
+// date and a time of every row read are a dozen of them.
+template <int N>
+bool digits(const char* s, int& out)
+{
+  bool ok = true;
+  unsigned v = 0;
+  for (int i = 0; i < N; ++i) {
+    const unsigned d = unsigned(static_cast<unsigned char>(s[i])) - '0';
+    ok &= d <= 9;
+    v = v * 10 + d;
+  }
+  out = int(v);
+  return ok;
+}
+
+// "YYYY-MM-DD" as a julian day, as QDate counts it (the Gregorian calendar throughout),
+// computed here: a date of every row read is worth no calendar object.
+bool isoDate(const char* s, int len, qint64& day)
+{
+  int y = 0, m = 0, d = 0;
+  if (len != 10 || s[4] != '-' || s[7] != '-' || !digits<4>(s, y) || !digits<2>(s + 5, m) || !digits<2>(s + 8, d))
+    return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap))
+    return false;
+  // Days from 1 March of year 0 (the leap day last in its year), then the julian day.
+  const int yy = m <= 2 ? y - 1 : y;
+  const int era = yy / 400, yoe = yy - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  day = qint64(era) * 146097 + doe + 1721120;
+  return true;
+}
+
+// A decimal without exponent of at most 15 digits, as the server writes most amounts: its
+// digits and a power of ten are exact doubles, so their quotient is the correctly rounded
+// value, the same the full conversion gives. Anything else is left to it.
+bool shortDecimal(const char* s, int len, double& out)
+{
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  int i = s[0] == '-' ? 1 : 0, digitCount = 0, fraction = -1;
+  qint64 m = 0;
+  for (; i < len; ++i) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      if (++digitCount > 15)
+        return false;
+      m = m * 10 + (s[i] - '0');
+      if (fraction >= 0)
+        ++fraction;
+    } else if (s[i] == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digitCount == 0)
+    return false;
+  const double v = double(m) / kTens[fraction < 0 ? 0 : fraction];
+  out = s[0] == '-' ? -v : v;
+  return true;
+}
+
+// "YYYY-MM-DD HH:MM:SS[.fff]" as julian day * ms per day + ms of day. More than three
+// digits of a second, years past 9999 or before Christ are left to the driver, which
+// rounds and reads them its own way.
+// The day of the last date a column read: a list's rows mostly share their day with the
+// row before (a day's admissions, in order), and the same ten letters are the same day.
+struct TDayMemo {
+  char Text[10] = {};
+  qint64 Day = 0;
+  bool Valid = false;
+  // The day of the date text at s (ten letters), as isoDate reads it.
+  bool Read(const char* s, qint64& day)
+  {
+    if (Valid && memcmp(s, Text, sizeof Text) == 0) {
+      day = Day;
+      return true;
+    }
+    if (!isoDate(s, 10, day))
+      return false;
+    memcpy(Text, s, sizeof Text);
+    Day = day;
+    Valid = true;
+    return true;
+  }
+};
+
+bool isoDateTime(const char* s, int len, qint64& value, TDayMemo* memo = nullptr)
+{
+  qint64 day = 0;
+  int h = 0, mi = 0, sec = 0, ms = 0;
+  if (len < 19 || s[10] != ' ' || !(memo ? memo->Read(s, day) : isoDate(s, 10, day)) || s[13] != ':' || s[16] != ':' || !digits<2>(s + 11, h) ||
+      !digits<2>(s + 14, mi) || !digits<2>(s + 17, sec) || h > 23 || mi > 59 || sec > 59)
+    return false;
+  if (len > 19) {
+    const int frac = len - 20;
+    if (s[19] != '.' || frac < 1 || frac > 3)
+      return false;
+    const bool ok = frac == 1 ? digits<1>(s + 20, ms) : frac == 2 ? digits<2>(s + 20, ms) : digits<3>(s + 20, ms);
+    if (!ok)
+      return false;
+    for (int i = frac; i < 3; ++i)
+      ms *= 10;
+  }
+  value = day * kMsPerDay + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+  return true;
+}
+}  // namespace
+
 struct TKorDataSet::Store {
   struct Column {
     Kind kind = Kind::Text;
@@ -449,6 +675,7 @@ struct TKorDataSet::Store {
   TBlockPool pool;  // before the columns: their pooled blocks live in it
   TBlockPool* loading = nullptr;  // the pool while a load fills the columns
   std::vector<Column> cols;
+  std::vector<TDayMemo> days;  // per column, the last day a load read
   size_t rows = 0;
 
   void reset(const std::vector<TFieldDef>& defs)
@@ -457,6 +684,7 @@ struct TKorDataSet::Store {
     pool.Release();
     loading = nullptr;
     cols.resize(defs.size());
+    days.assign(defs.size(), TDayMemo());
     for (size_t i = 0; i < defs.size(); ++i) {
       cols[i].kind = kindOf(defs[i].DataType);
       cols[i].type = defs[i].DataType;
@@ -490,6 +718,20 @@ struct TKorDataSet::Store {
       case Kind::I64: case Kind::DateTime: c.i64.append(n, 0, loading); break;
       case Kind::F64: c.f64.append(n, 0, loading); break;
       default: c.off.append(n, kEmpty, loading); break;
+      }
+    }
+  }
+  // The last `n` rows go again: rows made ahead of the rows that then came.
+  void dropRows(size_t n)
+  {
+    rows -= n;
+    for (auto& c : cols) {
+      c.nulls.shrinkTo((rows + 63) / 64);
+      switch (c.kind) {
+      case Kind::I32: c.i32.shrinkTo(rows); break;
+      case Kind::I64: case Kind::DateTime: c.i64.shrinkTo(rows); break;
+      case Kind::F64: c.f64.shrinkTo(rows); break;
+      default: c.off.shrinkTo(rows); break;
       }
     }
   }
@@ -979,129 +1221,48 @@ size_t TKorDataSet::LoadNewRows(size_t count)
   return first;
 }
 
+void TKorDataSet::DropNewRows(size_t count)
+{
+  m_store->dropRows(count);
+}
+
+size_t TKorDataSet::BeginMoreRows()
+{
+  m_store->loading = &m_store->pool;
+  return m_store->rows;
+}
+
+void TKorDataSet::EndMoreRows(size_t firstStored)
+{
+  m_store->shrink();
+  const int at = RecordCount();
+  for (size_t r = firstStored; r < m_store->rows; ++r)
+    m_order.push_back(uint32_t(r));
+  const int count = RecordCount() - at;
+  if (count > 0)
+    Notify([this, at, count](TKorDataSetObserver* o) { o->RowsAppended(*this, at, count); });
+}
+
+void TKorDataSet::DropRowsFrom(size_t firstStored)
+{
+  if (m_store->rows > firstStored)
+    m_store->dropRows(m_store->rows - firstStored);
+}
+
+size_t TKorDataSet::StoredRows() const { return m_store->rows; }
+
+QVariant TKorDataSet::StoredRowValue(size_t stored, int field) const { return m_store->get(stored, field); }
+
+void TKorDataSet::FetchAll()
+{
+  while (CanFetchMore())
+    FetchMore();
+}
+
 void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
 {
   m_store->set(row, field, v);
 }
-
-namespace {
-template <class T>
-bool wholeNumber(const char* s, int len, T& out)
-{
-  const auto [end, ec] = std::from_chars(s, s + len, out);
-  return ec == std::errc() && end == s + len;
-}
-
-// N digits at s as a number; false when one is not a digit. Without a branch a digit: a
-// date and a time of every row read are a dozen of them.
-template <int N>
-bool digits(const char* s, int& out)
-{
-  bool ok = true;
-  unsigned v = 0;
-  for (int i = 0; i < N; ++i) {
-    const unsigned d = unsigned(static_cast<unsigned char>(s[i])) - '0';
-    ok &= d <= 9;
-    v = v * 10 + d;
-  }
-  out = int(v);
-  return ok;
-}
-
-// "YYYY-MM-DD" as a julian day, as QDate counts it (the Gregorian calendar throughout),
-// computed here: a date of every row read is worth no calendar object.
-bool isoDate(const char* s, int len, qint64& day)
-{
-  int y = 0, m = 0, d = 0;
-  if (len != 10 || s[4] != '-' || s[7] != '-' || !digits<4>(s, y) || !digits<2>(s + 5, m) || !digits<2>(s + 8, d))
-    return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap))
-    return false;
-  // Days from 1 March of year 0 (the leap day last in its year), then the julian day.
-  const int yy = m <= 2 ? y - 1 : y;
-  const int era = yy / 400, yoe = yy - era * 400;
-  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  day = qint64(era) * 146097 + doe + 1721120;
-  return true;
-}
-
-// A decimal without exponent of at most 15 digits, as the server writes most amounts: its
-// digits and a power of ten are exact doubles, so their quotient is the correctly rounded
-// value, the same the full conversion gives. Anything else is left to it.
-bool shortDecimal(const char* s, int len, double& out)
-{
-  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  int i = s[0] == '-' ? 1 : 0, digitCount = 0, fraction = -1;
-  qint64 m = 0;
-  for (; i < len; ++i) {
-    if (s[i] >= '0' && s[i] <= '9') {
-      if (++digitCount > 15)
-        return false;
-      m = m * 10 + (s[i] - '0');
-      if (fraction >= 0)
-        ++fraction;
-    } else if (s[i] == '.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digitCount == 0)
-    return false;
-  const double v = double(m) / kTens[fraction < 0 ? 0 : fraction];
-  out = s[0] == '-' ? -v : v;
-  return true;
-}
-
-// "YYYY-MM-DD HH:MM:SS[.fff]" as julian day * ms per day + ms of day. More than three
-// digits of a second, years past 9999 or before Christ are left to the driver, which
-// rounds and reads them its own way.
-// The day of the last date a column read: a list's rows mostly share their day with the
-// row before (a day's admissions, in order), and the same ten letters are the same day.
-struct TDayMemo {
-  char Text[10] = {};
-  qint64 Day = 0;
-  bool Valid = false;
-  // The day of the date text at s (ten letters), as isoDate reads it.
-  bool Read(const char* s, qint64& day)
-  {
-    if (Valid && memcmp(s, Text, sizeof Text) == 0) {
-      day = Day;
-      return true;
-    }
-    if (!isoDate(s, 10, day))
-      return false;
-    memcpy(Text, s, sizeof Text);
-    Day = day;
-    Valid = true;
-    return true;
-  }
-};
-
-bool isoDateTime(const char* s, int len, qint64& value, TDayMemo* memo = nullptr)
-{
-  qint64 day = 0;
-  int h = 0, mi = 0, sec = 0, ms = 0;
-  if (len < 19 || s[10] != ' ' || !(memo ? memo->Read(s, day) : isoDate(s, 10, day)) || s[13] != ':' || s[16] != ':' || !digits<2>(s + 11, h) ||
-      !digits<2>(s + 14, mi) || !digits<2>(s + 17, sec) || h > 23 || mi > 59 || sec > 59)
-    return false;
-  if (len > 19) {
-    const int frac = len - 20;
-    if (s[19] != '.' || frac < 1 || frac > 3)
-      return false;
-    const bool ok = frac == 1 ? digits<1>(s + 20, ms) : frac == 2 ? digits<2>(s + 20, ms) : digits<3>(s + 20, ms);
-    if (!ok)
-      return false;
-    for (int i = frac; i < 3; ++i)
-      ms *= 10;
-  }
-  value = day * kMsPerDay + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
-  return true;
-}
-}  // namespace
 
 TKorDataSet::TextRead TKorDataSet::textReadOf(unsigned oid, TFieldType type)
 {
@@ -1116,7 +1277,9 @@ TKorDataSet::TextRead TKorDataSet::textReadOf(unsigned oid, TFieldType type)
   case TFieldType::ftFloat:
     return oid == kFloat4 || oid == kFloat8 || oid == kNumeric ? TextRead::Float : TextRead::Driver;
   case TFieldType::ftString:
-  case TFieldType::ftMemo: return oid == kText || oid == kVarChar || oid == kBpChar ? TextRead::Text : TextRead::Driver;
+  // The driver gives every type it has no reading of its own for as its text.
+  case TFieldType::ftMemo: return oid == kText || oid == kVarChar || oid == kBpChar || KorDriverType(oid) == QMetaType::QString
+                                      ? TextRead::Text : TextRead::Driver;
   case TFieldType::ftBoolean: return oid == kBool ? TextRead::Bool : TextRead::Driver;
   case TFieldType::ftDate: return oid == kDate ? TextRead::Date : TextRead::Driver;
   case TFieldType::ftDateTime: return oid == kTimestamp ? TextRead::DateTime : TextRead::Driver;
@@ -1153,30 +1316,33 @@ bool TKorDataSet::LoadText(size_t row, int field, TextRead how, const char* s, i
   return false;
 }
 
-void TKorDataSet::LoadResultRows(const pg_result* res, const std::vector<TextRead>& reads, int from, int to,
-                                 size_t first, std::vector<std::pair<int, int>>& left)
+void TKorDataSet::LoadResultRows(const TResultRows& in, const std::vector<TextRead>& reads, size_t first,
+                                 const TLeftValue& left)
 {
   Store& st = *m_store;
-  std::vector<TDayMemo> days(reads.size());
+  std::vector<TDayMemo>& days = st.days;
   // A run of rows that shares one word of null marks, and so one block of every column:
   // each column is read along it with its own reading chosen once, and its marks written
-  // once. The run is short enough for the result's rows to stay in the cache meanwhile.
-  for (int row = from; row < to;) {
+  // once. The run is short enough for the rows it reads to stay in the cache meanwhile.
+  for (int row = 0; row < in.Count;) {
     const size_t r0 = first + size_t(row);
-    const int end = std::min(to, row + int(64 - r0 % 64));
+    const int end = std::min(in.Count, row + int(64 - r0 % 64));
     for (int f = 0; f < int(reads.size()); ++f) {
       Store::Column& c = st.cols[size_t(f)];
       uint64_t got = 0;
       // `read(i, text, length)` stores the value of the run's i-th row; false: the driver's.
       const auto each = [&](auto&& read) {
         for (int k = row; k < end; ++k) {
-          const int len = PQgetlength(res, k, f);
-          if (len == 0 && PQgetisnull(res, k, f))
+          const pg_result* res = in.OneEach ? in.Results[k] : in.Results[0];
+          const int at = in.OneEach ? 0 : in.FirstRow + k;
+          const int len = PQgetlength(res, at, f);
+          if (len == 0 && PQgetisnull(res, at, f))
             continue;
-          if (read(size_t(k - row), PQgetvalue(res, k, f), len))
+          const char* text = PQgetvalue(res, at, f);
+          if (read(size_t(k - row), text, len))
             got |= uint64_t(1) << ((r0 + size_t(k - row)) % 64);
           else
-            left.emplace_back(k, f);
+            left(k, f, text, len);
         }
       };
       switch (reads[size_t(f)]) {
@@ -1247,6 +1413,56 @@ void TKorDataSet::LoadResultRows(const pg_result* res, const std::vector<TextRea
   }
 }
 
+void TKorDataSet::LoadRow(const pg_result* res, const std::vector<TextRead>& reads, size_t r, const TLeftValue& left)
+{
+  Store& st = *m_store;
+  const size_t word = r / 64;
+  const uint64_t bit = uint64_t(1) << (r % 64);
+  const int n = int(reads.size());
+  for (int f = 0; f < n; ++f) {
+    const int len = PQgetlength(res, 0, f);
+    if (len == 0 && PQgetisnull(res, 0, f))
+      continue;
+    const char* s = PQgetvalue(res, 0, f);
+    Store::Column& c = st.cols[size_t(f)];
+    bool ok = true;
+    switch (reads[size_t(f)]) {
+    case TextRead::Int32: ok = wholeNumber(s, len, c.i32[r]); break;
+    case TextRead::Int64: {
+      qint64 v = 0;
+      ok = wholeNumber(s, len, v) && (c.i64[r] = v, true);
+      break;
+    }
+    case TextRead::Float: {
+      double v = 0;
+      ok = (shortDecimal(s, len, v) || wholeNumber(s, len, v)) && (c.f64[r] = v, true);
+      break;
+    }
+    case TextRead::Bool: ok = len == 1 && (s[0] == 't' || s[0] == 'f') && (c.i32[r] = s[0] == 't' ? 1 : 0, true); break;
+    case TextRead::Date: {
+      qint64 v = 0;
+      ok = len == 10 && st.days[size_t(f)].Read(s, v) && (c.i32[r] = int32_t(v), true);
+      break;
+    }
+    case TextRead::DateTime: {
+      qint64 v = 0;
+      ok = isoDateTime(s, len, v, &st.days[size_t(f)]) && (c.i64[r] = v, true);
+      break;
+    }
+    case TextRead::Text:
+      // A new row's place is "empty", which an empty text keeps.
+      if (len > 0)
+        c.off[r] = c.arena.AppendText(s, len, st.loading);
+      break;
+    case TextRead::Driver: ok = false; break;
+    }
+    if (ok)
+      c.nulls[word] &= ~bit;
+    else
+      left(0, f, s, len);
+  }
+}
+
 void TKorDataSet::EndLoad()
 {
   m_store->shrink();
@@ -1310,8 +1526,12 @@ void TKorDataSet::Requery()
   const int k = FindField(QStringLiteral("REF"));
   if (Active() && k >= 0 && m_cur >= 0)
     key = ValueAt(m_cur, k);
+  // A list read a page at a time comes back with as many pages as it had.
+  const int had = RecordCount();
   Close();
   Open();
+  while (RecordCount() < had && CanFetchMore())
+    FetchMore();
   if (!key.isNull())
     Locate(QStringLiteral("REF"), key);
 }
@@ -1430,6 +1650,7 @@ void TKorDataSet::Last()
 {
   CheckActive();
   CheckBrowseMode();
+  FetchAll();
   DoScroll(RecordCount() - 1, true, m_order.empty());
 }
 
@@ -1437,6 +1658,8 @@ void TKorDataSet::Next()
 {
   CheckActive();
   CheckBrowseMode();
+  if (m_cur + 1 >= RecordCount() && CanFetchMore())
+    FetchMore();
   if (m_cur + 1 < RecordCount())
     DoScroll(m_cur + 1, false, false);
   else
@@ -1471,7 +1694,8 @@ bool TKorDataSet::Locate(const QString& fields, const QVariantList& values, bool
       return false;  // a value that cannot be in this field matches no row
     }
   }
-  for (int r = 0; r < RecordCount(); ++r) {
+  // The rows held first; then those still to come of a list read a page at a time.
+  for (int r = 0; r < RecordCount() || (CanFetchMore() && (FetchAll(), r < RecordCount())); ++r) {
     bool all = true;
     for (size_t i = 0; i < idx.size() && all; ++i) {
       const QVariant have = StoredValue(r, idx[i]);
@@ -1573,6 +1797,7 @@ void TKorDataSet::Post()
     }
     m_inBeforePost = false;
   }
+  const std::vector<QVariant> before = m_state == TDataSetState::dsInsert ? std::vector<QVariant>() : m_old;
   std::vector<QVariant> values;
   if (m_writtenByRule) {
     values = std::move(*m_writtenByRule);
@@ -1594,6 +1819,7 @@ void TKorDataSet::Post()
   m_changed.clear();
   m_modified = false;
   const int row = m_cur;
+  RowStored(before, RowValues(row));
   Notify([this, row](TKorDataSetObserver* o) { o->RowChanged(*this, row); });
   Notify([this](TKorDataSetObserver* o) { o->StateChanged(*this); });
   if (AfterPost)
@@ -1671,7 +1897,9 @@ void TKorDataSet::Delete()
     throw EKorError(QStringLiteral("Silinecek kayıt yok."));
   if (BeforeDelete)
     BeforeDelete(*this);
-  WriteDelete(RowValues(m_cur));
+  const std::vector<QVariant> gone = RowValues(m_cur);
+  WriteDelete(gone);
+  RowStored(gone, {});
   const int row = m_cur;
   m_order.erase(m_order.begin() + row);
   Notify([this, row](TKorDataSetObserver* o) { o->RowRemoved(*this, row); });
@@ -1780,17 +2008,52 @@ TFieldType typeFromColumn(const TColumnInfo* col, QMetaType::Type mt)
 }
 }  // namespace
 
-void TKorQuery::DoOpen()
+namespace {
+// The value the driver gives for the server's text of a value of type `oid` (its own table of
+// types, at the precision it reads by default), for the values the program does not read
+// itself: the same value, without the driver holding the rows.
+QVariant driverReading(unsigned oid, const char* s, int len)
 {
-  TKorConnection& c = Conn();
-  const QString table = TableName();
-  // A copy (its lists are shared): a statement that meets a lost session reconnects, and a
-  // new session reads its catalogue afresh.
-  const TTableInfo tableInfo = table.isEmpty() ? TTableInfo() : c.TableInfo(table);
-  const TTableInfo* info = table.isEmpty() ? nullptr : &tableInfo;
-  QSqlQuery q = KeepPlan && !Params.isEmpty() ? c.ExecPrepared(SQL, Params) : c.Exec(SQL, Params);
-  m_sources = KorColumnSources(q);
-  const QList<TResultColumn> rec = KorResultColumns(q);
+  const QByteArray text = QByteArray::fromRawData(s, len);
+  switch (KorDriverType(oid)) {
+  case QMetaType::Bool: return bool(s[0] == 't');
+  case QMetaType::LongLong:
+    if (s[0] == '-')
+      return text.toLongLong();
+    return text.toULongLong();
+  case QMetaType::Int: return std::atoi(s);
+  case QMetaType::Double: {
+    bool ok = false;
+    double v = text.toDouble(&ok);
+    if (!ok) {
+      if (qstricmp(s, "Infinity") == 0)
+        v = std::numeric_limits<double>::infinity();
+      else if (qstricmp(s, "-Infinity") == 0)
+        v = -std::numeric_limits<double>::infinity();
+      else
+        return QVariant();
+    }
+    return v;
+  }
+  case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+  case QMetaType::QTime: return QTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+  case QMetaType::QDateTime: return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toLocalTime();
+  case QMetaType::QByteArray: {
+    size_t n = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
+    if (!bytes)
+      return QByteArray();
+    QByteArray r(reinterpret_cast<const char*>(bytes), qsizetype(n));
+    PQfreemem(bytes);
+    return r;
+  }
+  default: return QString::fromUtf8(s, len);
+  }
+}
+}  // namespace
+
+void TKorQuery::DescribeFields(const QList<TResultColumn>& rec, const TTableInfo* info)
+{
   QList<TFieldDef> defs;
   for (const TResultColumn& f : rec) {
     const int ti = info ? info->IndexOf(f.Name) : -1;
@@ -1806,54 +2069,336 @@ void TKorQuery::DoOpen()
     defs.append(d);
   }
   SetFieldDefs(defs);
-  const int n = int(rec.size());
+}
+
+void TKorQuery::DoOpen()
+{
+  m_lastKey.clear();
+  m_more = false;
+  m_read = 0;
+  m_totalRows.reset();
+  m_sums.clear();
+  TKorConnection& c = Conn();
+  const QString table = TableName();
+  // A copy (its lists are shared): a statement that meets a lost session reconnects, and a
+  // new session reads its catalogue afresh.
+  const TTableInfo tableInfo = table.isEmpty() ? TTableInfo() : c.TableInfo(table);
+  const TTableInfo* info = table.isEmpty() ? nullptr : &tableInfo;
   std::vector<TextRead> reads;
   const auto readsOf = [&](const pg_result* res) {
-    reads.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
+    reads.resize(size_t(FieldCount()));
+    for (int i = 0; i < FieldCount(); ++i)
       reads[size_t(i)] = textReadOf(PQftype(res, i), FieldDef(i).DataType);
   };
-  // The server's text where this program reads it the way the driver would (without a
-  // QVariant per value); false for a value of another kind, which the driver reads. An empty
-  // text may stand for null: only then is that asked.
-  const auto loadText = [&](const pg_result* res, size_t r, int row, int i) {
-    const int len = PQgetlength(res, row, i);
-    if (len == 0 && PQgetisnull(res, row, i))
-      return true;
-    return LoadText(r, i, reads[size_t(i)], PQgetvalue(res, row, i), len);
+  if (KeepPlan && !Params.isEmpty()) {
+    // A kept plan is executed by the driver; its rows come whole, or one by one inside a
+    // transaction.
+    QSqlQuery q = c.ExecPrepared(SQL, Params);
+    m_sources = KorColumnSources(q);
+    DescribeFields(KorResultColumns(q), info);
+    const int n = FieldCount();
+    const auto driverValue = [&](size_t r, int i) {
+      const QVariant v = q.value(i);
+      if (!v.isNull())
+        LoadValue(r, i, v);
+    };
+    if (const pg_result* whole = KorPgWholeResult(q)) {
+      const int rows = PQntuples(whole);
+      BeginLoad(size_t(rows));
+      readsOf(whole);
+      const size_t first = LoadNewRows(size_t(rows));
+      std::vector<std::pair<int, int>> left;
+      LoadResultRows({&whole, rows, 0, false}, reads, first, [&](int row, int i, const char*, int) { left.emplace_back(row, i); });
+      for (const auto& [row, i] : left)
+        if (q.at() == row || q.seek(row))
+          driverValue(first + size_t(row), i);
+    } else {
+      BeginLoad(0);
+      while (q.next()) {
+        const size_t r = LoadNewRow();
+        int row = 0;
+        const pg_result* res = KorPgResult(q, row);
+        if (res && reads.empty())
+          readsOf(res);
+        for (int i = 0; i < n; ++i) {
+          const int len = res ? PQgetlength(res, row, i) : 0;
+          if (res && len == 0 && PQgetisnull(res, row, i))
+            continue;
+          if (!res || !LoadText(r, i, reads[size_t(i)], PQgetvalue(res, row, i), len))
+            driverValue(r, i);
+        }
+      }
+    }
+    q.finish();
+    EndLoad();
+    return;
+  }
+  if (!Paged()) {
+    ReadRows(SQL, Params, info, true);
+    return;
+  }
+  for (const TPageKey& k : std::as_const(PageKeys))
+    if (k.Field.isEmpty() || k.Expr.isEmpty())
+      throw EKorError(QStringLiteral("%1: Sayfa anahtarı eksik.").arg(Name));
+  TParams params;
+  const int limit = RowLimit > 0 ? std::min(PageRows, RowLimit) : PageRows;
+  const QString first = PageSql(false, limit, params);
+  ReadRows(first, params, info, true);
+  try {
+    for (const TPageKey& k : std::as_const(PageKeys))
+      if (FindField(k.Field) < 0)
+        throw EKorError(QStringLiteral("%1: Sayfa anahtarı '%2' sonuçta yok.").arg(Name, k.Field));
+    m_read = int(StoredRows());
+    m_more = m_read == limit && (RowLimit <= 0 || m_read < RowLimit);
+    KeepLastKey(0);
+  } catch (...) {
+    m_more = false;
+    BeginLoad(0);
+    EndLoad();
+    throw;
+  }
+}
+
+void TKorQuery::ReadRows(const QString& sql, const TParams& params, const TTableInfo* info, bool first)
+{
+  TKorConnection& c = Conn();
+  // The rows are read as they arrive, a row at a time, while the server sends the rest.
+  std::vector<TextRead> reads;
+  std::vector<unsigned> types;
+  // Rows are made a run ahead, in one go for each column, and filled as they come.
+  size_t ahead = 0, next = 0;
+  const size_t firstStored = first ? 0 : BeginMoreRows();
+  TKorConnection::TRowReader reader;
+  reader.Columns = [&](const pg_result* res) {
+    if (first) {
+      m_sources = KorColumnSources(res);
+      DescribeFields(KorResultColumns(res), info);
+      BeginLoad(0);
+    } else if (PQnfields(res) != FieldCount()) {
+      throw EKorError(QStringLiteral("%1: Listenin sütunları okunurken değişti.").arg(Name));
+    }
+    reads.resize(size_t(FieldCount()));
+    types.resize(reads.size());
+    for (int i = 0; i < FieldCount(); ++i) {
+      reads[size_t(i)] = textReadOf(PQftype(res, i), FieldDef(i).DataType);
+      types[size_t(i)] = PQftype(res, i);
+    }
+    ahead = 0;
   };
-  const auto driverValue = [&](size_t r, int i) {
-    const QVariant v = q.value(i);
-    if (!v.isNull())
-      LoadValue(r, i, v);
+  reader.Rows = [&](const pg_result* res) {
+    const int rows = PQntuples(res);
+    if (rows == 1 && ahead == 0) {
+      next = LoadNewRows(64);
+      ahead = 64;
+    }
+    if (rows != 1 && ahead > 0) {
+      DropNewRows(ahead);
+      ahead = 0;
+    }
+    const size_t at = rows == 1 ? (--ahead, next++) : LoadNewRows(size_t(rows));
+    // The values the program does not read itself, as the driver reads them.
+    const auto keep = [&](int row, int i, const char* text, int len) {
+      const QVariant v = driverReading(types[size_t(i)], text, len);
+      if (!v.isNull())
+        LoadValue(at + size_t(row), i, v);
+    };
+    if (rows == 1)
+      LoadRow(res, reads, at, keep);
+    else
+      LoadResultRows({&res, rows, 0, false}, reads, at, keep);
   };
-  if (const pg_result* whole = KorPgWholeResult(q)) {
-    // Every row is in one result: read there a run of rows at a time, the rows made in one
-    // go; the driver is moved only to a row with a value it reads itself.
-    const int rows = PQntuples(whole);
-    BeginLoad(size_t(rows));
-    readsOf(whole);
-    const size_t first = LoadNewRows(size_t(rows));
-    std::vector<std::pair<int, int>> left;
-    LoadResultRows(whole, reads, 0, rows, first, left);
-    for (const auto& [row, i] : left)
-      if (q.at() == row || q.seek(row))
-        driverValue(first + size_t(row), i);
-  } else {
-    BeginLoad(q.size() > 0 ? size_t(q.size()) : 0);
-    while (q.next()) {
-      const size_t r = LoadNewRow();
-      int row = 0;
-      const pg_result* res = KorPgResult(q, row);
-      if (res && reads.empty())
-        readsOf(res);
-      for (int i = 0; i < n; ++i)
-        if (!res || !loadText(res, r, row, i))
-          driverValue(r, i);
+  try {
+    c.Stream(sql, params, reader);
+    DropNewRows(ahead);
+  } catch (...) {
+    // Rows of an answer that failed half-way are not kept.
+    if (first) {
+      BeginLoad(0);
+      EndLoad();
+    } else {
+      DropRowsFrom(firstStored);
+      EndMoreRows(firstStored);
+    }
+    throw;
+  }
+  if (first)
+    EndLoad();
+}
+
+bool TKorQuery::Paged() const
+{
+  return PageRows > 0 && !PageKeys.isEmpty() && SQL.contains(kPageMark);
+}
+
+const QString TKorQuery::kPageMark = QStringLiteral("/*sayfa*/ TRUE");
+
+QString TKorQuery::PageSql(bool afterLast, int limit, TParams& params) const
+{
+  params = Params;
+  QString cond = QStringLiteral("TRUE");
+  if (afterLast && !m_lastKey.isEmpty()) {
+    // After the last row read in the list's order. One direction throughout, no empty value
+    // possible: a row comparison, which the server reads from an index on the keys; else
+    // key by key, empty values where the server sorts them (last, first when descending).
+    const auto mark = [&](int i) {
+      const QString name = QStringLiteral("KORSAYFA") + QChar(u'A' + i);
+      params.insert(name, m_lastKey[i]);
+      return QLatin1Char(':') + name;
+    };
+    bool row = true;
+    for (int i = 0; i < PageKeys.size(); ++i)
+      row = row && !PageKeys[i].Nullable && !m_lastKey[i].isNull() && PageKeys[i].Descending == PageKeys[0].Descending;
+    if (row) {
+      QStringList exprs, marks;
+      for (int i = 0; i < PageKeys.size(); ++i) {
+        exprs << PageKeys[i].Expr;
+        marks << mark(i);
+      }
+      cond = exprs.size() == 1 ? exprs[0] : QStringLiteral("(") + exprs.join(QStringLiteral(", ")) + QStringLiteral(")");
+      cond += PageKeys[0].Descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+      cond += marks.size() == 1 ? marks[0] : QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    } else {
+      QStringList terms;
+      QString equal;
+      for (int i = 0; i < PageKeys.size(); ++i) {
+        const TPageKey& k = PageKeys[i];
+        const bool empty = m_lastKey[i].isNull();
+        const QString m = empty ? QString() : mark(i);
+        QString after;
+        if (!k.Descending)
+          after = empty ? QString() : k.Nullable ? QStringLiteral("(%1 > %2 OR %1 IS NULL)").arg(k.Expr, m) : k.Expr + QStringLiteral(" > ") + m;
+        else
+          after = empty ? k.Expr + QStringLiteral(" IS NOT NULL") : k.Expr + QStringLiteral(" < ") + m;
+        if (!after.isEmpty())
+          terms << (equal.isEmpty() ? after : equal + QStringLiteral(" AND ") + after);
+        const QString same = empty ? k.Expr + QStringLiteral(" IS NULL") : k.Expr + QStringLiteral(" = ") + m;
+        equal = equal.isEmpty() ? same : equal + QStringLiteral(" AND ") + same;
+      }
+      cond = terms.isEmpty() ? QStringLiteral("FALSE") : QStringLiteral("((") + terms.join(QStringLiteral(") OR (")) + QStringLiteral("))");
     }
   }
+  QString sql = SQL;
+  sql.replace(kPageMark, cond);
+  if (limit > 0)
+    sql += QStringLiteral("\nLIMIT ") + QString::number(limit);
+  return sql;
+}
+
+QString TKorQuery::TotalsStatement() const
+{
+  if (!TotalsSql.isEmpty())
+    return TotalsSql;
+  QString sums;
+  for (const QString& f : TotalFields) {
+    const int i = FindField(f);
+    const QString name = i >= 0 ? FieldDef(i).Name : f;  // as the server names the column
+    sums += QStringLiteral(", %1(kor_toplam.\"%2\")")
+                .arg(i >= 0 && Counted(i) ? QStringLiteral("count") : QStringLiteral("sum"),
+                     QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+  }
+  QString whole = SQL;
+  whole.replace(kPageMark, QStringLiteral("TRUE"));
+  if (RowLimit > 0)
+    whole += QStringLiteral("\nLIMIT ") + QString::number(RowLimit);
+  return QStringLiteral("SELECT count(*)") + sums + QStringLiteral(" FROM (\n") + whole + QStringLiteral("\n) kor_toplam");
+}
+
+void TKorQuery::KeepLastKey(size_t firstStored)
+{
+  if (StoredRows() <= firstStored)
+    return;
+  m_lastKey.clear();
+  for (const TPageKey& k : std::as_const(PageKeys))
+    m_lastKey << StoredRowValue(StoredRows() - 1, FindField(k.Field));
+}
+
+bool TKorQuery::Counted(int field) const
+{
+  switch (FieldDef(field).DataType) {
+  case TFieldType::ftSmallint:
+  case TFieldType::ftInteger:
+  case TFieldType::ftLargeint:
+  case TFieldType::ftFloat: return false;
+  default: return true;
+  }
+}
+
+bool TKorQuery::TotalsPending() const { return Active() && m_more && !m_totalRows; }
+
+void TKorQuery::ReadTotals()
+{
+  if (!TotalsPending())
+    return;
+  QSqlQuery q = Conn().Exec(TotalsStatement(), QVariantMap(Params));
+  if (!q.next())
+    throw EKorError(QStringLiteral("%1: Liste toplamları okunamadı.").arg(Name));
+  m_totalRows = q.value(0).toLongLong();
+  m_sums.assign(size_t(FieldCount()), std::nullopt);
+  for (int k = 0; k < TotalFields.size(); ++k) {
+    const int f = FindField(TotalFields[k]);
+    if (f < 0)
+      throw EKorError(QStringLiteral("%1: Toplam alanı '%2' sonuçta yok.").arg(Name, TotalFields[k]));
+    m_sums[size_t(f)] = q.value(k + 1).toDouble();
+  }
   q.finish();
-  EndLoad();
+}
+
+void TKorQuery::ReadPage(int limit)
+{
+  if (RowLimit > 0)
+    limit = limit > 0 ? std::min(limit, RowLimit - m_read) : RowLimit - m_read;
+  TParams params;
+  const QString sql = PageSql(true, limit, params);
+  const size_t first = StoredRows();
+  ReadRows(sql, params, nullptr, false);
+  const size_t got = StoredRows() - first;
+  m_read += int(got);
+  m_more = limit > 0 && got == size_t(limit) && (RowLimit <= 0 || m_read < RowLimit);
+  KeepLastKey(first);
+  EndMoreRows(first);
+}
+
+bool TKorQuery::CanFetchMore() const { return Active() && m_more; }
+
+void TKorQuery::FetchMore()
+{
+  if (CanFetchMore())
+    ReadPage(PageRows);
+}
+
+void TKorQuery::FetchAll()
+{
+  if (CanFetchMore())
+    ReadPage(0);
+}
+
+int TKorQuery::TotalRows() const
+{
+  if (!m_more || !m_totalRows)
+    return RecordCount();
+  return int(std::max<qint64>(*m_totalRows, RecordCount()));
+}
+
+std::optional<double> TKorQuery::WholeSum(int field) const
+{
+  if (!m_more || !m_totalRows || field < 0 || size_t(field) >= m_sums.size())
+    return std::nullopt;
+  return m_sums[size_t(field)];
+}
+
+void TKorQuery::RowStored(const std::vector<QVariant>& before, const std::vector<QVariant>& after)
+{
+  if (!m_more || !m_totalRows)
+    return;
+  *m_totalRows += (before.empty() ? 1 : 0) - (after.empty() ? 1 : 0);
+  const auto value = [this](const std::vector<QVariant>& row, size_t f) {
+    if (row.empty())
+      return 0.0;
+    return Counted(int(f)) ? (row[f].isNull() ? 0.0 : 1.0) : row[f].toDouble();
+  };
+  for (size_t f = 0; f < m_sums.size(); ++f)
+    if (m_sums[f])
+      *m_sums[f] += value(after, f) - value(before, f);
 }
 
 int TKorQuery::KeyIndex() const
@@ -1892,6 +2437,9 @@ void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<boo
 {
   if (ReadOnly)
     return;
+  // A row written into a list read a page at a time may sort among the rows still to come,
+  // and would come again with them: they are read first.
+  FetchAll();
   const QString table = TableName();
   if (table.isEmpty())
     throw EKorError(QStringLiteral("%1: Kaydın yazılacağı tablo belli değil.").arg(Name));
@@ -1940,6 +2488,12 @@ void TKorQuery::WriteUpdate(std::vector<QVariant>& values, const std::vector<boo
 {
   if (ReadOnly)
     return;
+  // A row whose place in the list moves may move among the rows still to come (see WriteInsert).
+  for (const TPageKey& k : std::as_const(PageKeys))
+    if (const int f = FindField(k.Field); CanFetchMore() && f >= 0 && changed[size_t(f)]) {
+      FetchAll();
+      break;
+    }
   QStringList sets;
   QVariantList params;
   for (int i = 0; i < FieldCount(); ++i) {

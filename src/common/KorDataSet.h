@@ -13,6 +13,8 @@ class QSqlQuery;
 struct pg_result;
 class TKorConnection;
 class TKorDataSet;
+struct TResultColumn;
+struct TTableInfo;
 
 // Where a column of a result comes from: the table (its oid) and the column's number in
 // it; 0 and 0 for a computed column.
@@ -22,6 +24,7 @@ struct TColumnSource {
 };
 // The sources of the columns of a result the server has just answered.
 QList<TColumnSource> KorColumnSources(const QSqlQuery& q);
+QList<TColumnSource> KorColumnSources(const pg_result* result);
 
 enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
                         ftDate, ftTime, ftDateTime, ftBlob, ftMemo };
@@ -90,6 +93,8 @@ public:
   virtual void RowChanged(TKorDataSet&, int /*row*/) {}
   virtual void RowInserted(TKorDataSet&, int /*row*/) {}
   virtual void RowRemoved(TKorDataSet&, int /*row*/) {}
+  // A page of a list read a page at a time came: `count` rows at the end from `first` on.
+  virtual void RowsAppended(TKorDataSet&, int /*first*/, int /*count*/) {}
   virtual void CursorMoved(TKorDataSet&, int /*row*/) {}
   virtual void StateChanged(TKorDataSet&) {}
   virtual void UpdateRecord(TKorDataSet&) {}  // a post is coming: hand pending edits to the fields
@@ -166,6 +171,23 @@ public:
   // For views: a value of any row without moving the cursor.
   QVariant ValueAt(int row, int field) const;
 
+  // A long list read a page at a time (see TKorQuery::PageRows): whether rows are still to
+  // come; the next page (its rows at the end, after the rows held; the views are told); every
+  // row still to come. Next at the last row held reads the next page, Last and a Locate not
+  // found among the rows held read the rest.
+  virtual bool CanFetchMore() const { return false; }
+  virtual void FetchMore() {}
+  virtual void FetchAll();
+  // The whole list's row count and the total of a field over it (the sum of a number field,
+  // the count of values of any other): while rows are still to come, what the list's totals
+  // statement gave, kept up to date as rows are posted and deleted (a field it does not
+  // total: none); otherwise the rows held are the list (none: total them). The statement
+  // runs when asked (ReadTotals): a grid shows its first rows before it waits for it.
+  virtual int TotalRows() const { return RecordCount(); }
+  virtual std::optional<double> WholeSum(int /*field*/) const { return std::nullopt; }
+  virtual bool TotalsPending() const { return false; }
+  virtual void ReadTotals() {}
+
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
   TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit;
   TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
@@ -194,8 +216,20 @@ protected:
                            const std::vector<QVariant>& old);
   virtual void WriteDelete(const std::vector<QVariant>& values);
 
+  // A row as stored has changed: posted (`before` empty for a new row) or deleted (`after`
+  // empty); values in field order.
+  virtual void RowStored(const std::vector<QVariant>& /*before*/, const std::vector<QVariant>& /*after*/) {}
+
   void SetFieldDefs(QList<TFieldDef> defs);
   void BeginLoad(size_t expectedRows);
+  // Rows read into an open dataset after those it holds (the next page of a list): the first
+  // stored row they will take; EndMoreRows shows them at the end and tells the views.
+  size_t BeginMoreRows();
+  void EndMoreRows(size_t firstStored);
+  // The stored rows from `firstStored` on go again (a page that failed half-way).
+  void DropRowsFrom(size_t firstStored);
+  size_t StoredRows() const;
+  QVariant StoredRowValue(size_t stored, int field) const;
   void LoadValue(size_t row, int field, const QVariant& v);  // unchecked, during DoOpen
   // How a column's values are read from the server's text of them.
   enum class TextRead : unsigned char { Driver, Int32, Int64, Float, Bool, Date, DateTime, Text };
@@ -203,13 +237,24 @@ protected:
   // Stores the server's text of a value read `how`; false when it is not in the form the
   // program reads itself (the driver's value is to be taken instead).
   bool LoadText(size_t row, int field, TextRead how, const char* text, int length);
-  // The same for rows [from, to) of a whole result of the server, every column read as
-  // `reads` says, into the dataset's rows from `first + from` on; each value left to the
-  // driver is added to `left` as its result row and field.
-  void LoadResultRows(const pg_result* result, const std::vector<TextRead>& reads, int from, int to, size_t first,
-                      std::vector<std::pair<int, int>>& left);
+  // Rows of the server's answer: `count` rows of one result from `firstRow` on, or `count`
+  // results of one row each (as they come one by one).
+  struct TResultRows {
+    const pg_result* const* Results = nullptr;
+    int Count = 0;
+    int FirstRow = 0;
+    bool OneEach = false;
+  };
+  // Each value left to the driver: the row among the rows given, the field and the server's
+  // text of it.
+  using TLeftValue = std::function<void(int row, int field, const char* text, int length)>;
+  // The rows into the dataset's rows from `first` on, every column read as `reads` says.
+  void LoadResultRows(const TResultRows& rows, const std::vector<TextRead>& reads, size_t first, const TLeftValue& left);
+  // The one row of a result as its row `r`: a row as it arrives, read while it is at hand.
+  void LoadRow(const pg_result* row, const std::vector<TextRead>& reads, size_t r, const TLeftValue& left);
   size_t LoadNewRow();
   size_t LoadNewRows(size_t count);  // the first of them
+  void DropNewRows(size_t count);  // the last rows made, unfilled, go again
   void EndLoad();
   std::vector<QVariant> RowValues(int row) const;
 
@@ -262,6 +307,43 @@ public:
   // whatever the values are.
   bool KeepPlan = false;
 
+  // A long list read a page at a time. With PageRows > 0 Open reads the list's first PageRows
+  // rows, and the rest comes a page at a time (FetchMore: as the user scrolls) or at once
+  // (FetchAll). The SQL ends in its ORDER BY, on the PageKeys, which are unique together
+  // (the last one a key), and holds kPageMark in a WHERE where a condition on them can
+  // stand. A page is the SQL with the mark made "after the last row read" and a LIMIT: a
+  // keyset, so a page at the end of the list comes from the index as fast as the first, and
+  // a row written meanwhile is neither read twice nor missed when it sorts after the rows
+  // read. Without the mark the list is read whole.
+  static const QString kPageMark;
+  struct TPageKey {
+    QString Expr;    // the order's expression in the statement: "HK.TRH"
+    QString Field;   // the field of the result holding it: "TRH"
+    bool Descending = false;
+    bool Nullable = false;  // empty values sort as the server sorts them: last, first when descending
+  };
+  int PageRows = 0;
+  static constexpr int kListPage = 200;  // a list's page: a few screens of rows
+  int RowLimit = 0;  // the most rows of the whole list (its first ones); 0: all
+  QList<TPageKey> PageKeys;
+  // The whole list's count and the totals of TotalFields while rows are still to come, from
+  // one aggregate statement: TotalsSql with the list's Params giving the count and then each
+  // field's total, in order; empty: the list's own statement totalled.
+  QStringList TotalFields;
+  QString TotalsSql;
+  // The statement a page is read with (`afterLast`: the rows after the last row read; `limit`
+  // 0: all of them) and its values, also for a benchmark's bare floor.
+  QString PageSql(bool afterLast, int limit, TParams& params) const;
+  QString TotalsStatement() const;
+
+  bool CanFetchMore() const override;
+  void FetchMore() override;
+  void FetchAll() override;
+  int TotalRows() const override;
+  std::optional<double> WholeSum(int field) const override;
+  bool TotalsPending() const override;
+  void ReadTotals() override;
+
   void SetParam(const QString& name, const QVariant& v) { Params.insert(name, v); }
   // The table a post writes to: set by the program or read from the first FROM of the text.
   QString TableName() const;
@@ -277,10 +359,26 @@ protected:
   void WriteUpdate(std::vector<QVariant>& values, const std::vector<bool>& changed,
                    const std::vector<QVariant>& old) override;
   void WriteDelete(const std::vector<QVariant>& values) override;
+  void RowStored(const std::vector<QVariant>& before, const std::vector<QVariant>& after) override;
 
 private:
   TKorConnection& Conn() const;
+  bool Paged() const;
+  // The rows of a statement into the dataset, as the server sends them: the first reading
+  // describes the fields and replaces the rows; a later one adds its rows after them.
+  void ReadRows(const QString& sql, const TParams& params, const TTableInfo* info, bool first);
+  void ReadPage(int limit);  // 0: the rest
+  void KeepLastKey(size_t firstStored);
+  bool Counted(int field) const;  // totalled as a count of values, not a sum
+  QVariantList m_lastKey;  // the page keys' values of the last row read
+  bool m_more = false;     // the last page came full: rows may still come
+  int m_read = 0;          // rows read from the server
+  std::optional<qint64> m_totalRows;
+  std::vector<std::optional<double>> m_sums;  // per field, while m_totalRows holds
   int KeyIndex() const;
+  // The fields of a result's columns, typed by the table's catalogue where a column is the
+  // table's.
+  void DescribeFields(const QList<TResultColumn>& columns, const TTableInfo* info);
   QString m_tableName;
   QList<TColumnSource> m_sources;
 };

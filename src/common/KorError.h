@@ -14,6 +14,13 @@ private:
   QByteArray m_utf8;
 };
 
+// A long action left off at the user's stop, raised where its work must end at once (a list that
+// is stored whole or not at all): what it began is rolled back, and the batch's guard tells it.
+class EKorDurduruldu : public EKorError {
+public:
+  EKorDurduruldu() : EKorError(QStringLiteral("İşlem durduruldu!")) {}
+};
+
 // A statement the server refused: the server's text plus its SQLSTATE.
 // A row a dataset would write with a required column left empty: refused before anything is
 // sent, so that a screen can name the box the column is bound to. Field is the field's name.

@@ -1524,16 +1524,19 @@ void KorSatirKutulari(std::initializer_list<QLineEdit*> kutular)
 namespace {
 const char* const kKutuDugmesi = "korKutuDugmesi";
 
-bool KutuDugmesiTusu(const QKeyEvent* k)
+bool KutuDugmesiTusu(const QKeyEvent* k, bool Liste)
 {
   const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+  if (Liste)  // a combo's F4 and Alt+Down open its own list
+    return k->key() == Qt::Key_F4 && m == Qt::ShiftModifier;
   return (k->key() == Qt::Key_F4 && m == Qt::NoModifier) || (k->key() == Qt::Key_Down && m == Qt::AltModifier);
 }
 
 // On the box: its button's key presses the button, before any window shortcut on the same key.
 class TKutuDugmesiTusu : public QObject {
 public:
-  TKutuDugmesiTusu(QWidget* kutu, QAbstractButton* dugme) : QObject(dugme), m_dugme(dugme)
+  TKutuDugmesiTusu(QWidget* kutu, QAbstractButton* dugme)
+      : QObject(dugme), m_dugme(dugme), m_liste(qobject_cast<QComboBox*>(kutu) != nullptr)
   {
     kutu->installEventFilter(this);
   }
@@ -1544,7 +1547,7 @@ protected:
     if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
       return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    if (!KutuDugmesiTusu(k) || !m_dugme->isVisibleTo(m_dugme->window()))
+    if (!KutuDugmesiTusu(k, m_liste) || !m_dugme->isVisibleTo(m_dugme->window()))
       return false;
     if (e->type() == QEvent::ShortcutOverride) {
       e->accept();  // the key comes to the box as a key press
@@ -1557,6 +1560,7 @@ protected:
 
 private:
   QAbstractButton* m_dugme;
+  bool m_liste;
 };
 }  // namespace
 
@@ -1564,19 +1568,26 @@ void KorKutuDugmesi(QWidget* Kutu, QAbstractButton* Dugme)
 {
   if (!Kutu || !Dugme)
     return;
-  if (qobject_cast<QComboBox*>(Kutu) || !(Kutu->focusPolicy() & Qt::TabFocus))
+  // A display box that takes no Tab leaves its button in the Tab chain, the keyboard's way to it.
+  if (!(Kutu->focusPolicy() & Qt::TabFocus)) {
+    Dugme->setProperty("korSekmeDuragi", true);
     return;
-  Dugme->setFocusPolicy(Qt::ClickFocus);
+  }
+  // A combo's own F4 opens its list: Shift+F4 presses the button, which stays in the Tab chain.
+  const bool liste = qobject_cast<QComboBox*>(Kutu) != nullptr;
+  if (!liste)
+    Dugme->setFocusPolicy(Qt::ClickFocus);
   Kutu->setProperty(kKutuDugmesi, QVariant::fromValue(static_cast<QObject*>(Dugme)));
   new TKutuDugmesiTusu(Kutu, Dugme);
+  const QString tusu = liste ? QStringLiteral("Shift+F4") : QStringLiteral("F4");
   // A tool button showing an action takes the action's tooltip again at every change of it.
   auto* tb = qobject_cast<QToolButton*>(Dugme);
   QAction* a = tb ? tb->defaultAction() : nullptr;
   QString ipucu = a ? a->toolTip() : Dugme->toolTip();
   if (ipucu.trimmed() == QLatin1String("...") || ipucu.trimmed() == QStringLiteral("…"))
     ipucu.clear();
-  if (!ipucu.endsWith(QStringLiteral("(F4)")) && ipucu != QStringLiteral("F4"))
-    ipucu = ipucu.isEmpty() ? QStringLiteral("F4") : ipucu + QStringLiteral(" (F4)");
+  if (!ipucu.endsWith(QStringLiteral("(%1)").arg(tusu)) && ipucu != tusu)
+    ipucu = ipucu.isEmpty() ? tusu : ipucu + QStringLiteral(" (%1)").arg(tusu);
   if (a)
     a->setToolTip(ipucu);
   Dugme->setToolTip(ipucu);

@@ -166,8 +166,9 @@ void KorSatirKutulari(std::initializer_list<QLineEdit*> kutular);
 // The small button beside a box ("...", "Numara Ver") is pressed from its box: F4 or Alt+Down
 // on the box presses it, and its tooltip names the key. It then leaves the Tab chain (a click
 // still focuses it), so Tab from the box goes to the next box and the next word typed lands
-// there. A box that takes no Tab (a grey, read-only display) or a combo (whose F4 and Alt+Down
-// open its own list) keeps its button in the Tab chain, the only way the keyboard reaches it.
+// there. A combo (whose F4 and Alt+Down open its own list) presses its button with Shift+F4 and
+// keeps it in the Tab chain; a box that takes no Tab (a grey, read-only display) keeps its
+// button in the Tab chain, the only way the keyboard reaches it.
 class QAbstractButton;
 void KorKutuDugmesi(QWidget* Kutu, QAbstractButton* Dugme);
 // The button KorKutuDugmesi gave a box, or nullptr.

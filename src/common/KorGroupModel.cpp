@@ -1,4 +1,5 @@
 #include "KorGroupModel.h"
+#include "KorDataModel.h"
 
 #include <QBrush>
 #include <QCollator>
@@ -54,9 +55,16 @@ void TKorGroupModel::setSourceModel(QAbstractItemModel* source)
     auto begin = [this] { beginResetModel(); };
     auto end = [this] { Reset(); };
     m_connections << connect(source, &QAbstractItemModel::modelAboutToBeReset, this, begin)
-                  << connect(source, &QAbstractItemModel::modelReset, this, end)
-                  << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, begin)
-                  << connect(source, &QAbstractItemModel::rowsInserted, this, end)
+                  << connect(source, &QAbstractItemModel::modelReset, this, [this] {
+                       Reset();
+                       // Groups are made of the whole list: a list read a page at a time is read
+                       // to its end (its rows then come as one more insertion).
+                       if (m_groupColumn >= 0)
+                         KorTumunuOku(sourceModel());
+                     })
+                  << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                             [this](const QModelIndex&, int first, int last) { BeginInsert(first, last); })
+                  << connect(source, &QAbstractItemModel::rowsInserted, this, [this] { EndInsert(); })
                   << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin)
                   << connect(source, &QAbstractItemModel::rowsRemoved, this, end)
                   << connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, begin)
@@ -68,7 +76,12 @@ void TKorGroupModel::setSourceModel(QAbstractItemModel* source)
                   << connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { BeginLayout(); })
                   << connect(source, &QAbstractItemModel::layoutChanged, this, [this] { EndLayout(); })
                   << connect(source, &QAbstractItemModel::dataChanged, this, &TKorGroupModel::SourceDataChanged)
-                  << connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+                  << connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged)
+                  // the whole list's totals have come
+                  << connect(source, &QAbstractItemModel::headerDataChanged, this, [this] {
+                       if (!Identity() && !m_rows.empty() && m_rows.back().Kind == rkTotal)
+                         emit dataChanged(index(int(m_rows.size()) - 1, 0), index(int(m_rows.size()) - 1, columnCount() - 1));
+                     });
   }
   Build();
   endResetModel();
@@ -76,6 +89,8 @@ void TKorGroupModel::setSourceModel(QAbstractItemModel* source)
 
 void TKorGroupModel::SetGrouping(int groupColumn, const QList<int>& sumColumns)
 {
+  if (groupColumn >= 0 && sourceModel())
+    KorTumunuOku(sourceModel());
   beginResetModel();
   if ((groupColumn < 0 ? -1 : groupColumn) != m_groupColumn)
     m_collapsed.clear();
@@ -91,6 +106,81 @@ void TKorGroupModel::Reset()
 {
   Build();
   endResetModel();
+}
+
+void TKorGroupModel::BeginInsert(int first, int last)
+{
+  QAbstractItemModel* src = sourceModel();
+  // Rows at the end of a list without groups (the next page of a long list) go in before the
+  // total row, which adds them up; rows of a list shown as it is go where they are. Any
+  // other insertion makes the groups anew.
+  if (Identity()) {
+    m_inserting = TInsert::Plain;
+    beginInsertRows({}, first, last);
+  } else if (m_groupColumn < 0 && src && first == src->rowCount() && !m_rows.empty()) {
+    m_inserting = TInsert::AtEnd;
+    beginInsertRows({}, int(m_rows.size()) - 1, int(m_rows.size()) - 1 + last - first);
+  } else {
+    m_inserting = TInsert::Regroup;
+    beginResetModel();
+  }
+}
+
+void TKorGroupModel::EndInsert()
+{
+  const TInsert how = m_inserting;
+  m_inserting = TInsert::None;
+  if (how == TInsert::Plain) {
+    endInsertRows();
+    return;
+  }
+  if (how != TInsert::AtEnd) {
+    Reset();
+    return;
+  }
+  QAbstractItemModel* src = sourceModel();
+  const int n = src->rowCount();
+  const int from = int(m_fromSource.size());
+  const TRow total = m_rows.back();
+  m_rows.pop_back();
+  m_fromSource.resize(size_t(n), -1);
+  for (int r = from; r < n; ++r) {
+    m_fromSource[size_t(r)] = int(m_rows.size());
+    m_rows.push_back({rkData, r, -1});
+  }
+  m_rows.push_back(total);
+  TGroup& all = m_all;
+  for (int r = from; r < n; ++r)
+    all.Rows.push_back(r);
+  AddSums(from, n);
+  endInsertRows();
+  const int last = int(m_rows.size()) - 1;
+  emit dataChanged(index(last, 0), index(last, columnCount() - 1));
+}
+
+void TKorGroupModel::AddSums(int from, int to)
+{
+  for (int k = 0; k < m_sumColumns.size(); ++k)
+    m_totals[k] += SumRows(k, to - from, [from](int i) { return from + i; });
+}
+
+double TKorGroupModel::SumRows(int k, int count, const std::function<int(int)>& row)
+{
+  const QAbstractItemModel* src = sourceModel();
+  const int c = m_sumColumns[k];
+  double sum = 0;
+  if (c >= src->columnCount())
+    return sum;
+  for (int i = 0; i < count; ++i) {
+    const QVariant v = src->index(row(i), c).data(Qt::EditRole);
+    if (v.isNull())
+      continue;
+    const double d = v.toDouble();
+    sum += d;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || d != std::floor(d))
+      m_wholeSums[k] = false;
+  }
+  return sum;
 }
 
 void TKorGroupModel::BeginLayout()
@@ -144,6 +234,7 @@ void TKorGroupModel::Build()
 {
   m_rows.clear();
   m_groups.clear();
+  m_all = TGroup();
   m_fromSource.clear();
   m_totals.clear();
   m_wholeSums.clear();
@@ -183,18 +274,7 @@ void TKorGroupModel::Build()
   }
   for (TGroup& g : m_groups) {
     for (int k = 0; k < m_sumColumns.size(); ++k) {
-      double sum = 0;
-      const int c = m_sumColumns[k];
-      if (c < cols)
-        for (int r : g.Rows) {
-          const QVariant v = src->index(r, c).data(Qt::EditRole);
-          if (v.isNull())
-            continue;
-          const double d = v.toDouble();
-          sum += d;
-          if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || d != std::floor(d))
-            m_wholeSums[k] = false;
-        }
+      const double sum = SumRows(k, int(g.Rows.size()), [&g](int i) { return g.Rows[size_t(i)]; });
       g.Sums << sum;
       m_totals[k] += sum;
     }
@@ -215,8 +295,10 @@ void TKorGroupModel::Build()
     if (grouped && footers)
       m_rows.push_back({rkGroupFooter, -1, gi});
   }
-  if (!grouped)
+  if (!grouped) {
+    m_all = std::move(m_groups.front());
     m_groups.clear();
+  }
   if (footers)
     m_rows.push_back({rkTotal, -1, -1});
 }
@@ -272,8 +354,12 @@ double TKorGroupModel::Total(int group, int column) const
   const int k = m_sumColumns.indexOf(column);
   if (k < 0)
     return 0;
-  if (group < 0)
-    return m_totals.value(k);
+  if (group < 0) {
+    // A list whose rows are still to come: its whole sum, from the list's totals.
+    const QAbstractItemModel* src = sourceModel();
+    const QVariant whole = m_groupColumn < 0 && src ? src->headerData(column, Qt::Horizontal, TKorDataModel::WholeSumRole) : QVariant();
+    return whole.isValid() ? whole.toDouble() : m_totals.value(k);
+  }
   return group < int(m_groups.size()) ? m_groups[size_t(group)].Sums.value(k) : 0;
 }
 
@@ -281,9 +367,16 @@ int TKorGroupModel::GroupRowCount(int group) const
 {
   if (group < 0) {
     const QAbstractItemModel* src = sourceModel();
-    return src ? src->rowCount() : 0;
+    const QVariant whole = src ? src->headerData(0, Qt::Horizontal, TKorDataModel::WholeCountRole) : QVariant();
+    return whole.isValid() ? whole.toInt() : src ? src->rowCount() : 0;
   }
   return group < int(m_groups.size()) ? int(m_groups[size_t(group)].Rows.size()) : 0;
+}
+
+bool TKorGroupModel::TotalsPending() const
+{
+  const QAbstractItemModel* src = sourceModel();
+  return src && src->headerData(0, Qt::Horizontal, TKorDataModel::TotalsPendingRole).toBool();
 }
 
 QString TKorGroupModel::FormatTotal(int column, double v) const
@@ -367,8 +460,12 @@ QVariant TKorGroupModel::data(const QModelIndex& idx, int role) const
       const QString caption = sourceModel()->headerData(m_groupColumn, Qt::Horizontal).toString();
       return QStringLiteral("%1: %2 (%3)").arg(caption, g.Text).arg(g.Rows.size());
     }
-    if (m_sumColumns.contains(c))
+    if (m_sumColumns.contains(c)) {
+      // The whole list's totals of a list still being read are shown once they have come.
+      if (kind == rkTotal && m_groupColumn < 0 && TotalsPending())
+        return {};
       return FormatTotal(c, Total(r.Group, c));
+    }
     if (c == LabelColumn)
       return kind == rkTotal ? kGenelToplam : kToplam;
     return {};

@@ -2,6 +2,7 @@
 #include <QAbstractProxyModel>
 #include <QList>
 #include <QSet>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -73,16 +74,26 @@ private:
   };
   void Build();
   void Reset();
+  void BeginInsert(int first, int last);
+  void EndInsert();
+  void AddSums(int from, int to);  // rows below, into the list's totals
+  // The sum of total column k over `count` rows below (the i-th is row(i)), noting whether
+  // every value was a whole number.
+  double SumRows(int k, int count, const std::function<int(int)>& row);
   void BeginLayout();
   void EndLayout();
   void SourceDataChanged(const QModelIndex& tl, const QModelIndex& br);
   QString FormatTotal(int column, double v) const;
+  bool TotalsPending() const;  // the list's totals statement has not run yet
   bool Identity() const { return !Grouped(); }
 
   int m_groupColumn = -1;
   QList<int> m_sumColumns;
   std::vector<TRow> m_rows;
   std::vector<TGroup> m_groups;
+  TGroup m_all;  // without groups: the one group of every row
+  enum class TInsert { None, Plain, AtEnd, Regroup };
+  TInsert m_inserting = TInsert::None;
   std::vector<int> m_fromSource;  // row below -> this model's row
   QList<double> m_totals;
   QSet<QString> m_collapsed;  // keys of the collapsed groups

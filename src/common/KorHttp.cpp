@@ -1,6 +1,6 @@
 #include "KorHttp.h"
+#include "KorPompa.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -40,14 +40,14 @@ TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest
     for (const QSslError& e : errors)
       r.SslErrors += (r.SslErrors.isEmpty() ? QString() : QStringLiteral("; ")) + e.errorString();
   });
-  QEventLoop loop;
+  TKorYerelBekleme bekleme;
   QTimer timer;
   timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+  QObject::connect(&timer, &QTimer::timeout, reply, [&] {
     r.TimedOut = true;
     reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [&bekleme] { bekleme.Bitir(); });
   // The answer is taken as it comes, so that no more than the limit is ever held: a declared
   // length past it is refused before the body, a body that grows past it is cut there.
   const qint64 limit = g_answerLimit;
@@ -58,13 +58,13 @@ TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest
     r.Body.squeeze();
     reply->abort();
   };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
     bool ok = false;
     const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
     if (ok && declared > limit && !r.TooLarge)
       cut();
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
     if (r.TooLarge)
       return;
     if (r.Body.size() + reply->bytesAvailable() > limit) {
@@ -76,7 +76,7 @@ TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest
   if (timeoutMs > 0)
     timer.start(timeoutMs);
   if (!reply->isFinished())
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bekleme.Calistir();
   timer.stop();
   if (r.TimedOut || r.TooLarge) {
     r.Body.clear();

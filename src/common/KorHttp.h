@@ -31,8 +31,9 @@ qint64 KorHttpAnswerLimit();
 // "64 MB": the limit as a message names it.
 QString KorHttpAnswerLimitText();
 
-// Posts the body and waits for the whole answer in a local event loop that keeps the
-// windows painting but lets no user input through. A certificate error is never ignored;
-// timeoutMs 0 waits without limit. The answer is taken as it arrives, up to the answer limit.
+// Posts the body and waits for the whole answer in the framework's local wait (KorPompa.h):
+// the windows keep painting, no user input gets through and no page is freed meanwhile. A
+// certificate error is never ignored; timeoutMs 0 waits without limit. The answer is taken as it
+// arrives, up to the answer limit.
 TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest& request, const QByteArray& body,
                            int timeoutMs);

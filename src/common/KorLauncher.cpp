@@ -1,9 +1,11 @@
 #include "KorLauncher.h"
+#include "KorPompa.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <optional>
 #include <QProcessEnvironment>
 #include <QUrl>
 
@@ -41,6 +43,12 @@ public:
   TKorRunResult RunWith(const QString& program, const QStringList& args, const TKorRunOptions& o) override
   {
     TKorRunResult r;
+    // A stop asked before it starts: it does not start.
+    if (o.Stop && o.Stop()) {
+      r.Started = true;
+      r.Stopped = true;
+      return r;
+    }
     QProcess p;
     p.setProcessChannelMode(o.MergeChannels ? QProcess::MergedChannels : QProcess::SeparateChannels);
     if (!o.WorkDir.isEmpty())
@@ -72,13 +80,20 @@ public:
     };
     QElapsedTimer clock;
     clock.start();
-    // The interface thread stays responsive: short waits with the window's events between.
+    // The interface thread stays responsive: short waits with the window's events between,
+    // the caller's own pump or the framework's wait (no user input, no page freed meanwhile).
+    std::optional<TKorYerelBekleme> bekleme;
+    if (!o.Pompa)
+      bekleme.emplace();
     while (!p.waitForFinished(50)) {
       if (p.state() == QProcess::NotRunning)
         break;
       r.Output += p.readAllStandardOutput();
       takeLines(false);
-      QCoreApplication::processEvents(o.NoUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents, 20);
+      if (o.Pompa)
+        o.Pompa();
+      else
+        bekleme->Isle(20);
       if (o.TimeoutMs >= 0 && clock.elapsed() > o.TimeoutMs) {
         p.kill();
         p.waitForFinished(1000);

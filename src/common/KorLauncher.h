@@ -26,8 +26,11 @@ struct TKorRunOptions {
   int TimeoutMs = -1;  // -1: no limit
   QString WorkDir;             // its working folder; empty: the caller's
   bool MergeChannels = false;  // standard error joined to standard output (Output holds both)
-  bool NoUserInput = false;    // while waiting the window repaints but takes no input
+  bool NoUserInput = false;    // while waiting the window repaints but takes no input (the default wait)
   std::function<bool()> Stop;  // asked while waiting: true ends the program (the user's stop)
+  // Called between two looks at the program instead of the framework's own wait: the caller's
+  // screen lets its events through inside its batch guard, so its stop press reaches it.
+  std::function<void()> Pompa;
 };
 
 // Every external program, file or web page the program opens goes through the current

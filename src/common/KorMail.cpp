@@ -1,9 +1,9 @@
 #include "KorMail.h"
+#include "KorPompa.h"
 #include "KorCodePage.h"
 #include "KorText.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimer>
@@ -361,14 +361,14 @@ bool KorSendMail(const TKorMailServer& server, const TKorMailMessage& m, QString
   // user's clicks wait so the same mail cannot be started twice.
   CURLcode result = CURLE_OK;
   bool finished = false, timedOut = false;
-  QEventLoop loop;
+  TKorYerelBekleme bekleme;
   QTimer tick, deadline;
   deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+  QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] {
     timedOut = true;
-    loop.quit();
+    bekleme.Bitir();
   });
-  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+  QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
     int running = 0, fds = 0;
     curl_multi_poll(multi, nullptr, 0, 0, &fds);
     curl_multi_perform(multi, &running);
@@ -380,12 +380,12 @@ bool KorSendMail(const TKorMailServer& server, const TKorMailMessage& m, QString
       }
     if (finished || running == 0) {
       finished = true;
-      loop.quit();
+      bekleme.Bitir();
     }
   });
   tick.start(5);
   deadline.start(server.TimeoutMs + 1000);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  bekleme.Calistir();
   tick.stop();
   deadline.stop();
 

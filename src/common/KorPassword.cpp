@@ -69,6 +69,18 @@ QString HashPassword(const QString& password, int iterations)
       .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
 }
 
+QString UnmatchablePasswordHash()
+{
+  QByteArray salt(kSaltBytes, '\0'), hash(kHashBytes, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1 ||
+      RAND_bytes(reinterpret_cast<unsigned char*>(hash.data()), kHashBytes) != 1)
+    throw EKorError(QStringLiteral("Rastgele tuz üretilemedi."));
+  return QStringLiteral("%1$%2$%3$%4")
+      .arg(kScheme)
+      .arg(DefaultPasswordIterations())
+      .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
 bool VerifyPassword(const QString& password, const QString& stored)
 {
   const QStringList parts = stored.trimmed().split(QLatin1Char('$'));

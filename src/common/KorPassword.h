@@ -8,6 +8,9 @@ QString HashPassword(const QString& password, int iterations = 0);  // 0: the de
 // True only when the typed text hashed with the stored salt and count gives the stored
 // hash (compared in constant time). An empty or malformed stored value never matches.
 bool VerifyPassword(const QString& password, const QString& stored);
+// A stored value of the default count that no password matches (its hash is random bytes,
+// no password's): checked against, it costs what a real one does, and making it costs nothing.
+QString UnmatchablePasswordHash();
 // 600,000 (OWASP's figure for PBKDF2-HMAC-SHA256): about 0.2 s a check on a desk's machine.
 int DefaultPasswordIterations();
 // A stored value of this scheme made with fewer iterations than the default: the login

@@ -122,11 +122,16 @@ bool KorSahipDosyasiYaz(const QString& DosyaAdi, const QByteArray& Icerik, QStri
 bool KorSahipDosyasinaEkle(const QString& DosyaAdi, const QByteArray& Icerik, QString* Hata)
 {
   const QByteArray ad = QFile::encodeName(DosyaAdi);
-  const int fd = ::open(ad.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kSahip);
+  // The log's own file only: a link put at its name (a shared log folder) would have the
+  // lines, and the narrowing, land on whatever file it names; a pipe there would hold the
+  // window until someone read it.
+  const int fd = ::open(ad.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, kSahip);
   if (fd < 0)
     return Hatali(Hata, DosyaAdi, errno);
   struct stat st {};
   int no = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (!no && !S_ISREG(st.st_mode))
+    no = EINVAL;
   // A file an older program left open to others is narrowed before it takes another line.
   if (!no && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, kSahip) != 0)
     no = errno;

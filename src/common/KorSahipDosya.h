@@ -16,7 +16,7 @@ class QIODevice;
 // file or the new one, and an older file with wider rights is replaced, not reused.
 bool KorSahipDosyasiYaz(const QString& DosyaAdi, const QByteArray& Icerik, QString* Hata = nullptr);
 // Appends to the file (a log), making it owner-only when new; an older one with wider rights
-// is narrowed first.
+// is narrowed first. A link, or anything but a plain file, at its name is refused.
 bool KorSahipDosyasinaEkle(const QString& DosyaAdi, const QByteArray& Icerik, QString* Hata = nullptr);
 // The folder, with the folders above it that are missing, each made 0700.
 bool KorSahipKlasoru(const QString& Klasor, QString* Hata = nullptr);

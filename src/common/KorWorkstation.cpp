@@ -1,4 +1,5 @@
 #include "KorWorkstation.h"
+#include "KorPompa.h"
 
 #include "KorError.h"
 #include "KorLauncher.h"
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -51,14 +51,15 @@ bool GetInetFile(const QString& fileURL, const QString& FileName, int timeoutMs)
     }
   });
   // TLS errors are not ignored: the reply fails with them.
-  QEventLoop loop;
+  // The framework's own wait: no user input, and no page freed meanwhile.
+  TKorYerelBekleme bekleme;
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [&bekleme] { bekleme.Bitir(); });
   timer.start(timeoutMs);
   if (!reply->isFinished())
-    loop.exec();
+    bekleme.Calistir();
   if (!writeFailed && reply->bytesAvailable() > 0)
     file.write(reply->readAll());
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

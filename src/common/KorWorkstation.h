@@ -13,7 +13,8 @@ class QWidget;
 
 // Downloads a URL into a file (an existing one is overwritten). True when the whole body
 // arrived; on a network, TLS or HTTP failure the partial file is removed and the result
-// is false. Certificate errors are never ignored. A file that cannot be written raises.
+// is false. Certificate errors are never ignored. A file that cannot be written raises. It waits
+// in the framework's own wait (KorPompa.h): no user input gets through meanwhile.
 bool GetInetFile(const QString& fileURL, const QString& FileName, int timeoutMs = 120000);
 
 // Hands a mail to the desktop's mail program (xdg-email, started directly with its

@@ -1,4 +1,5 @@
 #include "AnaMenuF.h"
+#include "KorPompa.h"
 
 #include "CurrentParam.h"
 #include "KorBars.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -164,11 +164,12 @@ static void NetworkDownload(const QUrl& url, const QString& target)
       }
     }
   };
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  // The framework's own wait: no user input, and no page freed meanwhile.
+  TKorYerelBekleme bekleme;
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [&bekleme] { bekleme.Bitir(); });
   if (!reply->isFinished())
-    loop.exec();
+    bekleme.Calistir();
   take();
   reply->deleteLater();
   if (tooLarge)
@@ -206,7 +207,7 @@ TFormAnaMenuF::TFormAnaMenuF(QWidget* parent) : TFormOrj(parent)
   ActionPencereMenu = NewAction(QStringLiteral("ActionPencereMenu"), QStringLiteral("Pencere"), QStringLiteral("Pencere"),
                                 QStringLiteral("Pencereler"));
   ActionYardimMenu = NewAction(QStringLiteral("ActionYardimMenu"), QStringLiteral("Yardim"), QStringLiteral("&Yardım"), {}, -1);
-  ActionSifreDegistir = NewAction(QStringLiteral("ActionSifreDegistir"), QStringLiteral("Dosya"), QStringLiteral("Şifre Değiştir"),
+  ActionSifreDegistir = NewAction(QStringLiteral("ActionSifreDegistir"), QStringLiteral("Dosya"), QStringLiteral("Şifre &Değiştir"),
                                   QStringLiteral("Kendi şifrenizi değiştirme"), -1);
   ActionProgramAyarlari = NewAction(QStringLiteral("ActionProgramAyarlari"), QStringLiteral("Dosya"),
                                     QStringLiteral("Program &Ayarları"), QStringLiteral("Programla ilgili ayarlar"));
@@ -214,19 +215,19 @@ TFormAnaMenuF::TFormAnaMenuF(QWidget* parent) : TFormOrj(parent)
                           QStringLiteral("Programdan çıkış"), -1);
   ActionPencereyiKapat = NewAction(QStringLiteral("ActionPencereyiKapat"), QStringLiteral("Pencere"), QStringLiteral("Kapat"),
                                    QStringLiteral("Pencereyi kapat"), -1, QKeySequence(Qt::CTRL | Qt::Key_F4));
-  ActionTumunuKapat = NewAction(QStringLiteral("ActionTumunuKapat"), QStringLiteral("Pencere"), QStringLiteral("Tümünü Kapat"),
+  ActionTumunuKapat = NewAction(QStringLiteral("ActionTumunuKapat"), QStringLiteral("Pencere"), QStringLiteral("&Tümünü Kapat"),
                                 QStringLiteral("Tüm pencereleri kapat"), -1);
   ActionPencereKapat = NewAction(QStringLiteral("ActionPencereKapat"), QStringLiteral("Pencere"), QStringLiteral("Kapat"), {}, -1);
-  ActionMenuGoster = NewAction(QStringLiteral("ActionMenuGoster"), QStringLiteral("Pencere"), QStringLiteral("Menü Göster"),
+  ActionMenuGoster = NewAction(QStringLiteral("ActionMenuGoster"), QStringLiteral("Pencere"), QStringLiteral("&Menü Göster"),
                                QStringLiteral("Menüyü göster / gizle"));
   ActionYeniSurumKontrolu = NewAction(QStringLiteral("ActionYeniSurumKontrolu"), QStringLiteral("Araclar"),
-                                      QStringLiteral("İnternetten Yeni Sürüm Kontrolü"),
+                                      QStringLiteral("İnternetten Yeni &Sürüm Kontrolü"),
                                       QStringLiteral("İnternetten yeni sürüm kontrolü"));
-  ActionYardim = NewAction(QStringLiteral("ActionYardim"), QStringLiteral("Yardim"), QStringLiteral("Yardım Konuları"),
+  ActionYardim = NewAction(QStringLiteral("ActionYardim"), QStringLiteral("Yardim"), QStringLiteral("&Yardım Konuları"),
                            QStringLiteral("Yardım konuları"), 0, QKeySequence(Qt::Key_F1));
   ActionWebSitesi = NewAction(QStringLiteral("ActionWebSitesi"), QStringLiteral("Yardim"), QStringLiteral("Korvando &Web Sitesi"),
                               QStringLiteral("Korvando web sitesi"), -1);
-  ActionAbout = NewAction(QStringLiteral("ActionAbout"), QStringLiteral("Yardim"), QStringLiteral("Program Hakkında"),
+  ActionAbout = NewAction(QStringLiteral("ActionAbout"), QStringLiteral("Yardim"), QStringLiteral("Program &Hakkında"),
                           QStringLiteral("Program hakkında"), -1);
 
   // Pictures of the base's actions (the menu heading actions have none).
@@ -559,6 +560,59 @@ static bool IsOfClass(const QWidget* w, const QString& cls)
   return w->property("ScreenClass").toString() == cls || w->inherits(cls.toLatin1().constData());
 }
 
+// The screen on its page takes the keys, so that its shortcuts (Insert, F2) reach it at once:
+// the box it last held when it had them, else the box it chose itself, else its first box (a
+// row of tabs only when it has nothing else).
+static void TakeTheKeys(QWidget* screen)
+{
+  const auto alir = [screen](const QWidget* w) {
+    return w && w != screen && screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled();
+  };
+  QWidget* last = screen->focusWidget();
+  if (alir(last) && last->focusPolicy() != Qt::NoFocus && !last->inherits("QTabBar")) {
+    last->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (QWidget* f = screen->window()->focusWidget(); screen->isAncestorOf(f) && !f->inherits("QTabBar"))
+    return;
+  // The box the screen named as its own (its focus proxy).
+  if (QWidget* p = screen->focusProxy(); alir(p) && (p->focusPolicy() & Qt::TabFocus)) {
+    p->setFocus(Qt::TabFocusReason);
+    return;
+  }
+  const auto kutu = [&alir](const QWidget* w) { return alir(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy(); };
+  QWidget* sekmeler = nullptr;
+  for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain())
+    if (kutu(w)) {
+      if (w->inherits("QTabBar")) {
+        sekmeler = sekmeler ? sekmeler : w;
+        continue;
+      }
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  // A chain the screen's parts are not all on: its first box as they were made.
+  for (QWidget* w : screen->findChildren<QWidget*>())
+    if (kutu(w) && !w->inherits("QTabBar")) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  if (sekmeler)
+    sekmeler->setFocus(Qt::TabFocusReason);
+}
+
+// Once its opening has settled (a part it hid held the focus, which went on out of it), the
+// screen on the current page still has the keys.
+static void KeepTheKeys(QTabWidget* pages, QWidget* screen)
+{
+  QTimer::singleShot(0, screen, [pages = QPointer<QTabWidget>(pages), screen] {
+    QWidget* f = screen->window()->focusWidget();
+    if (pages && pages->currentWidget() && pages->currentWidget()->isAncestorOf(screen) && screen->isVisible() &&
+        !(f && screen->isAncestorOf(f)))
+      TakeTheKeys(screen);
+  });
+}
+
 // A new screen of the class, named by it, in Reference; an error leaves Reference empty and
 // passes on.
 static QWidget* NewScreen(const QString& InstanceClass, QWidget* parent, QPointer<QWidget>* Reference)
@@ -587,7 +641,10 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
     for (int i = 0; i < FormControl->count(); ++i) {
       QWidget* w = PageScreen(FormControl->widget(i));
       if (w && IsOfClass(w, InstanceClass)) {
+        // Brought forward, it takes the keys as a new page does.
         FormControl->setCurrentIndex(i);
+        TakeTheKeys(w);
+        KeepTheKeys(FormControl, w);
         return w;
       }
     }
@@ -617,14 +674,8 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
     const int idx = FormControl->addTab(page, screen->windowTitle().left(20));
     FormControl->setCurrentIndex(idx);
     screen->show();
-    // The new page takes the keys: its own first box when the screen chose none, so that
-    // its shortcuts (Insert, F2) reach it at once.
-    if (!screen->isAncestorOf(screen->window()->focusWidget()))
-      for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain())
-        if (screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-          w->setFocus(Qt::TabFocusReason);
-          break;
-        }
+    TakeTheKeys(screen);
+    KeepTheKeys(FormControl, screen);
     // A screen that ends itself (its "Kaydet", "Vazgeç", F3) takes its page with it, once its
     // own handler has returned: no page is left empty, and the menu opens a fresh screen.
     if (auto* dlg = qobject_cast<QDialog*>(screen))
@@ -653,7 +704,6 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
       return s->widget();
     }
   }
-  QApplication::processEvents();
   QWidget* screen = NewScreen(InstanceClass, nullptr, Reference);
   screen->setWindowFlags(Qt::Widget);
   screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -687,7 +737,6 @@ QWidget* TFormAnaMenuF::ShowOverModal(QWidget* modal, const QString& InstanceCla
 
 int TFormAnaMenuF::ShowFormModal(const QString& InstanceClass, QPointer<QWidget>* Reference)
 {
-  QApplication::processEvents();
   QWidget* screen = nullptr;
   try {
     screen = TScreenRegistry::Create(InstanceClass, this);
@@ -730,6 +779,13 @@ bool TFormAnaMenuF::CloseTab(int index)
 void TFormAnaMenuF::RemovePage(int index)
 {
   QWidget* page = FormControl->widget(index);
+  // Never freed under a batch running on it, nor under a call its screen waits on: it goes once
+  // they have returned.
+  if (TFormOrj::SilmeyiErtele(page, [this, page] {
+        if (FormControl && FormControl->indexOf(page) >= 0)
+          RemovePage(FormControl->indexOf(page));
+      }))
+    return;
   FormControl->removeTab(index);
   delete page;
   // The keys go on to the page that comes forward, not to the window.
@@ -757,8 +813,11 @@ void TFormAnaMenuF::keyPressEvent(QKeyEvent* e)
 void TFormAnaMenuF::ActionPencereyiKapatExecute()
 {
   if (!FormControl) {
-    if (QMdiSubWindow* s = MdiArea->activeSubWindow())
-      delete s;
+    if (QMdiSubWindow* s = MdiArea->activeSubWindow()) {
+      const QPointer<QMdiSubWindow> sub(s);
+      if (!TFormOrj::SilmeyiErtele(s, [sub] { delete sub.data(); }))
+        delete s;
+    }
   } else if (FormControl->count() > 0) {
     CloseTab(FormControl->currentIndex());
   } else if (ShowingForm) {
@@ -881,50 +940,28 @@ void TFormAnaMenuF::ActionYeniSurumKontroluExecute()
 
 void TFormAnaMenuF::closeEvent(QCloseEvent* e)
 {
+  // A batch running on a page stops and the window closes once it has returned (TFormOrj); a
+  // call a screen waits on is let finish first.
+  if (TKorYerelBekleme::Suruyor()) {
+    e->ignore();
+    TKorYerelBekleme::Bitince(this, [this] { close(); });
+    return;
+  }
   TFormOrj::closeEvent(e);
   if (!e->isAccepted())
     return;
-  // A screen whose batch is running is never freed under its own loop: the exit closes it,
-  // which stops the batch ("İşlem durduruldu!"), and comes back once every batch has ended.
-  const QList<TFormOrj*> running = RunningBatches();
-  if (!running.isEmpty()) {
-    e->ignore();
-    QList<QPointer<TFormOrj>> guarded(running.begin(), running.end());
-    for (const QPointer<TFormOrj>& f : guarded)
-      if (f)
-        f->close();
-    if (!m_closeAfterBatches) {
-      m_closeAfterBatches = true;
-      CloseAfterBatches();
-    }
-    return;
-  }
   const auto subs = MdiArea->subWindowList();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it)
     delete *it;
   // The user has confirmed the exit: the pages go without further questions.
-  if (FormControl)
-    while (FormControl->count() > 0)
-      RemovePage(0);
-}
-
-QList<TFormOrj*> TFormAnaMenuF::RunningBatches() const
-{
-  QList<TFormOrj*> running;
-  for (TFormOrj* f : findChildren<TFormOrj*>())
-    if (f->TopluIslemde())
-      running << f;
-  return running;
-}
-
-void TFormAnaMenuF::CloseAfterBatches()
-{
-  QTimer::singleShot(50, this, [this] {
-    if (!RunningBatches().isEmpty())
-      return CloseAfterBatches();
-    m_closeAfterBatches = false;
-    close();
-  });
+  if (FormControl) {
+    QList<QPointer<QWidget>> pages;
+    for (int i = 0; i < FormControl->count(); ++i)
+      pages << FormControl->widget(i);
+    for (const QPointer<QWidget>& p : pages)
+      if (p && FormControl->indexOf(p) >= 0)
+        RemovePage(FormControl->indexOf(p));
+  }
 }
 
 // ---- about box ------------------------------------------------------------------

@@ -135,12 +135,7 @@ private:
   // one, where it can be used: a page here would sit under it out of reach.
   QWidget* ShowOverModal(QWidget* modal, const QString& InstanceClass, QPointer<QWidget>* Reference);
   void RemovePage(int index);
-  // The screens of the window whose batch is running.
-  QList<TFormOrj*> RunningBatches() const;
-  // Closes the window again once no batch runs any more.
-  void CloseAfterBatches();
   bool m_created = false;
-  bool m_closeAfterBatches = false;
 };
 
 // The about box.

@@ -136,6 +136,7 @@ void TDM::BindRules()
   TIBROVA_BIND(Depo, BeforePost);
   TIBROVA_BIND(Personel, AfterInsert);
   TIBROVA_BIND(Personel, BeforePost);
+  TIBROVA_BIND(Personel, BeforeDelete);
   TIBROVA_BIND(CHIslem, AfterInsert);
   TIBROVA_BIND(CHIslem, BeforePost);
   TIBROVA_BIND(CHIslem, BeforeDelete);

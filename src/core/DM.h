@@ -291,6 +291,7 @@ public:
   void Brm_DetayBeforePost(TKorDataSet& DataSet);
   void DepoBeforePost(TKorDataSet& DataSet);
   void PersonelBeforePost(TKorDataSet& DataSet);
+  void PersonelBeforeDelete(TKorDataSet& DataSet);
   void RptDsgnBeforePost(TKorDataSet& DataSet);
   void RptDsgnBeforeDelete(TKorDataSet& DataSet);
   void RandevuBeforePost(TKorDataSet& DataSet);

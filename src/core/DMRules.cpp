@@ -44,6 +44,15 @@ TParams P(std::initializer_list<std::pair<const char*, QVariant>> l)
 }
 
 [[noreturn]] void DMRulesRefuse(const QString& message) { throw EKorError(message); }
+
+// The stored row of a user the login gives every right: the level 2, or the code MANAGER.
+bool DMRulesYoneticiSatiri(TKorConnection& c, qint64 ref)
+{
+  QSqlQuery q = c.Exec(QStringLiteral("SELECT LOGIN_YETKI, LOGIN_USER FROM TBL_PERSONEL WHERE REF = ?"), {ref});
+  return q.next() && (q.value(0).toInt() == 2 ||
+                      q.value(1).toString().trimmed().compare(QLatin1String("MANAGER"), Qt::CaseInsensitive) == 0);
+}
+bool DMRulesGirisYapildi() { return CurrentUser.Ref > 0 || !CurrentUser.ID.isEmpty(); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -320,11 +329,11 @@ void TDM::DepoBeforePost(TKorDataSet& d) { GiveKey(d, QStringLiteral("TBL_DEPO")
 void TDM::PersonelBeforePost(TKorDataSet& d)
 {
   // Rights are a manager's to give, whatever screen edits the row (a picker's list, the staff
-  // editor, the rights editor): a user's rights level, menu list and any password but one's own.
+  // editor, the rights editor): a user's rights level, menu list, the manager's code and any
+  // password but one's own.
   // Before anyone logged in only the program itself writes here (the first run's manager row,
   // the tools that build a centre).
-  const bool girisYapildi = CurrentUser.Ref > 0 || !CurrentUser.ID.isEmpty();
-  if (girisYapildi && !TFormAnaMenu::Manager()) {
+  if (DMRulesGirisYapildi() && !TFormAnaMenu::Manager()) {
     const bool yeni = DMRulesIsNew(d);
     // A dataset may carry only some of the columns (the rights editor reads the menu list alone).
     const auto degisti = [&](const char* alan) {
@@ -342,10 +351,30 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
       DMRulesRefuse(QStringLiteral("Kullanıcının menü yetkilerini yalnızca yönetici değiştirebilir."));
     if (degisti("LOGIN_SIFRE") && (yeni || DMRulesKeyOf(d) != CurrentUser.Ref))
       DMRulesRefuse(QStringLiteral("Başka bir kullanıcının şifresini yalnızca yönetici değiştirebilir."));
+    // The code MANAGER is the manager's whatever its row's level: the login gives it every
+    // right. Given to one's own row (after taking it from the manager's) it would hand them all.
+    if (degisti("LOGIN_USER")) {
+      const TKorField kod = d.FieldByName(QStringLiteral("LOGIN_USER"));
+      const auto yoneticiKodu = [](const QVariant& v) {
+        return v.toString().trimmed().compare(QLatin1String("MANAGER"), Qt::CaseInsensitive) == 0;
+      };
+      if (yoneticiKodu(kod.Value()) || (!yeni && yoneticiKodu(kod.OldValue())))
+        DMRulesRefuse(QStringLiteral("\"MANAGER\" kullanıcı kodunu yalnızca yönetici verebilir ya da değiştirebilir."));
+    }
+    // A manager's row stays active (and in being, below): with no active staff member left the
+    // next start would ask whoever sits at the login for a new manager's password.
+    if (!yeni && degisti("DURUM") && DMRulesYoneticiSatiri(AppConnection, DMRulesKeyOf(d)))
+      DMRulesRefuse(QStringLiteral("Tam yetkili bir kullanıcının (yöneticinin) kayıt durumunu yalnızca yönetici değiştirebilir."));
   }
   if (!DMRulesBlank(d, QStringLiteral("LOGIN_USER")))
     RequireUnique(d, QStringLiteral("TBL_PERSONEL"), QStringLiteral("LOGIN_USER"), QStringLiteral("Bu kullanıcı kodu kullanılmış!"), false);
   GiveKey(d, QStringLiteral("TBL_PERSONEL"));
+}
+
+void TDM::PersonelBeforeDelete(TKorDataSet& d)
+{
+  if (DMRulesGirisYapildi() && !TFormAnaMenu::Manager() && DMRulesYoneticiSatiri(AppConnection, DMRulesKeyOf(d)))
+    DMRulesRefuse(QStringLiteral("Tam yetkili bir kullanıcının (yöneticinin) kaydını yalnızca yönetici silebilir."));
 }
 
 void TDM::RptDsgnBeforeDelete(TKorDataSet&)

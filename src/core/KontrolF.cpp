@@ -58,7 +58,7 @@ QStringList KontrolZamanHatalari(const TKontrolZamanlari& z)
   return r;
 }
 
-TFormKontrolF::TFormKontrolF(QWidget* parent, TDM* dm) : QWidget(parent), m_dm(dm ? dm : DM)
+TFormKontrolF::TFormKontrolF(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ? dm : DM)
 {
   setObjectName(QStringLiteral("FormKontrolF"));
   setWindowTitle(QStringLiteral("Veri Kontrol"));
@@ -72,7 +72,7 @@ TFormKontrolF::TFormKontrolF(QWidget* parent, TDM* dm) : QWidget(parent), m_dm(d
   GroupBoxUst = new QGroupBox(this);
   GroupBoxUst->setObjectName(QStringLiteral("GroupBoxUst"));
   auto* ul = new QHBoxLayout(GroupBoxUst);
-  cxButton = new QPushButton(QStringLiteral("Başla"), GroupBoxUst);
+  cxButton = new QPushButton(QStringLiteral("&Başla"), GroupBoxUst);
   cxButton->setObjectName(QStringLiteral("cxButton"));
   cxButton->setProperty(kKontrolFTag, 0);
   cxButton->setMinimumWidth(110);
@@ -127,13 +127,12 @@ void TFormKontrolF::SetTag(int tag)
 void TFormKontrolF::cxButtonClick()
 {
   if (Calisiyor()) {
-    // The walk sees the tag and stops after the row in hand.
-    SetTag(0);
-    Prompter().Info(QStringLiteral("İşlem durduruldu."));
+    // Pressed again: the walk sees the tag and stops after the row in hand.
+    TopluDurdur();
     return;
   }
   SetTag(1);
-  cxButton->setText(QStringLiteral("Durdur"));
+  cxButton->setText(QStringLiteral("&Durdur"));
   Tara();
 }
 
@@ -149,11 +148,14 @@ void TFormKontrolF::Tara()
     {
       if (!f)
         return;
-      f->cxButton->setText(QStringLiteral("Başla"));
+      f->cxButton->setText(QStringLiteral("&Başla"));
       f->SetTag(0);
       f->Q1.Close();
     }
   } end{alive};
+  // The walk says its stop once it has ended.
+  TTopluIslem toplu(this, [this] { SetTag(0); }, cxButton);
+  toplu.KendiSoyler();
   try {
     int last = -1;
     bool more = true;
@@ -172,9 +174,7 @@ void TFormKontrolF::Tara()
       const int n = Q1.RecordCount();
       more = n >= qMax(1, SayfaBoyu);
       for (int i = 0; i < n; ++i) {
-        QCoreApplication::processEvents();  // the button can be pressed again
-        if (!alive)
-          return;
+        OlaylariIsle();  // the button can be pressed again
         if (!Calisiyor())
           break;
         const int ref = Q1.ValueAt(i, 0).toInt();
@@ -204,6 +204,8 @@ void TFormKontrolF::Tara()
   } catch (const EKorError& e) {
     Prompter().Error(KorAdminMessage(e));
   }
+  if (toplu.Durduruldu())
+    Prompter().Info(QStringLiteral("İşlem durduruldu."));
 }
 
 TIBROVA_REGISTER_SCREEN(TFormKontrolF)

@@ -1,5 +1,6 @@
 #pragma once
 #include "KorDataSet.h"
+#include "Orj.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -29,7 +30,7 @@ QStringList KontrolZamanHatalari(const TKontrolZamanlari& z);
 // "Veri Kontrol": walks every admission, newest first, and lists in the lower box those
 // whose recorded times are out of order. It only reads: every time stays as recorded. The
 // one button starts the walk and, pressed again, stops it after the row in hand.
-class TFormKontrolF : public QWidget {
+class TFormKontrolF : public TFormOrj {
   Q_OBJECT
 public:
   explicit TFormKontrolF(QWidget* parent = nullptr, TDM* dm = nullptr);  // nullptr: the application's data module

@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -111,17 +110,9 @@ private:
 };
 
 // A stored value no password matches, checked for a code that has none (unknown, or no
-// password stored): the answer takes as long as for a known code.
-const QString& KimseninOzeti()
-{
-  static QString s;
-  static int sayi = 0;
-  if (sayi != DefaultPasswordIterations()) {
-    sayi = DefaultPasswordIterations();
-    s = HashPassword(QString::number(QRandomGenerator::system()->generate64(), 36));
-  }
-  return s;
-}
+// password stored): the answer takes as long as for a known code. Made without hashing, so
+// that its making slows no attempt of its own (an unknown code's first one, say).
+QString KimseninOzeti() { return UnmatchablePasswordHash(); }
 }  // namespace
 
 TFormLoginF::TFormLoginF(QWidget* parent, std::function<QString()> connectString, TKorDM* dm) : TFormQueryF(parent, dm)

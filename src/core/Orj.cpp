@@ -5,9 +5,11 @@
 #include "KorDataSet.h"
 #include "KorError.h"
 #include "KorGirdi.h"
+#include "KorHarfler.h"
 #include "KendiEnteri.h"
 #include "KorPrompter.h"
 #include "KorReportPrint.h"
+#include "KorPompa.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -22,7 +24,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QContextMenuEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -32,10 +33,15 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QShortcutEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QScrollArea>
 #include <QSettings>
@@ -45,6 +51,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -206,29 +214,411 @@ void TFormOrj::showEvent(QShowEvent* e)
   if (!IsEmbedded())
     EkranaSigdir(this);
   QDialog::showEvent(e);
+  // The keys, over the outermost screen of the window (a screen inside another one joins it):
+  // Tab goes round its boxes, lists and buttons as they are laid out, a text box passes Tab on
+  // rather than writing it, and every button and menu item gets a key (see KorHarfleriVer),
+  // its letters unique in the window and none of them the main window's ribbon's.
+  if (!inherits("TFormAnaMenuF")) {
+    TFormOrj* kok = this;
+    for (QWidget* w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
+      if (auto* f = qobject_cast<TFormOrj*>(w); f && !w->inherits("TFormAnaMenuF"))
+        kok = f;
+    for (QPlainTextEdit* m : kok->findChildren<QPlainTextEdit*>())
+      m->setTabChangesFocus(true);
+    for (QTextEdit* m : kok->findChildren<QTextEdit*>())
+      m->setTabChangesFocus(true);
+    TabOrderAsLaidOut(kok);
+    KorHarfleriVer(kok);
+  }
 }
 
-TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy) : TTopluIslem(form, [&busy] { busy = false; }) {}
+namespace {
+int g_canliToplu = 0;   // guards alive, on every screen
+int g_hepsiniTut = 0;   // a screen pumps inside an open database transaction: no screen takes a press
 
-TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, std::function<void()> stop) : m_form(form)
+// The events by which a user acts: a press of a button, a key, a menu, a double click.
+bool BasmaOlayi(QEvent::Type t)
 {
-  m_form->m_topluDurdur.push_back(std::move(stop));
+  switch (t) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+  case QEvent::ShortcutOverride:
+  case QEvent::Shortcut:
+  case QEvent::ContextMenu:
+  case QEvent::InputMethod:
+  case QEvent::TouchBegin:
+  case QEvent::TabletPress:
+  case QEvent::Drop:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The widget an event acts on: an action's or a shortcut's is the widget that owns it.
+QWidget* OlayinYeri(QObject* o)
+{
+  while (o && !o->isWidgetType())
+    o = o->parent();
+  return static_cast<QWidget*>(o);
+}
+
+// A window that asks while something waits (a question, a message, a picker): its presses are
+// the answer, never held back.
+bool SoranPencere(const QWidget* w)
+{
+  return w->isWindow() && w->windowType() != Qt::Popup && (w->isModal() || w->windowModality() != Qt::NonModal);
+}
+
+// The screen a widget belongs to: a pop-up (a menu, a combo's list) belongs to the widget that
+// opened it; a window that asks belongs to none.
+TFormOrj* EkraniOf(QWidget* w)
+{
+  for (; w; w = w->parentWidget()) {
+    if (auto* f = qobject_cast<TFormOrj*>(w))
+      return f;
+    if (SoranPencere(w) || (w->isWindow() && w->windowType() != Qt::Popup))
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// The screen with a running batch that the widget is under: the screen itself or one around it,
+// also across a window it shows meanwhile, but not across a window that asks.
+TFormOrj* KoruyanEkran(QWidget* w)
+{
+  for (; w; w = w->parentWidget()) {
+    if (auto* f = qobject_cast<TFormOrj*>(w); f && f->TopluIslemde())
+      return f;
+    if (SoranPencere(w))
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// Looking around is never held back: the scroll bars (the log of a long run), and the tabs of
+// a page control with their close buttons (another page, or this one closed).
+bool BakmakIcin(QWidget* w)
+{
+  for (QWidget* x = w; x && x != w->window(); x = x->parentWidget())
+    if (qobject_cast<QScrollBar*>(x) || qobject_cast<QTabBar*>(x))
+      return true;
+  return false;
+}
+
+// The screen that Esc inside Ekran closes: the outermost screen around it inside its window.
+TFormOrj* EscHedefi(TFormOrj* Ekran)
+{
+  TFormOrj* h = Ekran;
+  for (QWidget* x = Ekran->parentWidget(); x && !Ekran->isWindow() && !x->isWindow(); x = x->parentWidget())
+    if (auto* f = qobject_cast<TFormOrj*>(x))
+      h = f;
+  return h;
+}
+
+bool KapatmaTusu(QEvent* e)
+{
+  if (e->type() == QEvent::Shortcut)
+    return static_cast<QShortcutEvent*>(e)->key() == QKeySequence(Qt::Key_Escape);
+  if (e->type() != QEvent::KeyPress)
+    return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  return k->key() == Qt::Key_Escape && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+}  // namespace
+
+TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy, QObject* Baslatan)
+    : TTopluIslem(form, [&busy] { busy = false; }, Baslatan)
+{
+}
+
+TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, std::function<void()> stop, QObject* Baslatan)
+    : m_form(form), m_stop(std::move(stop))
+{
+  if (Baslatan)
+    m_baslatanlar << Baslatan;
+  if (!m_form)
+    return;
+  m_form->m_toplu.push_back(this);
+  ++g_canliToplu;
 }
 
 TFormOrj::TTopluIslem::~TTopluIslem()
 {
-  m_form->m_topluDurdur.pop_back();
-  if (m_form->m_topluDurdur.empty() && m_form->m_topluSonrasiKapat) {
-    m_form->m_topluSonrasiKapat = false;
-    // From the event loop, once the batch's own code has returned.
-    QTimer::singleShot(0, m_form, [f = m_form] {
-      if (!f->ClosePage())
-        f->close();
+  TFormOrj* f = m_form;
+  m_bitti = true;
+  if (!f) {
+    // A part shown outside any screen: it let nothing through, a stop came from its own code.
+    if (m_durduruldu && !m_soylendi)
+      Prompter().Info(DurdurulduMetni());
+    return;
+  }
+  try {
+    // What was pressed meanwhile while only painting still comes here, to the guard, before it
+    // goes: a press that would start the batch again is held back, a close waits for the end.
+    if (f->m_toplu.size() == 1)
+      KorPompa::Isle(true);
+    if (m_durduruldu && !m_soylendi)
+      Prompter().Info(DurdurulduMetni());
+  } catch (...) {
+    // a batch that ends stays ended: its own failure is the one told
+  }
+  f->m_toplu.erase(std::remove(f->m_toplu.begin(), f->m_toplu.end(), this), f->m_toplu.end());
+  --g_canliToplu;
+  if (!f->m_toplu.empty())
+    return;
+  emit f->TopluIslemBitti();
+  // A screen closed meanwhile (this one, or one around it: its page, the program) closes now,
+  // from the event loop, once the batch's own code has returned.
+  for (QWidget* w = f; w; w = w->parentWidget()) {
+    auto* o = qobject_cast<TFormOrj*>(w);
+    if (!o || !o->m_topluSonrasiKapat || o->TopluIslemVar())
+      continue;
+    o->m_topluSonrasiKapat = false;
+    QTimer::singleShot(0, o, [o] {
+      if (!o->ClosePage())
+        o->close();
     });
   }
 }
 
+void TFormOrj::TTopluIslem::OlaylariIsle()
+{
+  if (m_form)
+    m_form->OlaylariIsle();
+}
+
+void TFormOrj::TTopluIslem::Ilerleme(int Yapilan, int Toplam)
+{
+  m_yapilan = Yapilan;
+  m_toplam = Toplam;
+}
+
+void TFormOrj::TTopluIslem::Durdur()
+{
+  // A batch that cannot stop half-way (no stop given) runs to its end; a close waits for it.
+  if (m_bitti || m_durduruldu || !m_stop)
+    return;
+  m_durduruldu = true;
+  if (m_stop)
+    m_stop();
+}
+
+QString TFormOrj::TTopluIslem::DurdurulduMetni() const
+{
+  const QString s = QStringLiteral("İşlem durduruldu!");
+  if (m_yapilan < 0)
+    return s;
+  const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  if (m_toplam < 0)
+    return s + QStringLiteral(" %1 %2.").arg(tr.toString(m_yapilan), m_birim);
+  return s + QStringLiteral(" %1 / %2 %3.").arg(tr.toString(m_yapilan), tr.toString(m_toplam), m_birim);
+}
+
+void TFormOrj::TTopluIslem::Izin(QObject* Kontrol) { m_izinli << Kontrol; }
+
+bool TFormOrj::TopluIslemVar() const
+{
+  if (!m_toplu.empty())
+    return true;
+  const auto ic = findChildren<TFormOrj*>();
+  return std::any_of(ic.cbegin(), ic.cend(), [](const TFormOrj* f) { return f->TopluIslemde(); });
+}
+
+void TFormOrj::TopluDurdur()
+{
+  QList<QPointer<TFormOrj>> ekranlar{this};
+  for (TFormOrj* f : findChildren<TFormOrj*>())
+    ekranlar << f;
+  for (const QPointer<TFormOrj>& f : ekranlar)
+    if (f)
+      for (TTopluIslem* t : std::vector<TTopluIslem*>(f->m_toplu))
+        t->Durdur();
+}
+
+void TFormOrj::TopluBitinceKapat()
+{
+  m_topluSonrasiKapat = true;
+  TopluDurdur();
+}
+
+bool TFormOrj::YenidenBasildi()
+{
+  if (!TopluIslemde())
+    return false;
+  TopluDurdur();
+  return true;
+}
+
+bool TFormOrj::KorumaAltinda() const
+{
+  for (const QWidget* w = this; w; w = w->parentWidget())
+    if (auto* f = qobject_cast<const TFormOrj*>(w); f && f->TopluIslemde())
+      return true;
+  return false;
+}
+
+namespace {
+// Work of another screen would join a batch's open transaction: while the batch pumps inside
+// one, no screen takes a press.
+struct TIslemdeTut {
+  bool on;
+  TIslemdeTut() : on(DM && DM->TransactionCount > 0) { g_hepsiniTut += on ? 1 : 0; }
+  ~TIslemdeTut() { g_hepsiniTut -= on ? 1 : 0; }
+  TIslemdeTut(const TIslemdeTut&) = delete;
+  TIslemdeTut& operator=(const TIslemdeTut&) = delete;
+};
+}  // namespace
+
+void TFormOrj::Pompala(bool KullaniciGirdisi)
+{
+  if (!KorumaAltinda()) {
+    Q_ASSERT_X(false, "TFormOrj::OlaylariIsle", "a screen lets events through only inside its batch guard");
+    return;
+  }
+  const TIslemdeTut tut;
+  KorPompa::Isle(KullaniciGirdisi);
+}
+
+void TFormOrj::OlaylariIsle() { Pompala(true); }
+
+void TFormOrj::EkraniBoya() { Pompala(false); }
+
+void TFormOrj::Bekle(int Ms, const std::function<bool()>& Bitti)
+{
+  if (Ms <= 0)
+    return;
+  if (!KorumaAltinda()) {
+    Q_ASSERT_X(false, "TFormOrj::Bekle", "a screen waits only inside its batch guard");
+    return;
+  }
+  const TIslemdeTut tut;
+  KorPompa::Bekle(Ms, true, Bitti);
+}
+
+bool TFormOrj::SilmeyiErtele(QWidget* Sayfa, std::function<void()> Sonra)
+{
+  QList<TFormOrj*> calisan;
+  if (auto* f = qobject_cast<TFormOrj*>(Sayfa); f && f->TopluIslemde())
+    calisan << f;
+  for (TFormOrj* f : Sayfa->findChildren<TFormOrj*>())
+    if (f->TopluIslemde())
+      calisan << f;
+  if (calisan.isEmpty() && !TKorYerelBekleme::Suruyor())
+    return false;
+  const QPointer<QWidget> p(Sayfa);
+  auto tekrar = [p, Sonra] {
+    if (p)
+      QTimer::singleShot(0, p.data(), Sonra);
+  };
+  if (calisan.isEmpty()) {
+    TKorYerelBekleme::Bitince(Sayfa, tekrar);
+    return true;
+  }
+  for (TFormOrj* f : calisan) {
+    connect(f, &TFormOrj::TopluIslemBitti, Sayfa, tekrar, Qt::SingleShotConnection);
+    f->TopluDurdur();
+  }
+  return true;
+}
+
+bool TFormOrj::TopluOlayi(QObject* o, QEvent* e)
+{
+  if ((g_canliToplu == 0 && !TKorYerelBekleme::Suruyor()) || !BasmaOlayi(e->type()))
+    return false;
+  QWidget* w = OlayinYeri(o);
+  if (!w)
+    return false;
+  TFormOrj* g = KoruyanEkran(w);
+  if (!g) {
+    // Under no batch: while one pumps inside a database transaction no screen takes a press, nor
+    // does the window whose screen waits on a call or a program; the questions asked meanwhile do.
+    TFormOrj* ekran = EkraniOf(w);
+    return ekran && (g_hepsiniTut > 0 || TKorYerelBekleme::Bekleyen(ekran->window())) && !BakmakIcin(w);
+  }
+  // The controls the batch reads itself, and looking around, go through.
+  for (TTopluIslem* t : g->m_toplu)
+    for (const QPointer<QObject>& k : t->m_izinli)
+      if (auto* kw = qobject_cast<QWidget*>(k.data()); kw && (kw == w || kw->isAncestorOf(w)))
+        return false;
+  if (BakmakIcin(w))
+    return false;
+  if (KapatmaTusu(e)) {
+    EscHedefi(g)->TopluBitinceKapat();
+    return true;
+  }
+  // The start action pressed again asks its batch to stop: its button, its menu item, or the
+  // tool button whose drop-down holds it (the drop-down does not open meanwhile).
+  const auto dugmesi = [](const QToolButton* tb, const QObject* b) {
+    if (!tb)
+      return false;
+    if (tb->defaultAction() == b)
+      return true;
+    const QMenu* m = tb->menu() ? tb->menu() : tb->defaultAction() ? tb->defaultAction()->menu() : nullptr;
+    return m && m->actions().contains(qobject_cast<QAction*>(const_cast<QObject*>(b)));
+  };
+  const auto baslatanMi = [&](const QObject* b) {
+    if (!b)
+      return false;
+    switch (e->type()) {
+    case QEvent::Shortcut:
+      return o == b;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      if (qobject_cast<QMenu*>(w))
+        return false;
+      return w == b || dugmesi(qobject_cast<QToolButton*>(w), b);
+    }
+    case QEvent::MouseButtonRelease:
+      if (auto* menu = qobject_cast<QMenu*>(w))
+        return menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint()) == b;
+      return false;
+    case QEvent::KeyPress: {
+      const int k = static_cast<QKeyEvent*>(e)->key();
+      if (auto* menu = qobject_cast<QMenu*>(w))
+        return (k == Qt::Key_Return || k == Qt::Key_Enter) && menu->activeAction() == b;
+      return (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) && (w == b || dugmesi(qobject_cast<QToolButton*>(w), b));
+    }
+    default:
+      return false;
+    }
+  };
+  for (TTopluIslem* t : std::vector<TTopluIslem*>(g->m_toplu))
+    if (std::any_of(t->m_baslatanlar.cbegin(), t->m_baslatanlar.cend(), [&](const QPointer<QObject>& b) { return baslatanMi(b); })) {
+      t->Durdur();
+      break;
+    }
+  return true;
+}
+
 static TFormOrj* OwningForm(QObject* o);
+
+// The grid's current cell is its last one going forward (its first going back), or it has none.
+static bool UcHucrede(const QAbstractItemView* g, bool ileri)
+{
+  const QModelIndex c = g->currentIndex();
+  const QAbstractItemModel* m = g->model();
+  auto* t = qobject_cast<const QTableView*>(g);
+  if (!m || !c.isValid() || !t)
+    return !c.isValid() || !m || m->rowCount() == 0;
+  const auto uc = [ileri](const QHeaderView* h, auto gizli) {
+    int r = -1;
+    for (int v = 0; v < h->count(); ++v)
+      if (const int l = h->logicalIndex(v); !gizli(l)) {
+        r = l;
+        if (!ileri)
+          break;
+      }
+    return r;
+  };
+  const int sutun = uc(t->horizontalHeader(), [t](int l) { return t->isColumnHidden(l); });
+  const int satir = uc(t->verticalHeader(), [t](int l) { return t->isRowHidden(l); });
+  return c.column() == sutun && c.row() == satir;
+}
+
 static QWidget* Sayfasi(const TFormOrj* f, bool kapanir, QTabWidget** Tabs);
 static bool IcEkranTusu(TFormOrj* f, QObject* o, QEvent* e);
 
@@ -238,13 +628,10 @@ void TFormOrj::closeEvent(QCloseEvent* e)
     e->ignore();
     return;
   }
-  if (TopluIslemde()) {
-    if (!m_topluSonrasiKapat) {
-      m_topluSonrasiKapat = true;
-      for (const auto& stop : m_topluDurdur)
-        stop();
-      Prompter().Info(QStringLiteral("İşlem durduruldu!"));
-    }
+  // A batch running here or in a screen inside stops, and the screen closes once it has returned
+  // (the batch says how far it got).
+  if (TopluIslemVar()) {
+    TopluBitinceKapat();
     e->ignore();
     return;
   }
@@ -270,6 +657,13 @@ void TFormOrj::Embed(TFormOrj* f, QWidget* AParent)
   }
   AParent->layout()->addWidget(f);
   f->show();
+  // A page shown empty held the focus itself: the screen now on it takes it, at its first box.
+  if (AParent->window()->focusWidget() == AParent)
+    for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain())
+      if (f->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(f) && w->isEnabled()) {
+        w->setFocus(Qt::TabFocusReason);
+        break;
+      }
 }
 
 namespace {
@@ -307,6 +701,11 @@ bool TFormOrj::KeepsEnter(QWidget* focus) const
   // KendiEnteri and line edits whose returnPressed is connected.
   if (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
     return true;
+  // So does a grid's cell being typed into: Enter closes it with what it holds, the grid
+  // keeping the focus for the next row.
+  for (QWidget* w = focus; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* v = qobject_cast<QAbstractItemView*>(w->parentWidget()); v && v->viewport() == w && w != focus)
+      return true;
   // The mark counts on the box whose inner part has the focus too.
   for (QWidget* w = focus; w; w = w->parentWidget()) {
     if (w->property(kKendiEnteri).toBool())
@@ -330,6 +729,8 @@ static TFormOrj* OwningForm(QObject* o)
   }
   return nullptr;
 }
+
+TFormOrj* TFormOrj::Ekrani(QWidget* W) { return OwningForm(W); }
 
 namespace {
 // Passes every message on and counts the refusals (errors and warnings) told meanwhile.
@@ -407,6 +808,8 @@ bool TFormOrj::HucreyiAktar()
 
 bool TFormOrj::eventFilter(QObject* o, QEvent* e)
 {
+  if (TopluOlayi(o, e))
+    return true;
   if (e->type() == QEvent::FocusOut && m_aktarilan && o->isWidgetType() &&
       (o == m_aktarilan || m_aktarilan->isAncestorOf(static_cast<QWidget*>(o))))
     return true;
@@ -481,11 +884,16 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
   if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
       (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier) {
     // A grid that is only read has no cell to type into: Tab goes on to the next box rather
-    // than round its cells for ever, and Shift+Tab back.
-    auto* grid = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
-    if (grid && grid->tabKeyNavigation() && grid->editTriggers() == QAbstractItemView::NoEditTriggers &&
-        OwningForm(grid) == this) {
-      focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+    // than round its cells for ever, and Shift+Tab back; one typed into lets the focus go from
+    // its last cell (its first, backwards), its cell's editor closing with what it holds.
+    QWidget* focus = QApplication::focusWidget();
+    auto* grid = qobject_cast<QAbstractItemView*>(focus);
+    if (!grid && focus && focus->parentWidget())
+      grid = qobject_cast<QAbstractItemView*>(focus->parentWidget()->parentWidget());
+    const bool ileri = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    if (grid && grid->tabKeyNavigation() && OwningForm(grid) == this &&
+        (grid->editTriggers() == QAbstractItemView::NoEditTriggers || UcHucrede(grid, ileri))) {
+      focusNextPrevChild(ileri);
       return true;
     }
   }
@@ -583,6 +991,12 @@ bool TFormOrj::ClosePage()
 
 bool TFormOrj::IcindekilerKapanabilir()
 {
+  // A batch running here or inside stops first: the close comes again once it has returned,
+  // and the questions are asked then.
+  if (TopluIslemVar()) {
+    TopluBitinceKapat();
+    return false;
+  }
   const auto inner = findChildren<TFormOrj*>();
   const QList<QPointer<TFormOrj>> screens(inner.begin(), inner.end());
   for (const QPointer<TFormOrj>& f : screens) {
@@ -697,11 +1111,32 @@ void LaidOut(QLayout* l, QList<QWidget*>& out)
     return;
   }
   if (auto* grid = qobject_cast<QGridLayout*>(l)) {
-    QList<std::tuple<int, int, int>> cells;  // row, column, index
+    // Line by line. A part standing beside several lines comes after the last of them when a
+    // part stands to its left (a column of buttons at the right), with the first of them
+    // otherwise (a note box at the left). A grid of labelled groups only (no caption of its own
+    // in a cell), one of them over several lines, is read column by column.
+    struct THucre {
+      int r, c, rs, i;
+    };
+    QList<THucre> hucreler;
+    bool uzun = false, etiket = false;
     for (int i = 0; i < grid->count(); ++i) {
       int r = 0, c = 0, rs = 0, cs = 0;
       grid->getItemPosition(i, &r, &c, &rs, &cs);
-      cells.append({r, c, i});
+      hucreler.append({r, c, std::max(rs, 1), i});
+      uzun = uzun || rs > 1;
+      etiket = etiket || qobject_cast<QLabel*>(grid->itemAt(i)->widget());
+    }
+    QList<std::tuple<int, int, int>> cells;  // the order's keys, index
+    for (const THucre& h : std::as_const(hucreler)) {
+      if (uzun && !etiket) {
+        cells.append({h.c, h.r, h.i});
+        continue;
+      }
+      bool solda = false;
+      for (const THucre& o : std::as_const(hucreler))
+        solda = solda || (o.c < h.c && o.r <= h.r + h.rs - 1 && h.r <= o.r + o.rs - 1);
+      cells.append({solda ? h.r + h.rs - 1 : h.r, h.c, h.i});
     }
     std::sort(cells.begin(), cells.end());
     for (const auto& [r, c, i] : cells)
@@ -714,6 +1149,8 @@ void LaidOut(QLayout* l, QList<QWidget*>& out)
 
 void LaidOut(QWidget* w, QList<QWidget*>& out)
 {
+  if (!w)
+    return;  // a page on its way out of its tab widget
   auto* tabs = qobject_cast<QTabWidget*>(w);
   // A tab widget takes the focus on its tabs, before the pages it holds.
   if (tabs)
@@ -740,7 +1177,20 @@ void LaidOut(QWidget* w, QList<QWidget*>& out)
 
 namespace {
 const char* const kTabDongusu = "tibrovaTabDongusu";
-const char* const kTabSirasi = "tibrovaTabSirasi";
+
+// The order Tab goes round a part laid out in it; a box that goes away leaves it.
+class TTabSirasi final : public QObject {
+public:
+  explicit TTabSirasi(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kAd)); }
+  static TTabSirasi* Of(const QObject* Root)
+  {
+    return dynamic_cast<TTabSirasi*>(Root->findChild<QObject*>(QLatin1String(kAd), Qt::FindDirectChildrenOnly));
+  }
+  QList<QPointer<QWidget>> Sira;
+
+private:
+  static constexpr const char* kAd = "tibrovaTabSirasi";
+};
 
 // A box Tab may stop at, as the window's own walk decides it.
 bool TabDurur(QWidget* w, QWidget* window)
@@ -783,17 +1233,28 @@ void TFormOrj::TabOrderAsLaidOut(QWidget* Root)
 {
   // Boxes made as the arguments of one call come in no fixed order; the layout's order is
   // the one the user sees.
+  QList<QWidget*> laid;
+  LaidOut(Root, laid);
+  // A box that hands its focus to a part inside it (a spin box to its text) stands in the
+  // order as that part; the chain is ordered over the parts that take the focus themselves.
   QList<QWidget*> order;
-  LaidOut(Root, order);
+  for (QWidget* w : std::as_const(laid)) {
+    while (w && w->focusProxy() && w->isAncestorOf(w->focusProxy()))
+      w = w->focusProxy();
+    if (w && !w->focusProxy() && w->focusPolicy() != Qt::NoFocus && !order.contains(w))
+      order << w;
+  }
   for (qsizetype i = 1; i < order.size(); ++i)
     QWidget::setTabOrder(order[i - 1], order[i]);
   Root->setProperty(kTabDongusu, true);
   // The ends of the order close the cycle: from the last box Tab goes back to the first, and
   // Shift+Tab from the first to the last, past the tabs and buttons the window puts between.
-  QVariantList sira;
+  TTabSirasi* sira = TTabSirasi::Of(Root);
+  if (!sira)
+    sira = new TTabSirasi(Root);
+  sira->Sira.clear();
   for (QWidget* w : order)
-    sira << QVariant::fromValue<QObject*>(w);
-  Root->setProperty(kTabSirasi, sira);
+    sira->Sira << w;
 }
 
 bool TFormOrj::focusNextPrevChild(bool next)
@@ -810,9 +1271,10 @@ bool TFormOrj::focusNextPrevChild(bool next)
   if (root) {
     QWidget* win = window();
     QList<QWidget*> duraklar;
-    for (const QVariant& v : root->property(kTabSirasi).toList())
-      if (auto* w = qobject_cast<QWidget*>(v.value<QObject*>()); w && TabDurur(w, win))
-        duraklar << w;
+    if (TTabSirasi* sira = TTabSirasi::Of(root))
+      for (const QPointer<QWidget>& w : std::as_const(sira->Sira))
+        if (w && TabDurur(w, win))
+          duraklar << w;
     if (!duraklar.isEmpty() && from == (next ? duraklar.last() : duraklar.first())) {
       (next ? duraklar.first() : duraklar.last())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
       return true;
@@ -935,18 +1397,15 @@ void TFormOrj::ShowProgressMessage(const QString& MessageStr)
   m_progressLabel->setText(MessageStr);
   m_progress->raise();
   m_progress->repaint();
-  QCoreApplication::processEvents();
+  // Inside the batch's guard: a second press or a close reaches it here.
+  OlaylariIsle();
 }
 
 void TFormOrj::ShowProgressMessage(const QString& MessageStr, int DelayMs)
 {
   ShowProgressMessage(MessageStr);
   // Window messages are handled while the message stands; the loop sleeps between them.
-  if (DelayMs > 0) {
-    QEventLoop wait;
-    QTimer::singleShot(DelayMs, &wait, &QEventLoop::quit);
-    wait.exec();
-  }
+  Bekle(DelayMs);
   HideProgressMessage();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -76,6 +77,8 @@ public:
   // Before this screen's page or window goes: every screen inside it that holds a change is
   // shown and closed as closing it alone would be, its own question asked (its page's close
   // question, or its own on closing). False as soon as one is kept: nothing more is closed.
+  // False while a batch runs here or inside: it is stopped, and this screen closes once it has
+  // returned (asking then).
   bool IcindekilerKapanabilir();
   // Puts the tab order of the widgets under Root in the order their layouts place them:
   // rows top to bottom, boxes left to right, the pages of a tab widget after its tabs.
@@ -86,28 +89,97 @@ public:
   void SaveLayout();
   void PrintForm();
 
-  // Lives for the run of a batch that processes window events between its items. Closing the
-  // screen meanwhile (its page's close button, Ctrl+F4) stops the batch as a second press of
-  // its action does, says "İşlem durduruldu!", and closes the screen, with its page, once the
-  // batch has ended: the screen is never freed under its own running loop.
+  // Lives for the run of a long action: anything that lets window events through while it works
+  // (rows stored, requests sent, files read) runs inside it, and only inside it may the screen
+  // let them through (OlaylariIsle, EkraniBoya, Bekle). While it lives the screen's own presses
+  // (buttons, keys, menus, double clicks, those of the screens inside it) are held back, except
+  // the start action's (Baslatan, an action or a button): pressed again it asks the batch to
+  // stop. Esc, closing the screen or its page and the main window's close stop it as well and
+  // close once the batch has returned: the screen is never freed under its own loop. A stopped
+  // batch ends saying "İşlem durduruldu!" and how far it got (Ilerleme), unless it says so itself.
+  // One given no stop cannot stop half-way: it runs to its end, and a close waits for it.
   class TTopluIslem {
   public:
-    TTopluIslem(TFormOrj* form, bool& busy);
-    TTopluIslem(TFormOrj* form, std::function<void()> stop);
+    // form: the screen that runs it (a part's own screen: TFormOrj::Ekrani); nullptr, a part shown
+    // outside any screen, guards nothing and lets nothing through.
+    TTopluIslem(TFormOrj* form, bool& busy, QObject* Baslatan = nullptr);
+    TTopluIslem(TFormOrj* form, std::function<void()> stop, QObject* Baslatan = nullptr);
     ~TTopluIslem();
     TTopluIslem(const TTopluIslem&) = delete;
     TTopluIslem& operator=(const TTopluIslem&) = delete;
 
+    // Yapilan of Toplam items done (Toplam < 0: not known beforehand).
+    void Ilerleme(int Yapilan, int Toplam = -1);
+    // What the items are and what was done with them, in the stop text: "kayıt işlendi" unless set.
+    void Birim(const QString& Metin) { m_birim = Metin; }
+    // How far it got, as last told (-1: not told).
+    int Yapilan() const { return m_yapilan; }
+    int Toplam() const { return m_toplam; }
+    // A stop was asked (a second press, Esc, a close).
+    bool Durduruldu() const { return m_durduruldu; }
+    // Asks the stop, as a second press does.
+    void Durdur();
+    // The batch tells the stop in its own words: the guard says nothing at its end.
+    void KendiSoyler() { m_soylendi = true; }
+    // "İşlem durduruldu! 1.200 / 3.000 kayıt işlendi."
+    QString DurdurulduMetni() const;
+    // A control whose presses go through meanwhile: one the batch itself reads (a repeat box).
+    void Izin(QObject* Kontrol);
+    // Another control that starts the batch (a button beside its action): its press stops it too.
+    void Baslatan(QObject* Kontrol) { m_baslatanlar << Kontrol; }
+    // The screen's OlaylariIsle, for a part inside it (nothing without a screen).
+    void OlaylariIsle();
+
   private:
+    friend class TFormOrj;
     TFormOrj* m_form;
+    std::function<void()> m_stop;
+    QList<QPointer<QObject>> m_baslatanlar;
+    QList<QPointer<QObject>> m_izinli;
+    bool m_durduruldu = false, m_soylendi = false, m_bitti = false;
+    int m_yapilan = -1, m_toplam = -1;
+    QString m_birim = QStringLiteral("kayıt işlendi");
   };
-  bool TopluIslemde() const { return !m_topluDurdur.empty(); }
+  // The screen W is part of (W itself when it is one); nullptr when none holds it.
+  static TFormOrj* Ekrani(QWidget* W);
+  // A guard of this screen lives.
+  bool TopluIslemde() const { return !m_toplu.empty(); }
+  // The innermost live guard of this screen (nullptr: none).
+  const TTopluIslem* SonTopluIslem() const { return m_toplu.empty() ? nullptr : m_toplu.back(); }
+  // A guard of this screen or of a screen inside it lives.
+  bool TopluIslemVar() const;
+  // Stops every batch of this screen and of the screens inside it.
+  void TopluDurdur();
+  // Stops them and closes the screen (its page, when it is one) once they have all returned.
+  void TopluBitinceKapat();
+  // An action of the screen run while its batch runs (by code, not by a press the guard held
+  // back): it asks the batch to stop, as a second press does, and the caller returns (true).
+  bool YenidenBasildi();
+
+  // The screen's pumps: the pending events handled once, inside a live guard of this screen or
+  // of one around it (without one they refuse, and assert in debug builds). OlaylariIsle lets
+  // the user's presses through to the guard (which holds them back or stops); EkraniBoya only paints.
+  void OlaylariIsle();
+  void EkraniBoya();
+  // Waits Ms milliseconds handling events as OlaylariIsle does; sooner when Bitti() turns true.
+  void Bekle(int Ms, const std::function<bool()>& Bitti = {});
+  // A guard of this screen or of a screen around it lives.
+  bool KorumaAltinda() const;
+
+  // A page (of the main window, the desk, a list's tabs) that holds a running batch, or whose
+  // screens a framework wait may still be running under, is not freed now: its batches are
+  // stopped, and Sonra runs once they and the waits have ended. True when it was put off.
+  static bool SilmeyiErtele(QWidget* Sayfa, std::function<void()> Sonra);
 
   // Hands the value typed into the open cell of a grid (the one holding the focus) to its
   // dataset, as leaving the cell does. Every key, button, menu and the closing of the screen
   // run it first; false when the cell refused the value: the refusal was told, the cell
   // stays open and the action does not run.
   bool HucreyiAktar();
+
+signals:
+  // The screen's last running batch has returned.
+  void TopluIslemBitti();
 
 protected:
   virtual void FormCreate() {}
@@ -133,8 +205,11 @@ private:
   // form print. True when the event was taken.
   bool YazdirmaTusu(QObject* o, QEvent* e);
   bool m_shownOnce = false;
-  std::vector<std::function<void()>> m_topluDurdur;  // one per running batch, innermost last
+  std::vector<TTopluIslem*> m_toplu;  // the running batches, innermost last
   bool m_topluSonrasiKapat = false;
+  // What a live guard does with an event: holds it back, turns it into a stop, or lets it go.
+  static bool TopluOlayi(QObject* o, QEvent* e);
+  void Pompala(bool KullaniciGirdisi);
   QPointer<QWidget> m_aktarilan;  // the cell editor being handed over
   bool m_layoutRestored = false;
   double m_zoom = 1.0;

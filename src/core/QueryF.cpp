@@ -6,6 +6,7 @@
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorGirdi.h"
+#include "KorHarfler.h"
 #include "KorPrompter.h"
 #include "QueryG.h"
 
@@ -207,7 +208,7 @@ TFormQueryF::TFormQueryF(QWidget* parent, TKorDM* dm) : TFormOrj(parent), m_dm(d
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
   SpeedButton1->setText(QStringLiteral("?"));
   SpeedButton1->setToolTip(QStringLiteral("Bu Pencereyle İlgili Yardım Ekranı"));
-  connect(SpeedButton1, &QToolButton::clicked, ActionYardim, &QAction::trigger);
+  KorDugmeEylemi(SpeedButton1, ActionYardim);
   bar->addWidget(SpeedButton1);
   bar->addStretch(1);
   BtnKaydet = new QPushButton(Panel1);
@@ -226,7 +227,7 @@ TFormQueryF::TFormQueryF(QWidget* parent, TKorDM* dm) : TFormOrj(parent), m_dm(d
     };
     sync();
     connect(act, &QAction::changed, btn, sync);
-    connect(btn, &QPushButton::clicked, act, &QAction::trigger);
+    KorDugmeEylemi(btn, act);
   }
   bar->addWidget(BtnKaydet);
   bar->addWidget(BtnVazgec);

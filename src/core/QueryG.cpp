@@ -17,7 +17,7 @@
 #include "ScreenSeam.h"
 
 #include <QCollator>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -43,6 +43,24 @@ public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
   QList<int> Keys;    // the columns of a sort by several, the first one the sorted column
   QList<bool> Desc;   // per column of Keys: descending
+
+  // A sort covers the whole list: a list read a page at a time is read to its end first, and
+  // again when it is read anew while sorted.
+  void setSourceModel(QAbstractItemModel* source) override
+  {
+    QSortFilterProxyModel::setSourceModel(source);
+    if (source)
+      connect(source, &QAbstractItemModel::modelReset, this, [this] {
+        if (sortColumn() >= 0)
+          KorTumunuOku(sourceModel());
+      });
+  }
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override
+  {
+    if (column >= 0)
+      KorTumunuOku(sourceModel());
+    QSortFilterProxyModel::sort(column, order);
+  }
 
 protected:
   bool lessThan(const QModelIndex& l, const QModelIndex& r) const override
@@ -119,8 +137,8 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
                                   {}, QStyle::SP_FileLinkIcon);
   ActionYenile = MakeAction(this, "ActionYenile", QStringLiteral("Yenile"), QStringLiteral("Görünümü yenile"),
                             QKeySequence(Qt::Key_F5), QStyle::SP_BrowserReload);
-  ActionKayitIptal = MakeAction(this, "ActionKayitIptal", QStringLiteral("İptal"), QStringLiteral("Kaydı iptal et"), {},
-                                QStyle::SP_DialogCancelButton);
+  ActionKayitIptal = MakeAction(this, "ActionKayitIptal", QStringLiteral("İptal"), QStringLiteral("Kaydı iptal et"),
+                                QKeySequence(Qt::SHIFT | Qt::Key_Delete), QStyle::SP_DialogCancelButton);
   ActionHistory = MakeAction(this, "ActionHistory", QStringLiteral("Kayıt Geçmişi"), {}, QKeySequence(Qt::CTRL | Qt::Key_W));
   ActionPrintGrid = MakeAction(this, "ActionPrintGrid", QStringLiteral("Yazdır"), {}, QKeySequence(Qt::CTRL | Qt::Key_Y));
   ActionRestoreGrid = MakeAction(this, "ActionRestoreGrid", QStringLiteral("Liste Ayarlarını Sıfırla"),
@@ -445,10 +463,16 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
   // columns as the user left them over the reading, also when the query was closed before.
   {
     const TKorDataModel::TYenidenOkuma okuma(*QueryGSrc);
+    // A list read a page at a time and read again as it was comes back with as many rows as
+    // it held (the row to stay on among them).
+    const int had = QueryG.Active() && QueryG.SQL == sql ? QueryG.RecordCount() : 0;
     QueryG.Close();
     QueryG.SQL = sql;
-    if (reopen)
+    if (reopen) {
       QueryG.Open();
+      while (QueryG.RecordCount() < had && QueryG.CanFetchMore())
+        QueryG.FetchMore();
+    }
   }
   if (reopen) {
     GrupUygula();
@@ -482,15 +506,22 @@ void TFormQueryG::UpdateInfo()
   for (int i = 0; i < labels.size(); ++i)
     labels[i]->clear();
   if (QueryG.Active() && labels.size() > 2)
-    labels[2]->setText(QStringLiteral("Kayıt Sayısı: %1").arg(QueryG.RecordCount()));
+    labels[2]->setText(QStringLiteral("Kayıt Sayısı: %1").arg(QueryG.TotalRows()));
 }
 
 void TFormQueryG::WaitMessage(const QString& MessageStr)
 {
-  QWidget w(nullptr, Qt::FramelessWindowHint | Qt::Tool);
-  w.setFixedSize(260, 55);
-  auto* l = new QVBoxLayout(&w);
-  auto* label = new QLabel(MessageStr, &w);
+  // Stands for its time over the screen while the work goes on: no loop of its own, so nothing
+  // is let through meanwhile.
+  if (WaitMessageMs <= 0)
+    return;
+  auto* w = new QWidget(this, Qt::FramelessWindowHint | Qt::Tool);
+  w->setObjectName(QStringLiteral("WaitMessage"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setAttribute(Qt::WA_ShowWithoutActivating);
+  w->setFixedSize(260, 55);
+  auto* l = new QVBoxLayout(w);
+  auto* label = new QLabel(MessageStr, w);
   QFont f = label->font();
   f.setBold(true);
   f.setPointSize(12);
@@ -498,13 +529,9 @@ void TFormQueryG::WaitMessage(const QString& MessageStr)
   label->setAlignment(Qt::AlignCenter);
   l->addWidget(label);
   if (QScreen* s = QGuiApplication::primaryScreen())
-    w.move(s->geometry().center() - QPoint(130, 27));
-  w.show();
-  QElapsedTimer t;
-  t.start();
-  do
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  while (t.elapsed() < WaitMessageMs);
+    w->move(s->geometry().center() - QPoint(130, 27));
+  w->show();
+  QTimer::singleShot(WaitMessageMs, w, &QWidget::close);
 }
 
 void TFormQueryG::Sirala(const QString& FieldNames1)
@@ -899,14 +926,26 @@ bool TFormQueryG::AramaBul(const QString& text)
     return false;
   const QString wanted = AnsiUpperCaseTr(text);
   const int start = std::max(0, DBGrid->currentIndex().row());
-  for (int i = 0; i < n; ++i) {
-    const QModelIndex idx = QueryGGroup->index((start + i) % n, col);
-    if (DataRow(idx.row()) >= 0 && AnsiUpperCaseTr(idx.data(Qt::DisplayRole).toString()).startsWith(wanted)) {
-      DBGrid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      DBGrid->scrollTo(idx);
+  const auto found = [&](int row) {
+    const QModelIndex idx = QueryGGroup->index(row, col);
+    if (DataRow(idx.row()) < 0 || !AnsiUpperCaseTr(idx.data(Qt::DisplayRole).toString()).startsWith(wanted))
+      return false;
+    DBGrid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGrid->scrollTo(idx);
+    return true;
+  };
+  // From the current row to the end of the rows held, then the rows still to come of a list
+  // read a page at a time, then from the top.
+  for (int r = start; r < n; ++r)
+    if (found(r))
       return true;
-    }
-  }
+  if (QueryG.CanFetchMore() && KorTumunuOku(QueryGGroup))
+    for (int r = n; r < QueryGGroup->rowCount(); ++r)
+      if (found(r))
+        return true;
+  for (int r = 0; r < start && r < QueryGGroup->rowCount(); ++r)
+    if (found(r))
+      return true;
   return false;
 }
 
@@ -940,6 +979,9 @@ bool TFormQueryG::eventFilter(QObject* o, QEvent* e)
         m_arama += t;
       return true;
     }
+    // Every row selected is every row of the list, also those still to come.
+    if (k->matches(QKeySequence::SelectAll))
+      KorTumunuOku(QueryGGroup);
     m_arama.clear();  // moving by keys starts a new search
   } else if (DBGrid && o == DBGrid->viewport() && e->type() == QEvent::MouseButtonPress) {
     m_arama.clear();

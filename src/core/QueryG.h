@@ -92,7 +92,8 @@ public:
 
   virtual void KapatAc(bool KapaliysaAc);
   void UpdateInfo();  // only while the status bar is shown
-  static void WaitMessage(const QString& MessageStr);
+  // A short message over the screen ("Kayıt eklendi!") that goes by itself after WaitMessageMs.
+  void WaitMessage(const QString& MessageStr);
   static int WaitMessageMs;  // how long the short message stays
   // Clears the grid's sort, then sorts by each named field that has a column, in the
   // order given ("KOD;ADI~DESC"): ascending, or descending for a name ending in "~DESC".

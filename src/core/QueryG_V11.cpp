@@ -562,6 +562,9 @@ void TFormQueryG_V11::ActionKayitSilExecute()
     Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
     return;
   }
+  // Pressed again while the rows go: the deleting stops after the current row.
+  if (YenidenBasildi())
+    return;
   const TSelectedRefList keys = SelectedRefList();
   if (keys.size() < 2) {
     if (!Prompter().Confirm(QStringLiteral("Bu kayıt ve ona bağlı tüm bilgiler silinecektir! Onaylıyor musunuz?")))
@@ -586,14 +589,25 @@ void TFormQueryG_V11::ActionKayitSilExecute()
   } reset{this};
   if (!Prompter().Confirm(QString::number(keys.size()) + QStringLiteral(" adet kaydı silmek istediğinize emin misiniz?")))
     return;
-  for (int ref : keys) {
-    ShowProgressMessage(QStringLiteral("Silinen: ") + QString::number(ref));
-    DeleteOne(ref);
-    QCoreApplication::processEvents();
+  bool durdur = false;
+  {
+    // Each row in its own transaction: a stop keeps the rows deleted before it.
+    TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionKayitSil);
+    int silinen = 0;
+    for (int ref : keys) {
+      toplu.Ilerleme(silinen, int(keys.size()));
+      ShowProgressMessage(QStringLiteral("Silinen: ") + QString::number(ref));
+      if (durdur)
+        break;
+      DeleteOne(ref);
+      ++silinen;
+    }
+    toplu.Ilerleme(silinen, int(keys.size()));
+    HideProgressMessage();
   }
   KapatAc(true, -1);
-  HideProgressMessage();
-  WaitMessage(QStringLiteral("Silme işlemi sona erdi!"));
+  if (!durdur)
+    WaitMessage(QStringLiteral("Silme işlemi sona erdi!"));
 }
 
 void TFormQueryG_V11::ActionYenileExecute()
@@ -619,7 +633,7 @@ void TFormQueryG_V11::ActionDegistirKaydetExecute()
   if (CurrentUser.UserType != 2 || !DuzenlemeIzni())
     return;
   if (m_walking) {  // a second press stops the walk after the current row
-    m_stopWalk = true;
+    TopluDurdur();
     return;
   }
   if (!QueryG.Active() || QueryG.IsEmpty())
@@ -659,28 +673,26 @@ void TFormQueryG_V11::ActionDegistirKaydetExecute()
       g->m_walking = false;
     }
   };
-  bool stopped = false;
-  {
-    TDone done{this, f, closeAfter};
-    const int n = QueryG.RecordCount();
-    const int k = QueryG.FindField(KeyFieldName);
-    for (int i = 0; i < n; ++i) {
-      ShowProgressMessage(QStringLiteral("%1 / %2").arg(i + 1).arg(n));
-      QCoreApplication::processEvents();
-      if (m_stopWalk) {
-        stopped = true;
-        break;
-      }
-      const int ref = QueryG.ValueAt(i, k).toInt();
-      if (!f->KayitDegistir(ref))
-        continue;
-      f->FormShow();
-      // A refused save is reported by the edit screen; the row is left as stored.
-      if (!f->ActionKaydetExecute() && f->QueryF.Active())
-        f->QueryF.Cancel();
-    }
+  TDone done{this, f, closeAfter};
+  // The guard tells a stop, with the rows saved before it.
+  TTopluIslem toplu(this, [this] { m_stopWalk = true; }, ActionDegistirKaydet);
+  const int n = QueryG.RecordCount();
+  const int k = QueryG.FindField(KeyFieldName);
+  for (int i = 0; i < n; ++i) {
+    toplu.Ilerleme(i, n);
+    ShowProgressMessage(QStringLiteral("%1 / %2").arg(i + 1).arg(n));
+    if (m_stopWalk)
+      return;
+    const int ref = QueryG.ValueAt(i, k).toInt();
+    if (!f->KayitDegistir(ref))
+      continue;
+    f->FormShow();
+    // A refused save is reported by the edit screen; the row is left as stored.
+    if (!f->ActionKaydetExecute() && f->QueryF.Active())
+      f->QueryF.Cancel();
   }
-  Prompter().Info(stopped ? QStringLiteral("İşlem durduruldu!") : QStringLiteral("İşlem sona erdi."));
+  toplu.Ilerleme(n, n);
+  Prompter().Info(QStringLiteral("İşlem sona erdi."));
 }
 
 void TFormQueryG_V11::MenuSecenekYukle(QToolButton* AToolButton, QAction* AMenuItem, const QStringList& Satirlar,

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorGirdi.h"
+#include "KorDataModel.h"
 #include "KorFillers.h"
 #include "KorGridCell.h"
 #include "KorPrompter.h"
@@ -100,7 +101,7 @@ TFormReportF::TFormReportF(QWidget* parent) : TFormOrj(parent), QKurum(DM ? &DM-
     addAction(a);
     return a;
   };
-  ActionGoster = action("ActionGoster", QStringLiteral("&Göster"), QStringLiteral("Raporu göster"), QKeySequence(QStringLiteral("Ctrl+P")));
+  ActionGoster = action("ActionGoster", QStringLiteral("Gö&ster"), QStringLiteral("Raporu göster"), QKeySequence(QStringLiteral("Ctrl+P")));
   ActionYazdir = action("ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Raporu yazdır"), {});
   ActionVazgec = action("ActionVazgec", QStringLiteral("&Kapat"), QStringLiteral("Rapor penceresini kapat"), QKeySequence(Qt::Key_F3));
   ActionTasarla = action("ActionTasarla", QString(), QStringLiteral("Rapor tasarımını değiştir"), QKeySequence(QStringLiteral("Ctrl+T")));
@@ -471,6 +472,8 @@ void TFormPrintcxGridF::CollectRows()
   if (!DBGridDBTableView || !DBGridDBTableView->model())
     return;
   QAbstractItemModel* m = DBGridDBTableView->model();
+  // The whole list, also the rows still to come of a list read a page at a time.
+  KorTumunuOku(m);
   // Rows that hold other rows (groups of a tree) are not printed; their children are.
   std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
     for (int r = 0; r < m->rowCount(parent); ++r) {

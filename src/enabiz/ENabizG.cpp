@@ -151,10 +151,7 @@ bool TFormENabizG::eventFilter(QObject* o, QEvent* e)
 
 void TFormENabizG::LogYaz(const QString& Text) { SnetListe::MemoyaYaz(MemoLog, Text); }
 
-bool TFormENabizG::Durdur()
-{
-  return SnetListe::Durdur(IslemYapiliyor, [this](const QString& t) { LogYaz(t); });
-}
+bool TFormENabizG::Durdur() { return SnetListe::Durdur(this, IslemYapiliyor); }
 
 bool TFormENabizG::Baslat()
 {
@@ -234,15 +231,17 @@ void TFormENabizG::GonderExecute(int Tur)
 {
   if (!Baslat())
     return;
-  const TTopluIslem toplu(this, IslemYapiliyor);
-  // Bul stays usable: a press stops the run.
+  // The button pressed again (or Bul, Esc, a close) stops the run after the row in hand.
+  TTopluIslem toplu(this, IslemYapiliyor, Tur == 2 ? ButtonTest : ButtonGonder);
+  toplu.Baslatan(ButtonBul);
+  toplu.KendiSoyler();
   ButtonKontrol->setEnabled(false);
   const bool test = Tur == 2;
   try {
     if (Tur != 1)
       QueryG.First();
     SnetListe::SatirlariGez(
-        QueryG, IslemYapiliyor, Tur != 0,
+        toplu, QueryG, IslemYapiliyor, Tur != 0,
         [&] {
           // A line marked "Gönderilmeyecek" stays unsent; another type on the definition too.
           if (QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7 &&
@@ -255,6 +254,7 @@ void TFormENabizG::GonderExecute(int Tur)
   }
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
+  SnetListe::DurdurulduysaSoyle(toplu, [this](const QString& t) { LogYaz(t); });
   ActionBulExecute();
   Dugmeler(QueryG.IsEmpty());
   // Also after a stop: the rows sent so far want their errors looked at.
@@ -267,13 +267,20 @@ void TFormENabizG::KontrolExecute()
 {
   if (!Baslat())
     return;
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  TTopluIslem toplu(this, IslemYapiliyor, ButtonKontrol);
+  toplu.Baslatan(ButtonBul);
+  toplu.KendiSoyler();
   ButtonGonder->setEnabled(false);
   const OnlineProtokol::TAyarlar ayar{CurrentParam.SNet_OP_Service_Url, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre,
                                       CurrentParam.SNet_FirmaGuvenlikKodu, CurrentParam.SNet_Kurum_Kodu};
   // From the current row to the end.
+  const int toplam = QueryG.RecordCount() - std::max(QueryG.RecNo(), 0);
+  int yapilan = 0;
   while (IslemYapiliyor && !QueryG.Eof()) {
-    QApplication::processEvents();
+    toplu.Ilerleme(yapilan, toplam);
+    OlaylariIsle();
+    if (!IslemYapiliyor)
+      break;
     if (QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9 &&
         QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty()) {
       int cevap = 1;
@@ -293,6 +300,7 @@ void TFormENabizG::KontrolExecute()
         }
       }
     }
+    toplu.Ilerleme(++yapilan, toplam);
     if (SatirBitti)
       SatirBitti(QueryG.RecNo() + 1);
     QueryG.Next();
@@ -300,6 +308,7 @@ void TFormENabizG::KontrolExecute()
   IslemYapiliyor = false;
   OnlineProtokolTamami = 0;
   QApplication::restoreOverrideCursor();
+  SnetListe::DurdurulduysaSoyle(toplu, [this](const QString& t) { LogYaz(t); });
   const QString m = QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz.");
   LogYaz(m);
   Prompter().Info(m);

@@ -48,7 +48,6 @@ const QString kSNetGonderF = QStringLiteral("TFormSNetGonderF");
 const TSeamProperty<int> kSNetAnaForm{"TFormGirIslemDetG", "TFormSNetGonderF", "AnaForm"};
 const TSeamProperty<bool> kSNetTopluIslem{"TFormGirIslemDetG", "TFormSNetGonderF", "TopluIslem"};
 const TSeamProperty<QList<int>> kSNetKayitRefList{"TFormGirIslemDetG", "TFormSNetGonderF", "KayitRefList"};
-const QString kDurduruldu = QStringLiteral("İşlem durduruldu!");
 const QString kIslemYok = QStringLiteral("Bu hastaya ait hiç işlem yok!");
 
 // One row per service line; the search keeps the admissions' main examination lines. The
@@ -340,18 +339,11 @@ void TFormGirIslemDetG::LogYaz(const QString& Text)
   MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
   if (Dm())
     Dm()->LogEkle(kLog, Text);
-  QApplication::processEvents();
+  if (KorumaAltinda())
+    EkraniBoya();
 }
 
-bool TFormGirIslemDetG::Durdur()
-{
-  if (!IslemYapiliyor)
-    return false;
-  IslemYapiliyor = false;
-  LogYaz(kDurduruldu);
-  Prompter().Info(kDurduruldu);
-  return true;
-}
+bool TFormGirIslemDetG::Durdur() { return SnetListe::Durdur(this, IslemYapiliyor); }
 
 QHash<QString, QStyledItemDelegate*> TFormGirIslemDetG::Kodlar(std::initializer_list<const char*> Alanlar)
 {
@@ -448,7 +440,7 @@ void TFormGirIslemDetG::SatirGonder(WSGirisimselIslem::hastaneklinikprotokolisle
     anaTani = QTanilar.FieldByName(QStringLiteral("KOD")).AsString();
   }
   const Girisimsel::TIstek istek = Girisimsel::GirisimselListeOlustur(
-      SnetListe::SatirDegerleri(QueryG), detay, anaTani, CurrentParam.SNet_Kurum_Kodu, [] { QApplication::processEvents(); });
+      SnetListe::SatirDegerleri(QueryG), detay, anaTani, CurrentParam.SNet_Kurum_Kodu, [this] { OlaylariIsle(); });
   // Nothing to notify: no call, and no empty key list for the update.
   if (istek.Anahtarlar.isEmpty()) {
     LogYaz(kIslemYok);
@@ -483,7 +475,10 @@ void TFormGirIslemDetG::GonderExecute(bool TekKayit)
   if (Durdur() || !QueryG.Active() || QueryG.IsEmpty())
     return;
   IslemYapiliyor = true;
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  // Gönder pressed again stops the run after the row in hand, as Esc and a close do.
+  TTopluIslem toplu(this, IslemYapiliyor, ButtonGonder);
+  toplu.Baslatan(ActionGonder);
+  toplu.KendiSoyler();
   for (QPushButton* b : {ButtonBul, ButtonKontrol, ButtonSil})
     b->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -494,7 +489,7 @@ void TFormGirIslemDetG::GonderExecute(bool TekKayit)
       DetaylariYukle();
     }
     SnetListe::SatirlariGez(
-        QueryG, IslemYapiliyor, TekKayit,
+        toplu, QueryG, IslemYapiliyor, TekKayit,
         [&] {
           // The states as listed: the list is not read again during the batch.
           const int durum = QueryG.FieldByName(QStringLiteral("SNET_DURUM_GI")).AsInteger();
@@ -507,6 +502,7 @@ void TFormGirIslemDetG::GonderExecute(bool TekKayit)
   }
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
+  SnetListe::DurdurulduysaSoyle(toplu, [this](const QString& t) { LogYaz(t); });
   ActionBulExecute();
   // Also after a stop: the rows sent so far want their errors looked at.
   const QString m = QStringLiteral("Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");
@@ -583,11 +579,13 @@ void TFormGirIslemDetG::TopluSilExecute()
       !Prompter().Confirm(QStringLiteral("Tüm detay gönderimlerini iptal etmek istediğinize emin misiniz?")))
     return;
   IslemYapiliyor = true;
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  TTopluIslem toplu(this, IslemYapiliyor, ActionTopluSil);
+  toplu.KendiSoyler();
   QueryG.First();
-  SnetListe::SatirlariGez(QueryG, IslemYapiliyor, false, [this] { GirisimseldenSilExecute(); },
+  SnetListe::SatirlariGez(toplu, QueryG, IslemYapiliyor, false, [this] { GirisimseldenSilExecute(); },
                           [this](const QString& t) { LogYaz(t); }, SatirBitti);
   IslemYapiliyor = false;
+  SnetListe::DurdurulduysaSoyle(toplu, [this](const QString& t) { LogYaz(t); });
   ActionBulExecute();
 }
 
@@ -634,7 +632,10 @@ void TFormGirIslemDetG::KontrolExecute()
       !QueryG.Active() || QueryG.IsEmpty())
     return;
   IslemYapiliyor = true;
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  TTopluIslem toplu(this, IslemYapiliyor, ButtonKontrol);
+  toplu.Baslatan(ActionKontrol);
+  toplu.Baslatan(ButtonBul);
+  toplu.KendiSoyler();
   OnlineProtokolTamami = 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString hata;
@@ -642,8 +643,12 @@ void TFormGirIslemDetG::KontrolExecute()
     QueryG.First();
     DetaylariYukle();
     int yapilan = 0;
+    const int toplam = QueryG.RecordCount();
     while (IslemYapiliyor && !QueryG.Eof()) {
-      QApplication::processEvents();
+      toplu.Ilerleme(yapilan, toplam);
+      OlaylariIsle();
+      if (!IslemYapiliyor)
+        break;
       if (QueryG.FieldByName(QStringLiteral("SNET_DURUM_GI")).AsInteger() != 9) {
         hata = SatirKontrol();
         if (!hata.isEmpty())
@@ -655,14 +660,15 @@ void TFormGirIslemDetG::KontrolExecute()
             YerelProtokolUret();
         }
       }
+      toplu.Ilerleme(++yapilan, toplam);
       if (SatirBitti)
-        SatirBitti(++yapilan);
+        SatirBitti(yapilan);
       QueryG.Next();
     }
   } catch (const EKorError& e) {
     hata = KorUserMessage(e);
   }
-  const bool durdu = !IslemYapiliyor;
+  const bool durdu = !IslemYapiliyor || toplu.Durduruldu();
   IslemYapiliyor = false;
   OnlineProtokolTamami = 0;
   QApplication::restoreOverrideCursor();
@@ -671,8 +677,10 @@ void TFormGirIslemDetG::KontrolExecute()
     Prompter().Error(hata);
     return;
   }
-  if (durdu)
+  if (durdu) {
+    SnetListe::DurdurulduysaSoyle(toplu, [this](const QString& t) { LogYaz(t); });
     return;
+  }
   ActionBulExecute();
   ActionGonder->setEnabled(!QueryG.IsEmpty());
   ButtonGonder->setEnabled(!QueryG.IsEmpty());

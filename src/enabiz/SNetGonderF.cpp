@@ -213,6 +213,8 @@ bool TFormSNetGonderF::eventFilter(QObject* o, QEvent* e)
 
 bool TFormSNetGonderF::ActionKaydetExecute()
 {
+  if (YenidenBasildi())
+    return false;
   if (TopluIslem)
     return TopluKaydet();
   if (QueryF.Active() && QueryF.State() != TDataSetState::dsBrowse) {
@@ -249,12 +251,21 @@ bool TFormSNetGonderF::TopluKaydet()
       return false;
     }
     TDM* dm = static_cast<TDM*>(Dm());
+    // Each line is written on its own: a stop (Kaydet again, Esc, a close) keeps those written
+    // and says how far it got; the screen stays open.
+    bool durdur = false;
+    TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionKaydet);
+    int yazilan = 0;
     for (int ref : KayitRefList) {
-      QApplication::processEvents();
+      toplu.Ilerleme(yazilan, int(KayitRefList.size()));
+      OlaylariIsle();
+      if (durdur)
+        return false;
       dm->StartTransaction();
       try {
         dm->KayitGuncelle2(dm->Alinan_Hizmet, QStringLiteral("REF = ?"), {ref}, alanlar, degerler);
         dm->CommitTransaction();
+        ++yazilan;
       } catch (const EKorError& e) {
         try {
           dm->RollbackTransaction();

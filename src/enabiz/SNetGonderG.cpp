@@ -218,10 +218,7 @@ void TFormSNetGonderG::MsvsLogYaz(const QString& Text)
   SnetListe::MemoyaYaz(MemoLog, Text);
 }
 
-bool TFormSNetGonderG::Durdur()
-{
-  return SnetListe::Durdur(IslemYapiliyor, [this](const QString& t) { MsvsLogYaz(t); });
-}
+bool TFormSNetGonderG::Durdur() { return SnetListe::Durdur(this, IslemYapiliyor); }
 
 // The settings each batch reads afresh: the centre's title from its settings row.
 void TFormSNetGonderG::AyarlariOku()
@@ -317,20 +314,26 @@ void TFormSNetGonderG::ActionOnlineProtokolAlExecute()
                       {KorSigmali(QStringLiteral("Sağlık Net'in verdiği protokol numarası"), no, kProtokolBoyu)});
 }
 
-void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan, bool Tek, const std::function<bool()>& Uygun,
-                            const std::function<void()>& Is, const QString& Bitti)
+void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, std::initializer_list<QObject*> Durduran, bool Bastan,
+                            bool Tek, const std::function<bool()>& Uygun, const std::function<void()>& Is, const QString& Bitti)
 {
   if (Durdur() || !QueryG.Active())
     return;
   Baslat();
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  TTopluIslem toplu(this, IslemYapiliyor);
+  for (QObject* d : Durduran)
+    toplu.Baslatan(d);
+  toplu.KendiSoyler();
   for (QAction* a : Kapali)
     a->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (Bastan)
     QueryG.First();
+  const int toplam = Tek ? 1 : QueryG.RecordCount() - std::max(QueryG.RecNo(), 0);
+  int yapilan = 0;
   while (IslemYapiliyor && !QueryG.Eof()) {
-    QApplication::processEvents();
+    toplu.Ilerleme(yapilan, toplam);
+    OlaylariIsle();
     if (!IslemYapiliyor)
       break;
     if (Uygun()) {
@@ -340,6 +343,7 @@ void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan,
         MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
       }
     }
+    toplu.Ilerleme(++yapilan, toplam);
     if (SatirBitti)
       SatirBitti();
     if (Tek)
@@ -348,6 +352,7 @@ void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan,
   }
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
+  SnetListe::DurdurulduysaSoyle(toplu, [this](const QString& t) { MsvsLogYaz(t); });
   ActionBulExecute();
   MsvsLogYaz(Bitti);
   Prompter().Info(Bitti);
@@ -357,7 +362,7 @@ void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan,
 void TFormSNetGonderG::ActionKontrolExecute()
 {
   // From the current row to the end; Kontrol itself (or "Gönder (Tek Kayıt)") stops it.
-  Yuru({ActionBul, ActionGonder}, false, false,
+  Yuru({ActionBul, ActionGonder}, {ActionKontrol, ButtonKontrol, ActionGonderTek}, false, false,
        [this] {
          return QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9 &&
                 QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty();
@@ -369,7 +374,7 @@ void TFormSNetGonderG::ActionKontrolExecute()
 void TFormSNetGonderG::ActionGonderExecute(bool Tek)
 {
   // Bul, Gönder and "Gönder (Tek Kayıt)" stay on: a press stops the batch.
-  Yuru({ActionKontrol}, !Tek, Tek,
+  Yuru({ActionKontrol}, {ActionBul, ButtonBul, ActionGonder, ButtonGonder, ActionGonderTek}, !Tek, Tek,
        [this] {
          return QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() == 0 &&
                 QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7;

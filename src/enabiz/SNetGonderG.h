@@ -80,8 +80,10 @@ private:
   // off while it runs; from the first row (Bastan) or the current one, one row only (Tek);
   // Is runs on each row Uygun takes, its error logged and the walk going on. At the end Bul
   // runs and Bitti is shown and logged.
-  void Yuru(std::initializer_list<QAction*> Kapali, bool Bastan, bool Tek, const std::function<bool()>& Uygun,
-            const std::function<void()>& Is, const QString& Bitti);
+  // The walk runs inside the screen's batch guard: a press of one of Durduran (the actions and
+  // buttons left on) stops it after the row in hand, as Esc and a close do.
+  void Yuru(std::initializer_list<QAction*> Kapali, std::initializer_list<QObject*> Durduran, bool Bastan, bool Tek,
+            const std::function<bool()>& Uygun, const std::function<void()>& Is, const QString& Bitti);
   void AyarlariOku();
   // Calls the port for the current row: the send or the delete. The reply's outcome is
   // written to the row; an error is logged and stored.

@@ -225,17 +225,25 @@ void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef)
 void MemoyaYaz(QPlainTextEdit* Memo, const QString& Text)
 {
   Memo->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
-  QApplication::processEvents();
+  if (TFormOrj* f = TFormOrj::Ekrani(Memo); f && f->KorumaAltinda())
+    f->EkraniBoya();
 }
 
-bool Durdur(bool& IslemYapiliyor, const std::function<void(const QString&)>& Log)
+bool Durdur(TFormOrj* Ekran, const bool& IslemYapiliyor)
 {
-  if (!IslemYapiliyor)
+  if (!IslemYapiliyor || !Ekran->TopluIslemde())
     return false;
-  IslemYapiliyor = false;
-  Log(QStringLiteral("İşlem durduruldu!"));
-  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  Ekran->TopluDurdur();
   return true;
+}
+
+void DurdurulduysaSoyle(const TFormOrj::TTopluIslem& Toplu, const std::function<void(const QString&)>& Log)
+{
+  if (!Toplu.Durduruldu())
+    return;
+  const QString m = Toplu.DurdurulduMetni();
+  Log(m);
+  Prompter().Info(m);
 }
 
 QString Tirnakli(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
@@ -248,21 +256,27 @@ QVariantMap SatirDegerleri(TKorDataSet& q)
   return m;
 }
 
-void SatirlariGez(TKorDataSet& Liste, const bool& Calisiyor, bool Tek, const std::function<void()>& Satir,
-                  const std::function<void(const QString&)>& Log, const std::function<void(int)>& Bitti)
+void SatirlariGez(TFormOrj::TTopluIslem& Toplu, TKorDataSet& Liste, const bool& Calisiyor, bool Tek,
+                  const std::function<void()>& Satir, const std::function<void(const QString&)>& Log,
+                  const std::function<void(int)>& Bitti)
 {
   auto hata = [&Log](const EKorError& e) { Log(QStringLiteral("Hata oluştu: \"") + KorUserMessage(e) + QLatin1Char('"')); };
   try {
     int yapilan = 0;
+    const int toplam = Tek ? 1 : Liste.RecordCount() - std::max(Liste.RecNo(), 0);
     while (Calisiyor && !Liste.Eof()) {
-      QApplication::processEvents();
+      Toplu.Ilerleme(yapilan, toplam);
+      Toplu.OlaylariIsle();
+      if (!Calisiyor)
+        break;
       try {
         Satir();
       } catch (const EKorError& e) {
         hata(e);
       }
+      Toplu.Ilerleme(++yapilan, toplam);
       if (Bitti)
-        Bitti(++yapilan);
+        Bitti(yapilan);
       if (Tek)
         break;
       Liste.Next();

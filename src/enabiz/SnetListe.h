@@ -1,4 +1,6 @@
 #pragma once
+#include "Orj.h"
+
 #include <QHash>
 #include <QList>
 #include <QVariantMap>
@@ -64,23 +66,28 @@ void SutunlariGoster(QTableView* Grid, const TSutunlar& Sutunlar, const QHash<QS
 // The visit record of an admission through the registry, shown modally on its
 // "İşlem Ayrıntısı" page.
 void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef);
-// A line of the log memo: the time "hh:mm:ss", a blank and the text; pending window
-// messages are processed.
+// A line of the log memo: the time "hh:mm:ss", a blank and the text; while a batch of its
+// screen runs the screen is painted (the user's presses wait).
 void MemoyaYaz(QPlainTextEdit* Memo, const QString& Text);
-// A second press while a batch runs stops it after the current row: the flag is cleared,
-// "İşlem durduruldu!" logged and shown. False when no batch runs.
-bool Durdur(bool& IslemYapiliyor, const std::function<void(const QString&)>& Log);
+// An action of the screen run while its batch runs (by code: the presses are held back by the
+// guard) stops the batch after the current row: true then. False when no batch runs.
+bool Durdur(TFormOrj* Ekran, const bool& IslemYapiliyor);
+// At a stopped batch's end: how far it got, logged and shown ("İşlem durduruldu! 3 / 10 kayıt
+// işlendi."). Nothing when it was not stopped.
+void DurdurulduysaSoyle(const TFormOrj::TTopluIslem& Toplu, const std::function<void(const QString&)>& Log);
 // A message in double quotes, as the logs write errors.
 QString Tirnakli(const QString& s);
 
 // The current row of a dataset by its column names in upper case, as the writers read them.
 QVariantMap SatirDegerleri(TKorDataSet& DataSet);
-// A batch over a list: from its current row while Calisiyor stays set (a second press clears
-// it), pending window messages first, then the row's work. An error of a row is logged as
-// "Hata oluştu: " and the quoted message, and the walk goes on. Bitti is told the rows done
-// (tests press again there); Tek stops after the first row.
-void SatirlariGez(TKorDataSet& Liste, const bool& Calisiyor, bool Tek, const std::function<void()>& Satir,
-                  const std::function<void(const QString&)>& Log, const std::function<void(int)>& Bitti);
+// A batch over a list inside its screen's guard Toplu: from its current row while Calisiyor
+// stays set (a stop clears it), pending window messages first (Toplu's screen's), then the
+// row's work; the guard is told the rows done of those from the current one on. An error of a
+// row is logged as "Hata oluştu: " and the quoted message, and the walk goes on. Bitti is told
+// the rows done (tests press again there); Tek stops after the first row.
+void SatirlariGez(TFormOrj::TTopluIslem& Toplu, TKorDataSet& Liste, const bool& Calisiyor, bool Tek,
+                  const std::function<void()>& Satir, const std::function<void(const QString&)>& Log,
+                  const std::function<void(int)>& Bitti);
 // The caption of a code of the line code lists (SNetSabitListeleri) by its column.
 std::function<QString(int)> KodAdi(const QString& Alan);
 // Opens the help document of the settings with the shell; false when none is set.

@@ -138,7 +138,7 @@ TFormTCKimlikF::TFormTCKimlikF(QWidget* parent) : QDialog(parent), HTTPRIO1(std:
     n->addWidget(new QLabel(QStringLiteral("Sıra No:")));
     n->addWidget(EditSiraNo);
     v->addLayout(n);
-    BtnSorgula2 = Dugme("BtnSorgula2", QStringLiteral("Sorgula"));
+    BtnSorgula2 = Dugme("BtnSorgula2", QStringLiteral("&Sorgula"));
     v->addWidget(BtnSorgula2, 0, Qt::AlignRight);
     PageControl->addTab(p, QStringLiteral("Kayıt Yerinden Sorgulama"));
   }
@@ -172,7 +172,7 @@ TFormTCKimlikF::TFormTCKimlikF(QWidget* parent) : QDialog(parent), HTTPRIO1(std:
     ListIlce2 = Liste("ListIlce2");
     EditIlce2 = IlceKutusu("EditIlce2");
     v->addWidget(YerKutusu(ListIl2, ListIlce2, EditIlce2));
-    BtnSorgula3 = Dugme("BtnSorgula3", QStringLiteral("Sorgula"));
+    BtnSorgula3 = Dugme("BtnSorgula3", QStringLiteral("&Sorgula"));
     v->addWidget(BtnSorgula3, 0, Qt::AlignRight);
     PageControl->addTab(p, QStringLiteral("Temel Bilgilerden Sorgulama"));
   }
@@ -184,7 +184,7 @@ TFormTCKimlikF::TFormTCKimlikF(QWidget* parent) : QDialog(parent), HTTPRIO1(std:
   main->addWidget(Memo1);
   auto* alt = new QHBoxLayout;
   alt->addStretch();
-  BtnAktar = new QPushButton(QStringLiteral("&Aktar"));
+  BtnAktar = new QPushButton(QStringLiteral("A&ktar"));
   BtnAktar->setObjectName(QStringLiteral("BtnAktar"));
   BtnAktar->setDefault(true);
   BtnVazgec = Dugme("BtnVazgec", QStringLiteral("&Vazgeç"));

@@ -60,10 +60,10 @@ TFormDokumanTest::TFormDokumanTest(QWidget* parent) : QDialog(parent), HTTPRIO1(
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setMinimumWidth(380);
   etiket->setBuddy(Edit1);
-  BtnSec = new QPushButton(QStringLiteral("Seç"), this);
+  BtnSec = new QPushButton(QStringLiteral("&Seç"), this);
   BtnSec->setObjectName(QStringLiteral("BtnSec"));
   BtnSec->setAutoDefault(false);
-  BtnGonder = new QPushButton(QStringLiteral("Gönder"), this);
+  BtnGonder = new QPushButton(QStringLiteral("Gö&nder"), this);
   BtnGonder->setObjectName(QStringLiteral("BtnGonder"));
   BtnGonder->setAutoDefault(false);
   dosya->addWidget(etiket);

@@ -267,27 +267,27 @@ void TFormM3GunlukG::LogYaz(const QString& Text)
 
 void TFormM3GunlukG::MedulayaGonderExecute()
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  if (YenidenBasildi())
     return;
-  }
   const TSelectedRefList keys = SelectedRefList();
   if (keys.isEmpty())
     return;
   if (!Prompter().Confirm(QStringLiteral("Seçili %1 adet hizmeti medulaya göndermek istiyor musunuz?").arg(keys.size())))
     return;
   IslemYapiliyor = true;
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  // A second press stops after the row in hand; the guard tells how far it got.
+  TTopluIslem toplu(this, IslemYapiliyor, MedulayaGonder);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   HTTPRIOHizmetKayit->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
   HTTPRIOHizmetKayit->Password = CurrentParam.M3_Password;
   for (int i = 0; i < keys.size() && IslemYapiliyor; ++i) {
+    toplu.Ilerleme(i, int(keys.size()));
     StatusBar->showMessage(QStringLiteral("%1 / %2 gönderiliyor (Referans: %3)").arg(i + 1).arg(keys.size()).arg(keys[i]));
     if (!SatirGonder(keys[i]))
       break;
+    toplu.Ilerleme(i + 1, int(keys.size()));
     // The window answers between rows; a second press stops after this one.
-    QApplication::processEvents();
+    OlaylariIsle();
   }
   StatusBar->clearMessage();
   IslemYapiliyor = false;

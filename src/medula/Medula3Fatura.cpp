@@ -83,10 +83,8 @@ void TFormMedula3G::FaturaBagla()
 
 void TFormMedula3G::ActionFaturalandirExecute(QObject* Sender)
 {
-  if (ActionFaturaOkuToplu->data().toInt() == 1) {
-    ActionFaturaOkuToplu->setData(0);
+  if (YenidenBasildi())
     return;
-  }
   TFormMedulaFatura d(this);
   for (QWidget* w : std::initializer_list<QWidget*>{d.EditYontem, d.LabelYontem, d.EditIlkFaturaNo, d.LabelIlkFaturaNo,
                                                     d.EditKacSatir, d.LabelKacSatir})
@@ -131,7 +129,8 @@ void TFormMedula3G::FaturaDetayEkle(TFaturaGrubu& Grup)
 void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
 {
   LogBasligi(QStringLiteral("***** FATURA KAYIT İŞLEMİ BAŞLANGICI *****"));
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  // A second press of the action stops it after the protocol in hand.
+  TTopluIslem toplu(this, IslemYapiliyor, Sender);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IslemYapiliyor = true;
   DBGrid->setUpdatesEnabled(false);
@@ -142,6 +141,7 @@ void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
     const TSelectedRefList keys = SelectedRefList();
     const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
+      toplu.Ilerleme(i, int(keys.size()));
       const int key = keys[i];
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(key));
       IlkYukleme = true;
@@ -159,7 +159,7 @@ void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
       const TKorField aktarim = QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM"));
       if (aktarim.IsNull() || aktarim.AsInteger() != 9)
         FaturaDetayEkle(grup);
-      QApplication::processEvents();
+      OlaylariIsle();
     }
     if (devam && !grup.Detaylar.empty())
       FaturaKaydiGonder(Sender, grup, FaturaTrh);
@@ -361,37 +361,39 @@ void TFormMedula3G::FaturaOkuSonucIsle(const faturaOkuCevapDVO& c)
   }
 }
 
-void TFormMedula3G::ListeyiGez(const char* Alan, const std::function<bool()>& Devam, const std::function<void()>& Adim)
+void TFormMedula3G::ListeyiGez(TTopluIslem& Toplu, const char* Alan, const std::function<bool()>& Devam,
+                               const std::function<void()>& Adim)
 {
   if (!QueryG.Active())
     return;
   const int k = QueryG.FindField(KeyFieldName);
   const int a = QueryG.FindField(QLatin1String(Alan));
   for (int i = 0; i < QueryG.RecordCount() && Devam(); ++i) {
+    Toplu.Ilerleme(i, QueryG.RecordCount());
     IlkYukleme = true;
     const bool bulundu = LocateRef(QueryG.ValueAt(i, k).toInt());
     IlkYukleme = false;
     // The step acts on the current row: only on this one.
     if (bulundu && !QueryG.ValueAt(i, a).toString().trimmed().isEmpty())
       Adim();
-    QApplication::processEvents();
+    Toplu.Ilerleme(i + 1, QueryG.RecordCount());
+    OlaylariIsle();
   }
 }
 
 void TFormMedula3G::ActionFaturaOkuTopluExecute()
 {
-  if (ActionFaturaOkuToplu->data().toInt() == 1) {
-    ActionFaturaOkuToplu->setData(0);
+  if (YenidenBasildi())
     return;
-  }
   ActionFaturaOkuToplu->setData(1);
-  const TTopluIslem toplu(this, [this] { ActionFaturaOkuToplu->setData(0); });
+  TTopluIslem toplu(this, [this] { ActionFaturaOkuToplu->setData(0); }, ActionFaturaOkuToplu);
+  toplu.KendiSoyler();
   ListeyiGez(
-      "MEDULA_FATURA_TESLIM_NO", [this] { return ActionFaturaOkuToplu->data().toInt() == 1; },
+      toplu, "MEDULA_FATURA_TESLIM_NO", [this] { return ActionFaturaOkuToplu->data().toInt() == 1; },
       [this] { ActionFaturaOkuTekExecute(ActionFaturaOkuToplu); });
   ActionFaturaOkuToplu->setData(0);
   AlinanHizmetYukle(CurrentRef());
-  Prompter().Info(QStringLiteral("Fatura okuma sona erdi!"));
+  Prompter().Info(toplu.Durduruldu() ? toplu.DurdurulduMetni() : QStringLiteral("Fatura okuma sona erdi!"));
 }
 
 // ---- cancelling an invoice -----------------------------------------------------------
@@ -402,10 +404,8 @@ void TFormMedula3G::ActionFaturaIptalTekExecute(QObject* Sender)
   if (Sender == ActionFaturaIptalToplu) {
     no = OdakMetni("MEDULA_FATURA_TESLIM_NO");
   } else {
-    if (IslemYapiliyor) {
-      IslemYapiliyor = false;
+    if (YenidenBasildi())
       return;
-    }
     no = OdakMetni("MEDULA_FATURA_TESLIM_NO");
     if (!Prompter().InputText(QStringLiteral("Fatura Teslim No İptal Etme"), QStringLiteral("Fatura Teslim No"), no))
       return;
@@ -444,18 +444,17 @@ void TFormMedula3G::ActionFaturaIptalTekExecute(QObject* Sender)
 
 void TFormMedula3G::ActionFaturaIptalTopluExecute()
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
+  if (YenidenBasildi())
     return;
-  }
+  if (!Prompter().Confirm(QStringLiteral("Tüm kayıtların faturalandırmasını iptal etmek istediğinize emin misiniz?")))
+    return;
   IslemYapiliyor = true;
-  const TTopluIslem toplu(this, IslemYapiliyor);
-  if (Prompter().Confirm(QStringLiteral("Tüm kayıtların faturalandırmasını iptal etmek istediğinize emin misiniz?"))) {
-    ListeyiGez(
-        "MEDULA_FATURA_TESLIM_NO", [this] { return IslemYapiliyor; },
-        [this] { ActionFaturaIptalTekExecute(ActionFaturaIptalToplu); });
-    AlinanHizmetYukle(CurrentRef());
-    Prompter().Info(QStringLiteral("Fatura iptali sona erdi!"));
-  }
+  TTopluIslem toplu(this, IslemYapiliyor, ActionFaturaIptalToplu);
+  toplu.KendiSoyler();
+  ListeyiGez(
+      toplu, "MEDULA_FATURA_TESLIM_NO", [this] { return IslemYapiliyor; },
+      [this] { ActionFaturaIptalTekExecute(ActionFaturaIptalToplu); });
+  AlinanHizmetYukle(CurrentRef());
   IslemYapiliyor = false;
+  Prompter().Info(toplu.Durduruldu() ? toplu.DurdurulduMetni() : QStringLiteral("Fatura iptali sona erdi!"));
 }

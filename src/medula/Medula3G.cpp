@@ -33,7 +33,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -95,7 +94,7 @@ const char* const kSelect =
     "\n  (select count(*) from TBL_TANILAR T where T.HSTKABUL_REF = TBL_HSTKABUL.REF) as TANI_SAYISI"
     "\nfrom (%1\n) TBL_HSTKABUL%2";
 
-const char* const kSiralama = "TBL_HSTKABUL.MEDULA_BASVURU_NO, TBL_HSTKABUL.MEDULA_TAKIP_NO";
+const char* const kSiralama = "TBL_HSTKABUL.MEDULA_BASVURU_NO, TBL_HSTKABUL.MEDULA_TAKIP_NO, TBL_HSTKABUL.REF";
 
 const TSutun kGorunen[] = {
     {"MEDULA_AKTARIM", "Aktarım Durumu", 125}, {"REF", "Protokol No", 85},        {"KIMLIK_ADSOY", "Hasta Adı", 150},
@@ -295,11 +294,8 @@ TFormMedula3G::TFormMedula3G(QWidget* parent)
   ActionKayitIptal->setVisible(false);
   ActionKayitIptal->setEnabled(false);
 
-  BekleFn = [](int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-  };
+  // Inside the batch that waits: its screen's events go on, a stop cuts the wait short.
+  BekleFn = [this](int ms) { TFormOrj::Bekle(ms, [this] { return !IslemYapiliyor; }); };
   CalismaKlasoru = QDir::currentPath();
 
   Izgaralar();
@@ -321,6 +317,8 @@ TFormMedula3G::TFormMedula3G(QWidget* parent)
   DBGrid->setItemDelegate(new THucreBoyaci(DBGrid, &QueryG, dataRow, [this](int r) { return SatirRengi(r); }));
   DBGrid->setWordWrap(false);
   KorSutunTasarimi(DBGrid, [this] { SutunTasarimi(); });
+  // The footer follows the list's totals as they come and its rows as they are read.
+  connect(QueryGSrc, &QAbstractItemModel::headerDataChanged, this, [this] { ToplamlariYaz(); });
 
   // Soap capture: always to the log, to the memo while the XML view is on.
   for (Soap::TSoapClient* c : {HTTPRIOHizmetKayit.get(), HTTPRIOHastaKabul.get(), HTTPRIOFatura.get()})
@@ -826,11 +824,23 @@ void TFormMedula3G::KapatAc(bool KapaliysaAc)
   QString cond = BaslangicSartlari.trimmed();
   if (cond.isEmpty())
     cond = QStringLiteral("(1 = 0)");
+  // The list's first rows at once and the rest as the grid scrolls, a page at a time in its
+  // order (the key breaks its ties), to the limit; the footer's count and sum of the whole
+  // list from the protocols alone.
   const QString inner = QStringLiteral("select TBL_HSTKABUL.* from TBL_HSTKABUL") + QLatin1String(kJoins) +
-                        QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + QLatin1String(kSiralama) +
-                        QStringLiteral("\nlimit ") + QString::number(kSatirSiniri);
-  const QString sql = QString::fromLatin1(kSelect).arg(inner, QLatin1String(kJoins)) + QStringLiteral("\norder by ") +
-                      QLatin1String(kSiralama);
+                        QStringLiteral("\nwhere ") + cond;
+  const QString sql = QString::fromLatin1(kSelect).arg(inner, QLatin1String(kJoins)) + QStringLiteral("\nwhere ") +
+                      TKorQuery::kPageMark + QStringLiteral("\norder by ") + QLatin1String(kSiralama);
+  QueryG.PageRows = TKorQuery::kListPage;
+  QueryG.RowLimit = kSatirSiniri;
+  QueryG.PageKeys = {{QStringLiteral("TBL_HSTKABUL.MEDULA_BASVURU_NO"), QStringLiteral("MEDULA_BASVURU_NO"), false, true},
+                     {QStringLiteral("TBL_HSTKABUL.MEDULA_TAKIP_NO"), QStringLiteral("MEDULA_TAKIP_NO"), false, true},
+                     {QStringLiteral("TBL_HSTKABUL.REF"), QStringLiteral("REF")}};
+  QueryG.TotalFields = {QStringLiteral("MEDULA_ODEME_TUTAR"), QStringLiteral("MEDULA_TAKIP_NO")};
+  QueryG.TotalsSql = QStringLiteral("select count(*), sum(MEDULA_ODEME_TUTAR), count(MEDULA_TAKIP_NO) from (\n"
+                                    "select TBL_HSTKABUL.MEDULA_ODEME_TUTAR, TBL_HSTKABUL.MEDULA_TAKIP_NO from TBL_HSTKABUL") +
+                     QLatin1String(kJoins) + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + QLatin1String(kSiralama) +
+                     QStringLiteral("\nlimit ") + QString::number(kSatirSiniri) + QStringLiteral(") T");
   m_sonSql = sql;
   const bool reopen = KapaliysaAc || wasOpen;
   if (reopen && !m_ozelKosul.isEmpty())
@@ -841,14 +851,33 @@ void TFormMedula3G::KapatAc(bool KapaliysaAc)
     LabelProtokolAlt->clear();
     return;
   }
-  double tutar = 0;
-  int takip = 0;
+  ToplamlariYaz();
+}
+
+void TFormMedula3G::ToplamlariYaz()
+{
+  if (!QueryG.Active()) {
+    LabelProtokolAlt->clear();
+    return;
+  }
+  // The whole list's, once its totals have come (the grid asks for them after its first rows).
+  if (QueryG.TotalsPending()) {
+    LabelProtokolAlt->clear();
+    return;
+  }
   const int t = QueryG.FindField(QStringLiteral("MEDULA_ODEME_TUTAR"));
   const int n = QueryG.FindField(QStringLiteral("MEDULA_TAKIP_NO"));
-  for (int i = 0; i < QueryG.RecordCount(); ++i) {
-    tutar += QueryG.ValueAt(i, t).toDouble();
-    if (!QueryG.ValueAt(i, n).isNull())
-      ++takip;
+  double tutar = 0;
+  int takip = 0;
+  if (const auto whole = QueryG.WholeSum(t)) {
+    tutar = *whole;
+    takip = int(QueryG.WholeSum(n).value_or(0));
+  } else {
+    for (int i = 0; i < QueryG.RecordCount(); ++i) {
+      tutar += QueryG.ValueAt(i, t).toDouble();
+      if (!QueryG.ValueAt(i, n).isNull())
+        ++takip;
+    }
   }
   LabelProtokolAlt->setText(QStringLiteral("Takip No: %1 Adt      Ödeme Tutarı: %2")
                                 .arg(Tr().toString(takip), Tr().toString(tutar, 'f', 2)));
@@ -923,12 +952,10 @@ void TFormMedula3G::closeEvent(QCloseEvent* e)
 
 void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  if (YenidenBasildi())
     return;
-  }
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  // A second press stops after the protocol in hand; the guard tells how far it got.
+  TTopluIslem toplu(this, IslemYapiliyor, Sender);
   LogBasligi(QStringLiteral("***** HİZMET KAYDI İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IslemYapiliyor = true;
@@ -936,11 +963,14 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
   GridAlinanHizmet->setUpdatesEnabled(false);
   const bool tek = Sender == ActionHizmetKaydiTek;
   try {
-    if (!tek && QueryG.Active())
+    if (!tek && QueryG.Active()) {
+      KorTumunuOku(DBGrid->model());  // every row of the list, also those still to come
       DBGrid->selectAll();
+    }
     const TSelectedRefList keys = SelectedRefList();
     const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
+      toplu.Ilerleme(i, int(keys.size()));
       const int key = keys[i];
       if (key <= 0)
         continue;
@@ -962,10 +992,11 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
         AlinanHizmetYukle(key);
         HizmetKaydiGonder();
         Bekle(1000);
-      } while (TekrarIslem && TekrarIslemSayisi < 10);
+      } while (TekrarIslem && TekrarIslemSayisi < 10 && IslemYapiliyor);
+      toplu.Ilerleme(i + 1, int(keys.size()));
       if (tek)
         break;
-      QApplication::processEvents();
+      OlaylariIsle();
     }
   } catch (const EKorError& e) {
     Medula3LogYaz(KorUserMessage(e));
@@ -1344,27 +1375,28 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
 
 void TFormMedula3G::ActionTakipOkuTopluExecute()
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
+  if (YenidenBasildi())
     return;
-  }
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  TTopluIslem toplu(this, IslemYapiliyor, ActionTakipOkuToplu);
+  toplu.KendiSoyler();
   IslemYapiliyor = true;
   DBGrid->setUpdatesEnabled(false);
   try {
     const TSelectedRefList keys = SelectedRefList();
     const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
+      toplu.Ilerleme(i, int(keys.size()));
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(keys[i]));
       // A chosen row no longer in the list is skipped: the current row is another admission.
       if (!LocateRef(keys[i]))
         continue;
       TakipOku(QueryG.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed());
-      QApplication::processEvents();
+      toplu.Ilerleme(i + 1, int(keys.size()));
+      OlaylariIsle();
     }
     if (devam) {
       StatusBar->clearMessage();
-      Prompter().Info(QStringLiteral("Takip okuma sona erdi!"));
+      Prompter().Info(toplu.Durduruldu() ? toplu.DurdurulduMetni() : QStringLiteral("Takip okuma sona erdi!"));
     }
   } catch (const EKorError& e) {
     Medula3LogYaz(KorUserMessage(e));
@@ -1418,6 +1450,8 @@ void TFormMedula3G::ActionTakipSilExecute()
 
 void TFormMedula3G::ActionTakipKontrolExecute()
 {
+  if (YenidenBasildi())
+    return;
   if (!Prompter().Confirm(QStringLiteral("Bu işlem \"takipler.txt\" dosyasında listelenmiş takip numaralarının sistemde kayıtlı "
                                          "olup olmadığını denetler. Devam etmek istiyor musunuz?")))
     return;
@@ -1429,7 +1463,13 @@ void TFormMedula3G::ActionTakipKontrolExecute()
   }
   QTextStream in(&f);
   int n = 0;
-  while (!in.atEnd()) {
+  // It only reads: a stop (the action again, Esc, a close) ends it after the number in hand.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionTakipKontrol);
+  toplu.KendiSoyler();
+  toplu.Birim(QStringLiteral("takip numarası denetlendi"));
+  while (!durdur && !in.atEnd()) {
+    toplu.Ilerleme(n, -1);
     const QString takip = in.readLine().trimmed();
     ++n;
     if (takip.isEmpty())
@@ -1449,8 +1489,9 @@ void TFormMedula3G::ActionTakipKontrolExecute()
       if (q.value(2).isNull() || q.value(2).toDateTime().date() < QDate(2009, 4, 1))
         Medula3LogYaz(bas + QStringLiteral(" takip numarasının FATURA TARİHİ yok veya geçersiz."));
     }
-    QApplication::processEvents();
+    toplu.Ilerleme(n, -1);
+    OlaylariIsle();
   }
   StatusBar->clearMessage();
-  Prompter().Info(QStringLiteral("İşlem tamamlandı."));
+  Prompter().Info(toplu.Durduruldu() ? toplu.DurdurulduMetni() : QStringLiteral("İşlem tamamlandı."));
 }

@@ -150,6 +150,7 @@ public:
   QString SonSql() const { return m_sonSql; }
 
   void KapatAc(bool KapaliysaAc) override;
+  void ToplamlariYaz();  // the footer: the count of follow-ups and the sum of the payments
 
 protected:
   void closeEvent(QCloseEvent* e) override;
@@ -187,7 +188,9 @@ private:
   void TaniSatiriGuncelle(const hizmetKayitIslemleriWS::taniBilgisiDVO& Tani, int Durum);
   // Walks the whole list while the flag holds, running the step on protocols whose column
   // is not empty.
-  void ListeyiGez(const char* Alan, const std::function<bool()>& Devam, const std::function<void()>& Adim);
+  // Walks the list inside the batch Toplu (told the rows done), the screen's events let through
+  // between two rows.
+  void ListeyiGez(TTopluIslem& Toplu, const char* Alan, const std::function<bool()>& Devam, const std::function<void()>& Adim);
   QString OdakMetni(const char* Alan) const;
 
   std::unique_ptr<Soap::TSoapClient> HTTPRIOHizmetKayit;

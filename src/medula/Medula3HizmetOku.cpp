@@ -258,10 +258,8 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
 {
   QString takipNo = OdakMetni("MEDULA_TAKIP_NO");
   if (Sender != ActionHizmetIptalToplu && AlinanHizmetRef <= 0) {
-    if (IslemYapiliyor) {
-      IslemYapiliyor = false;
+    if (YenidenBasildi())
       return;
-    }
     if (!Prompter().InputText(QStringLiteral("Hizmet Kaydı İptal Etme"), QStringLiteral("Takip No"), takipNo))
       return;
     takipNo = takipNo.trimmed();
@@ -315,14 +313,14 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
 
 void TFormMedula3G::ActionHizmetIptalTopluExecute()
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
+  if (YenidenBasildi())
     return;
-  }
   IslemYapiliyor = true;
-  const TTopluIslem toplu(this, IslemYapiliyor);
+  TTopluIslem toplu(this, IslemYapiliyor, ActionHizmetIptalToplu);
+  toplu.KendiSoyler();
   ListeyiGez(
-      "MEDULA_TAKIP_NO", [this] { return IslemYapiliyor; }, [this] { ActionHizmetIptalTekExecute(ActionHizmetIptalToplu); });
+      toplu, "MEDULA_TAKIP_NO", [this] { return IslemYapiliyor; },
+      [this] { ActionHizmetIptalTekExecute(ActionHizmetIptalToplu); });
   IslemYapiliyor = false;
-  Prompter().Info(QStringLiteral("Hizmet kaydı iptali sona erdi!"));
+  Prompter().Info(toplu.Durduruldu() ? toplu.DurdurulduMetni() : QStringLiteral("Hizmet kaydı iptali sona erdi!"));
 }

@@ -280,7 +280,7 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
   connect(b, &QPushButton::clicked, this, &TFormMedulaYardimciF::KesintiBul);
 
   TabSheetWsdl = Sayfa(PageControl1, "TabSheetWsdl", QStringLiteral("WSDL Güncelle"), f);
-  b = Dugme(TabSheetWsdl, "ButtonWsdlGuncelle", QStringLiteral("Güncelle"));
+  b = ButtonWsdlGuncelle = Dugme(TabSheetWsdl, "ButtonWsdlGuncelle", QStringLiteral("Güncelle"));
   f->addRow(b);
   connect(b, &QPushButton::clicked, this, &TFormMedulaYardimciF::WsdlGuncelle);
   b = Dugme(TabSheetWsdl, "ButtonWsdlArsiv", QStringLiteral("WSDL Arşivini İndir"));
@@ -300,7 +300,7 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
     f->addRow(QStringLiteral("Sistem"), EditSkrsSistem);
     CheckSkrsGuncelle = new QCheckBox(QStringLiteral("Yerel kodları güncelle"), TabSheetSkrs);
     CheckSkrsGuncelle->setObjectName(QStringLiteral("CheckSkrsGuncelle"));
-    b = Dugme(TabSheetSkrs, "ButtonSkrsBul", QStringLiteral("Bul"));
+    b = ButtonSkrsBul = Dugme(TabSheetSkrs, "ButtonSkrsBul", QStringLiteral("Bul"));
     auto* s = new QHBoxLayout;
     s->addWidget(b);
     s->addWidget(CheckSkrsGuncelle);
@@ -692,14 +692,32 @@ void TFormMedulaYardimciF::SkrsGoster(const TSKRSSonucList& Liste)
 
 void TFormMedulaYardimciF::SkrsBul()
 {
-  Calistir([this] {
+  // Pressed again while the list comes or is stored: the run stops, as its button's press does.
+  if (YenidenBasildi())
+    return;
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ButtonSkrsBul);
+  // The window answers between rows; a stop ends the list where it is, and nothing of it stays.
+  const auto satirBasi = [this, &durdur] {
+    OlaylariIsle();
+    if (durdur)
+      throw EKorDurduruldu();
+  };
+  Calistir([&] {
     const QString sistem = EditSkrsSistem->currentData().toString();
-    const TSKRSSonucList liste = SKRSKodlariGetir(sistem, [this](const QString& t) { MemoYaz(t); });
-    // Stored first: a list that cannot be stored whole leaves the kept list as it was.
-    if (CheckSkrsGuncelle->isChecked() && m_dm)
-      SKRSKayitlariYaz(*m_dm, sistem, liste, TSKRSKayitKipi::TumListe, [] { QCoreApplication::processEvents(); });
-    SkrsGoster(liste);
-    QCoreApplication::processEvents();
+    const bool sakla = CheckSkrsGuncelle->isChecked() && m_dm;
+    try {
+      const TSKRSSonucList liste = SKRSKodlariGetir(sistem, [this](const QString& t) { MemoYaz(t); }, satirBasi);
+      // Stored first, in one transaction: a list that cannot be stored whole, or is stopped,
+      // leaves the kept list as it was.
+      if (sakla)
+        SKRSKayitlariYaz(*m_dm, sistem, liste, TSKRSKayitKipi::TumListe, satirBasi);
+      SkrsGoster(liste);
+    } catch (const EKorDurduruldu&) {
+      toplu.KendiSoyler();
+      Prompter().Info(sakla ? QStringLiteral("İşlem durduruldu! Yerel kodlar değiştirilmedi.")
+                            : QStringLiteral("İşlem durduruldu!"));
+    }
   });
 }
 
@@ -717,13 +735,23 @@ QString TFormMedulaYardimciF::KurulumAyari(const char* Anahtar)
 
 void TFormMedulaYardimciF::WsdlGuncelle()
 {
-  Calistir([this] {
+  if (YenidenBasildi())
+    return;
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ButtonWsdlGuncelle);
+  Calistir([&] {
     LogYaz(QStringLiteral("*** WSDL GÜNCELLEME ***"));
     LogYaz(QString());
     const QString sunucu = KurulumAyari("MedulaWsdlSunucusu");
     const QString klasor = CurrentParam.ProgDir + QStringLiteral("wsdl/");
     QDir().mkpath(klasor);
+    int yapilan = 0;
     for (const char* s : kWsdlServisleri) {
+      // Each description whole or not at all: a stop comes between two of them.
+      toplu.Ilerleme(yapilan++, int(std::size(kWsdlServisleri)));
+      OlaylariIsle();
+      if (durdur)
+        break;
       const QString ad = QLatin1String(s);
       const QString dosya = QLatin1Char('"') + ad + QStringLiteral(".wsdl\"");
       try {

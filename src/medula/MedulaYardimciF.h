@@ -50,6 +50,7 @@ public:
   QLineEdit* EditEvrakRefNo = nullptr;
   QComboBox* EditSkrsSistem = nullptr;  // text, identifier (Qt::UserRole)
   QCheckBox* CheckSkrsGuncelle = nullptr;
+  QPushButton *ButtonSkrsBul = nullptr, *ButtonWsdlGuncelle = nullptr;
   QLineEdit* EditDamarIziTc = nullptr;
   QDateEdit* EditDamarIziTarih = nullptr;
   QLabel* LinkDamarIzi = nullptr;

@@ -855,6 +855,8 @@ void TFormAlinanHizmetF::GunleriIsaretle()
     return;
   }
   auto gun = [this] { return QTakvim1.FieldByName(QStringLiteral("PAZARTESI_MI")).AsString(); };
+  // The days are marked whole; the calendar is shown as it fills.
+  TTopluIslem toplu(this, {}, SpeedButton2);
   for (int i = 0; i < EditGunSayisi->value(); ++i) {
     if (QTakvim1.Eof())
       break;
@@ -866,7 +868,7 @@ void TFormAlinanHizmetF::GunleriIsaretle()
       QTakvim1.Next();
     while (CheckBoxPazar->isChecked() && !QTakvim1.Eof() && gun() == QLatin1String("7"))
       QTakvim1.Next();
-    QCoreApplication::processEvents();
+    EkraniBoya();
   }
 }
 

@@ -323,6 +323,7 @@ void TFormBankoF::MedulaSayfasiKur(QWidget* page)
   EditTCKimlik1->setMaxLength(15);
   BtnKimlikSec1 = Dugme(ActionKimlikSec, page, "BtnKimlikSec1");
   sol->addRow(QStringLiteral("TC Kimlik No"), Satir({EditTCKimlik1, BtnKimlikSec1}));
+  KorKutuDugmesi(EditTCKimlik1, BtnKimlikSec1);
   EditAdi1 = Edit(page, "EditAdi1");
   EditSoyadi1 = Edit(page, "EditSoyadi1");
   sol->addRow(QStringLiteral("Adı / Soyadı"), Satir({EditAdi1, EditSoyadi1}));
@@ -339,6 +340,7 @@ void TFormBankoF::MedulaSayfasiKur(QWidget* page)
   BtnEskiTakipNo = Dugme(ActionEskiTakipNo, page, "BtnEskiTakipNo");
   EditYakinlikKodu = BankoFKutu(page, "EditYakinlikKodu");
   sol->addRow(QStringLiteral("Bağ.Tak.No/Yakınlık Kodu"), Satir({EditEskiTakipNo, BtnEskiTakipNo, EditYakinlikKodu}));
+  KorKutuDugmesi(EditEskiTakipNo, BtnEskiTakipNo);
   EditTedaviTuru = BankoFKutu(page, "EditTedaviTuru");
   EditTedaviTipi = BankoFKutu(page, "EditTedaviTipi");
   sol->addRow(QStringLiteral("Tedavi Türü / Tedavi Tipi"), Satir({EditTedaviTuru, EditTedaviTipi}));
@@ -361,11 +363,13 @@ void TFormBankoF::MedulaSayfasiKur(QWidget* page)
   EditYKSevkEdenTesis->setMaxLength(20);
   BtnYKSevkEdenTesis = Dugme(ActionSevkEdenTesisAra, page, "BtnYKSevkEdenTesis");
   orta->addRow(QStringLiteral("Plaka No / Sevk Tesis No"), Satir({EditPlakaNo, EditYKSevkEdenTesis, BtnYKSevkEdenTesis}));
+  KorKutuDugmesi(EditYKSevkEdenTesis, BtnYKSevkEdenTesis);
   EditYDisiYardimHakkiID = Edit(page, "EditYDisiYardimHakkiID");
   BtnYDisiSorgula = Dugme(ActionYDisiSorgula, page, "BtnYDisiSorgula");
   EditVakaTrh = TarihEdit(page, "EditVakaTrh");
   EditVakaTrh->setMaximumWidth(QWIDGETSIZE_MAX);
   orta->addRow(QStringLiteral("YD.Yrd.Hakkı/Vaka Trh."), Satir({EditYDisiYardimHakkiID, BtnYDisiSorgula, EditVakaTrh}));
+  KorKutuDugmesi(EditYDisiYardimHakkiID, BtnYDisiSorgula);
   EditTelefon = Edit(page, "EditTelefon");
   KorTelefonKutusu(EditTelefon, QStringLiteral("Telefon"));
   EditAdres = Edit(page, "EditAdres");
@@ -443,6 +447,7 @@ void TFormBankoF::NormalSayfaKur(QWidget* page)
   EditTCKimlik2->setMaxLength(15);
   BtnKimlikSec2 = Dugme(ActionKimlikSec, page, "BtnKimlikSec2");
   f->addRow(QStringLiteral("TC Kimlik No"), Satir({EditTCKimlik2, BtnKimlikSec2}));
+  KorKutuDugmesi(EditTCKimlik2, BtnKimlikSec2);
   EditAdi2 = Edit(page, "EditAdi2");
   EditSoyadi2 = Edit(page, "EditSoyadi2");
   f->addRow(QStringLiteral("Adı / Soyadı"), Satir({EditAdi2, EditSoyadi2}));

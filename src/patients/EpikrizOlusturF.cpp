@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "KorError.h"
+#include "KorHarfler.h"
 #include "KorPrompter.h"
 #include "QueryG.h"
 #include "SablonF.h"
@@ -106,12 +107,22 @@ TFormEpikrizOlusturF::TFormEpikrizOlusturF(QWidget* parent) : TFormQueryF(parent
   scroll->setMinimumSize(1180, 560);
   main->addWidget(scroll, 1);
 
-  auto dugme = [](QWidget* p, const QString& text, const QString& hint, const char* name, int tag) {
+  // A panel's button runs an action of the panel, whose key works while the focus is in it:
+  // Insert adds, Delete takes away, Ctrl+E changes, in the list the user is in.
+  auto dugme = [this](QWidget* p, const QString& text, const QString& hint, const char* name, int tag, const QKeySequence& tus,
+                      const std::function<void()>& is) {
     auto* b = new QToolButton(p);
     b->setText(text);
     b->setToolTip(hint);
     b->setObjectName(QString::fromLatin1(name) + (tag ? QString::number(tag) : QString()));
     b->setProperty("tag", tag);
+    auto* a = new QAction(text, p);
+    a->setObjectName(QStringLiteral("Action") + b->objectName());
+    a->setShortcut(tus);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    p->addAction(a);
+    connect(a, &QAction::triggered, this, is);
+    KorDugmeEylemi(b, a);
     return b;
   };
   auto panel = [&](QHBoxLayout* hedef, const QString& name, QCheckBox*& box, QLabel*& label, const QString& baslik) {
@@ -140,13 +151,14 @@ TFormEpikrizOlusturF::TFormEpikrizOlusturF(QWidget* parent) : TFormQueryF(parent
     auto [p, l] = panel(satirL[0], QStringLiteral("PanelIcd"), CheckBoxIcd, label, QStringLiteral("ICD Listesi"));
     CheckBoxIcd->setObjectName(QStringLiteral("CheckBoxIcd"));
     auto* bar = new QHBoxLayout;
-    QToolButton* ekle = dugme(p, QStringLiteral("Ekle"), QStringLiteral("Yeni ICD Kodu Ekle"), "ButtonIcdEkle", 0);
-    QToolButton* sil = dugme(p, QStringLiteral("Kaldır"), QStringLiteral("ICD Kodunu Listeden Kaldır"), "ButtonIcdSil", 0);
-    QToolButton* degistir = dugme(p, QStringLiteral("Değiştir"), QStringLiteral("Cümle değiştir"), "ButtonIcdDegistir", 9);
+    QToolButton* ekle = dugme(p, QStringLiteral("Ekle"), QStringLiteral("Yeni ICD Kodu Ekle"), "ButtonIcdEkle", 0,
+                              QKeySequence(Qt::Key_Insert), [this] { ActionICDEkleExecute(); });
+    QToolButton* sil = dugme(p, QStringLiteral("Kaldır"), QStringLiteral("ICD Kodunu Listeden Kaldır"), "ButtonIcdSil", 0,
+                             QKeySequence(Qt::Key_Delete), [this] { ActionICDSilExecute(); });
+    QToolButton* degistir = dugme(p, QStringLiteral("Değiştir"), QStringLiteral("Cümle değiştir"), "ButtonIcdDegistir", 9,
+                                  QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ActionCumleDegistirExecute(9); });
     ekle->setEnabled(TPickerRegistry::Has(kIcdSec));
-    connect(ekle, &QToolButton::clicked, this, [this] { ActionICDEkleExecute(); });
-    connect(sil, &QToolButton::clicked, this, [this] { ActionICDSilExecute(); });
-    connect(degistir, &QToolButton::clicked, this, [this] { ActionCumleDegistirExecute(9); });
+    KorDugmeninEylemi(ekle)->setEnabled(ekle->isEnabled());
     for (auto* b : {ekle, sil, degistir})
       bar->addWidget(b);
     bar->addStretch(1);
@@ -162,12 +174,12 @@ TFormEpikrizOlusturF::TFormEpikrizOlusturF(QWidget* parent) : TFormQueryF(parent
     CheckBoxListe[n]->setObjectName(QStringLiteral("CheckBoxListe%1").arg(n));
     LabelEpikrizBaslik[n]->setObjectName(QStringLiteral("LabelEpikrizBaslik%1").arg(n));
     auto* bar = new QHBoxLayout;
-    QToolButton* ekle = dugme(p, QStringLiteral("Cümle Ekle"), QStringLiteral("Cümle Ekle"), "ButtonCumleEkle", n);
-    QToolButton* sil = dugme(p, QStringLiteral("Sil"), QStringLiteral("Cümleyi sil"), "ButtonCumleSil", n);
-    QToolButton* degistir = dugme(p, QStringLiteral("Değiştir"), QStringLiteral("Cümleyi değiştir"), "ButtonCumleDegistir", n);
-    connect(ekle, &QToolButton::clicked, this, [this, n] { ActionCumleEkleExecute(n); });
-    connect(sil, &QToolButton::clicked, this, [this, n] { ActionCumleSilExecute(n); });
-    connect(degistir, &QToolButton::clicked, this, [this, n] { ActionCumleDegistirExecute(n); });
+    QToolButton* ekle = dugme(p, QStringLiteral("Cümle Ekle"), QStringLiteral("Cümle Ekle"), "ButtonCumleEkle", n,
+                              QKeySequence(Qt::Key_Insert), [this, n] { ActionCumleEkleExecute(n); });
+    QToolButton* sil = dugme(p, QStringLiteral("Sil"), QStringLiteral("Cümleyi sil"), "ButtonCumleSil", n,
+                             QKeySequence(Qt::Key_Delete), [this, n] { ActionCumleSilExecute(n); });
+    QToolButton* degistir = dugme(p, QStringLiteral("Değiştir"), QStringLiteral("Cümleyi değiştir"), "ButtonCumleDegistir", n,
+                                  QKeySequence(Qt::CTRL | Qt::Key_E), [this, n] { ActionCumleDegistirExecute(n); });
     for (auto* b : {ekle, sil, degistir})
       bar->addWidget(b);
     bar->addStretch(1);

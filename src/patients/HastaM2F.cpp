@@ -391,9 +391,9 @@ void TFormHastaM2F::Olustur()
   PageControlIslem->setObjectName(QStringLiteral("PageControlIslem"));
   main->addWidget(PageControlIslem, 1);
   auto sayfa = [this](const char* name, const QString& caption) { return SekmeEkle(PageControlIslem, name, caption); };
-  TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("&Muayene Bilgisi"));
+  TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("Muayene &Bilgisi"));
   TabSheetEpikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
-  TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
+  TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("Geçm&iş"));
   QWidget* ayrinti = sayfa("TabSheetIslemAyrintisi", QStringLiteral("İşlem Ayrıntısı"));
   // The same lines with their MEDULA state and message.
   auto* gridAyrinti = SatirIzgarasi(ayrinti, "GridIslemAyrintisi", &QAlinanHizmet);
@@ -426,9 +426,13 @@ void TFormHastaM2F::Olustur()
   ActionHizmetYazdir = action("ActionHizmetYazdir", QStringLiteral("Yazdır"), QString());
   ActionYazdirOnizleme = action("ActionYazdirOnizleme", QStringLiteral("Önizleme"), QStringLiteral("Epikriz önizleme"));
   ActionTaburcu = action("ActionTaburcu", QStringLiteral("Taburcu"), QString());
+  ActionTaburcu->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+  ActionTaburcu->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   ActionTasarimiDegistir = action("ActionTasarimiDegistir", QStringLiteral("Tasarımı değiştir"), QString());
   // The cash desk is for the users whose rights show it in the main window.
   auto* actVezne = ActionVezne = action("ActionVezne", QStringLiteral("Vezne"), QString());
+  actVezne->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+  actVezne->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   actVezne->setVisible(TScreenRegistry::Has(QStringLiteral("TFormVezneF")) && AnaMenuGosteriyor(kAnaMenuVezne, true));
   connect(actVezne, &QAction::triggered, this, [this] {
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormVezneF"), this));
@@ -521,7 +525,7 @@ void TFormHastaM2F::Olustur()
   SekmeyeYerlestir(TabSheetEpikriz, ep);
 
   GridGecmis = SatirIzgarasi(TabSheetGecmis, "GridGecmis", &QGecmis);
-  ActionGecmisGoster = action("ActionGecmisGoster", QStringLiteral("&Göster"), QString());
+  ActionGecmisGoster = action("ActionGecmisGoster", QStringLiteral("Gö&ster"), QString());
   auto* gb = new QToolButton(TabSheetGecmis);
   gb->setDefaultAction(ActionGecmisGoster);
   TabSheetGecmis->layout()->addWidget(gb);

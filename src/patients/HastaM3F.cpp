@@ -575,9 +575,9 @@ void TFormHastaM3F::Olustur()
     PageControlIslem->addTab(w, caption);
     return w;
   };
-  TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("&Muayene Bilgisi"));
+  TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("Muayene &Bilgisi"));
   QWidget* epikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
-  TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
+  TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("Geçm&iş"));
   QWidget* islemAyrintisi = sayfa("TabSheetMedulaAyrinti", QStringLiteral("İşlem Ayrıntısı"));
   TabSheetSeanslar = sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
   sayfa("TabSheetSaglikNet", QStringLiteral("Sağlık Net"));
@@ -618,6 +618,7 @@ void TFormHastaM3F::Olustur()
     auto* scroll = new QScrollArea(epikriz);
     scroll->setObjectName(QStringLiteral("ScrollBox1"));
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from text to text; the box scrolls to each
     auto* in = new QWidget(scroll);
     auto* el = new QVBoxLayout(in);
     // heading number (0: none), caption, memo, field

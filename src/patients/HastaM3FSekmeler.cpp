@@ -8,6 +8,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorHarfler.h"
 #include "KorPrompter.h"
 #include "MuayeneBilgisi.h"
 #include "QueryG_V11.h"
@@ -626,6 +627,11 @@ void THastaM3FSekmeler::DugmeleriKur()
   ActionLabRapor = action("ActionLabRapor", QStringLiteral("Lab.Rapor"), QStringLiteral("Laboratuvar sonuçlarını görme"),
                           [this] { ActionLabSonucExecute(true); });
   ActionVezne = action("ActionVezne", QStringLiteral("Vezne"), QString(), [this] { ActionVezneExecute(); });
+  // The record's way on, by a key of its own wherever the focus is in it.
+  for (auto [a, k] : {std::pair{ActionVezne, Qt::Key_V}, std::pair{ActionTaburcu, Qt::Key_T}, std::pair{ActionLabSonuc, Qt::Key_L}}) {
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | k));
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
   connect(F->ActionFtrRaporu, &QAction::triggered, this, [this] { ActionFTRRaporDuzenleExecute(); });
   connect(F->ActionFtrPlanlama, &QAction::triggered, this, [this] { ActionFTRPlanlamaExecute(); });
 
@@ -647,7 +653,7 @@ void THastaM3FSekmeler::DugmeleriKur()
                                                                               {"BtnFtrPlanlama", F->ActionFtrPlanlama},
                                                                               {"BtnVezne", ActionVezne}})
     if (QPushButton* b = dugme(name)) {
-      connect(b, &QPushButton::clicked, a, &QAction::trigger);
+      KorDugmeEylemi(b, a);
       m_dugmeler << std::pair{b, a};
     }
   // The design menus: a design chosen there is the one printed.

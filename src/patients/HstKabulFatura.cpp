@@ -312,35 +312,39 @@ void THstKabulFatura::ActionFaturaYazdirExecute()
   kFaturaGYazdir.Invoke(w.get());
 }
 
-void THstKabulFatura::Calistir(QAction* Eylem, const std::function<QString()>& Is)
+void THstKabulFatura::Calistir(QAction* Eylem, const QString& Birim, const std::function<QString()>& Is)
 {
   const QString baslik = Eylem->text();
   m_calisiyor = true;
   m_durdur = false;
   Eylem->setText(QStringLiteral("Durdur"));
   QString sonuc, hata;
-  bool durdu = false;
+  TFormOrj::TTopluIslem toplu(m_liste, [this] { m_durdur = true; }, Eylem);
+  toplu.KendiSoyler();
+  toplu.Birim(Birim);
+  m_toplu = &toplu;
   try {
     sonuc = Is();
   } catch (const TDurduruldu&) {
-    durdu = true;
   } catch (const EKorError& e) {
     hata = KorUserMessage(e);
   }
+  m_toplu = nullptr;
   m_calisiyor = false;
   Eylem->setText(baslik);
   m_liste->HideProgressMessage();
-  if (durdu)
-    Prompter().Warning(QStringLiteral("İşlem durduruldu!"));
+  if (toplu.Durduruldu() && hata.isEmpty() && sonuc.isEmpty())
+    Prompter().Warning(toplu.DurdurulduMetni());
   else if (!hata.isEmpty())
     Prompter().Error(hata);
   else
     Prompter().Info(sonuc);
 }
 
-void THstKabulFatura::Adim()
+void THstKabulFatura::Adim(int Yapilan, int Toplam)
 {
-  QApplication::processEvents();
+  m_toplu->Ilerleme(Yapilan, Toplam);
+  m_liste->OlaylariIsle();
   if (m_durdur)
     throw TDurduruldu{};
 }
@@ -349,10 +353,8 @@ void THstKabulFatura::ActionFaturalaHepsiExecute()
 {
   QAction* eylem = m_liste->ActionFaturalaHepsi;
   // A second press while it runs asks it to stop.
-  if (m_calisiyor) {
-    m_durdur = true;
+  if (m_liste->YenidenBasildi())
     return;
-  }
   TKorQuery& q = m_liste->QueryG;
   TDM* dm = m_liste->Dm();
   if (!q.Active() || q.IsEmpty() || !dm)
@@ -388,13 +390,13 @@ void THstKabulFatura::ActionFaturalaHepsiExecute()
       refs << r;
     }
   }
-  Calistir(eylem, [&] {
+  Calistir(eylem, QStringLiteral("protokol faturalandırıldı"), [&] {
     // The invoices written take the numbers one after the other; one passed over takes none.
     QStringList atlanan;
     int yazilan = 0;
     for (int i = 0; i < refs.size(); ++i) {
       m_liste->ShowProgressMessage(QStringLiteral("%1 / %2 protokol faturalandırılıyor...").arg(i + 1).arg(refs.size()));
-      Adim();
+      Adim(yazilan, int(refs.size()));
       const QString neden = HstKabulFatura::FaturalanamazNedeni(*dm, refs[i]);
       if (neden.isEmpty()) {
         HstKabulFatura::ProtokolFaturala(*dm, refs[i], ilk + yazilan, trh);
@@ -422,14 +424,12 @@ void THstKabulFatura::ActionFaturalaTopluExecute()
 void THstKabulFatura::ActionFiyatDuzeltExecute()
 {
   QAction* eylem = m_liste->ActionFiyatDuzelt;
-  if (m_calisiyor) {
-    m_durdur = true;
+  if (m_liste->YenidenBasildi())
     return;
-  }
   TDM* dm = m_liste->Dm();
   if (!dm || !Prompter().Confirm(QStringLiteral("Fiyatları güncellemek istiyor musunuz?")))
     return;
-  Calistir(eylem, [&] {
+  Calistir(eylem, QStringLiteral("satırın fiyatı güncellendi"), [&] {
     int son = 0, yapilan = 0;
     for (;;) {
       QList<int> sayfa;
@@ -445,11 +445,12 @@ void THstKabulFatura::ActionFiyatDuzeltExecute()
       for (int ref : sayfa) {
         if (m_liste->StatusBar)
           m_liste->StatusBar->showMessage(QString::number(ref));
-        Adim();
+        Adim(yapilan, -1);
         HstKabulFatura::SatirFiyatGuncelle(*dm, ref);
         son = ref;
+        ++yapilan;
         if (Ilerleme)
-          Ilerleme(++yapilan, 0);
+          Ilerleme(yapilan, 0);
       }
     }
   });

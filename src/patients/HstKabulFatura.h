@@ -1,4 +1,6 @@
 #pragma once
+#include "Orj.h"
+
 #include <QDate>
 #include <QObject>
 #include <functional>
@@ -58,12 +60,15 @@ public:
   std::function<void(int, int)> Ilerleme;
 
 private:
-  // Runs a batch with its action captioned "Durdur", then tells what became of it: Is's own
-  // text when done, "İşlem durduruldu!" after a second press, else the failure.
-  void Calistir(QAction* Eylem, const std::function<QString()>& Is);
-  // Between two steps of a batch: pending events (a second press among them) are handled.
-  void Adim();
+  // Runs a batch inside the list's batch guard with its action captioned "Durdur", then tells
+  // what became of it: Is's own text when done, how far it got after a stop ("İşlem
+  // durduruldu! 3 / 10 protokol faturalandırıldı."; Birim: what was done), else the failure.
+  void Calistir(QAction* Eylem, const QString& Birim, const std::function<QString()>& Is);
+  // Between two steps of a batch (Yapilan of Toplam done; Toplam < 0: not known): pending
+  // events are handled, a stop asked meanwhile ends the batch.
+  void Adim(int Yapilan, int Toplam);
   TFormHstKabulG* m_liste;
   bool m_calisiyor = false;
   bool m_durdur = false;
+  TFormOrj::TTopluIslem* m_toplu = nullptr;  // the running batch's guard
 };

@@ -452,7 +452,8 @@ void TFrameIslemAyrintisi::ActionTamamiYapildiExecute(int Durum)
 
 void TFrameIslemAyrintisi::ActionRaporNoIsleExecute()
 {
-  if (!SatirVar())
+  TFormOrj* ekran = TFormOrj::Ekrani(this);
+  if ((ekran && ekran->YenidenBasildi()) || !SatirVar())
     return;
   if (!Prompter().Confirm(QStringLiteral("Hasta dosya bilgisindeki \"Rapor No\" bilgisi hizmet tablosunda \"Rapor No Gerekli\" "
                                          "bilgisi işaretli olan tüm hizmetlere işlenecektir. Devam edilsin mi? ")))
@@ -479,9 +480,16 @@ void TFrameIslemAyrintisi::ActionRaporNoIsleExecute()
   QList<std::pair<int, QVariant>> satirlar;
   for (int i = 0; i < q.RecordCount(); ++i)
     satirlar.append({q.ValueAt(i, r).toInt(), q.ValueAt(i, h)});
+  // Each line is written on its own: a stop keeps those written and says how far it got.
+  bool durdur = false;
+  TFormOrj::TTopluIslem toplu(ekran, [&durdur] { durdur = true; }, ActionRaporNoIsle);
+  int islenen = 0;
   try {
     for (const auto& [ref, hizmet] : std::as_const(satirlar)) {
-      QCoreApplication::processEvents();
+      toplu.Ilerleme(islenen++, int(satirlar.size()));
+      toplu.OlaylariIsle();
+      if (durdur)
+        break;
       QSqlQuery s = d->DM.AppConnection.Exec(QStringLiteral("SELECT RAPOR_NO_GEREKLI FROM TBL_HIZMET WHERE REF = ?"), {hizmet});
       const bool gerekli = s.next() && s.value(0).toInt() == 1;
       s.finish();

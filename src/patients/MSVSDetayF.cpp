@@ -377,6 +377,8 @@ void TFormMSVSDetayF::SkrsKomboYukle(QComboBox* Combo, const QString& SistemKodu
 {
   TKorDM& dm = *Dm();
   if (!d->Listeler.contains(SistemKodu)) {
+    // The list is kept whole or not at all: it runs to its end, a close waits for it.
+    TTopluIslem toplu(this, {});
     ShowProgressMessage(SistemKodu + QStringLiteral(" değerleri yükleniyor!"));
     const auto gizle = qScopeGuard([this] { HideProgressMessage(); });
     auto oku = [&] {

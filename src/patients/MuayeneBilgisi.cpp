@@ -9,9 +9,11 @@
 #include "KorDataModel.h"
 #include "KorDataSet.h"
 #include "KorError.h"
+#include "KorHarfler.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "KendiEnteri.h"
+#include "Orj.h"
 #include "SabitListeleri.h"
 #include "TanimOrtak.h"
 
@@ -132,6 +134,7 @@ struct TFrameMuayeneBilgisi::Impl {
   bool Ekleniyor = false;  // an add is running: an Enter meanwhile adds nothing
   bool HepsiCalisiyor = false;
   bool Durdur = false;
+  TFormOrj::TTopluIslem* Toplu = nullptr;  // the guard of a running "Tümünü Ekle"
   // A search asked for while "Tümünü Ekle" runs waits for its end (the key it asked with).
   std::optional<int> BekleyenArama;
   // The last search typed that found nothing (its class, admission, day and text): a letter
@@ -180,6 +183,14 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
                               QStringLiteral("Takvimi kullanarak bir hizmetten birden çok kez ekleme"));
   ActionHizmetSil2 = act("ActionHizmetSil2", QStringLiteral("Sil"), QStringLiteral("Bu hizmeti sil"));
   ActionHizmetYukle = act("ActionHizmetYukle", QStringLiteral("Yenile"), QString());
+  // Their keys work while the focus is in the frame (its search box, its lists).
+  for (auto [a, k] : {std::pair{ActionHizmetEkle, QKeySequence(Qt::Key_Insert)},
+                      std::pair{ActionHizmetEkleToplu, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+                      std::pair{ActionHizmetSil2, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+                      std::pair{ActionHizmetYukle, QKeySequence(Qt::Key_F5)}}) {
+    a->setShortcut(k);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
   connect(ActionHizmetEkle, &QAction::triggered, this, [this] { HizmetEkle(false); });
   connect(ActionHizmetEkleGT, &QAction::triggered, this, [this] { HizmetEkle(true); });
   connect(ActionHizmetEkleHepsi, &QAction::triggered, this, [this] { TumunuEkle(); });
@@ -210,7 +221,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
     b->setObjectName(QLatin1String(name));
     b->setToolTip(a->toolTip());
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    KorDugmeEylemi(b, a);
     connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
     ust->addWidget(b);
     return b;
@@ -262,12 +273,12 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   sil->setObjectName(QStringLiteral("BitBtnSil"));
   sil->setToolTip(ActionHizmetSil2->toolTip());
   sil->setAutoDefault(false);
-  connect(sil, &QPushButton::clicked, ActionHizmetSil2, &QAction::trigger);
+  KorDugmeEylemi(sil, ActionHizmetSil2);
   altBar->addWidget(sil);
   auto* yenile = new QPushButton(ActionHizmetYukle->text(), alt);
   yenile->setObjectName(QStringLiteral("BtnYenile"));
   yenile->setAutoDefault(false);
-  connect(yenile, &QPushButton::clicked, ActionHizmetYukle, &QAction::trigger);
+  KorDugmeEylemi(yenile, ActionHizmetYukle);
   altBar->addWidget(yenile);
   altL->addLayout(altBar);
   split->setStretchFactor(0, 1);
@@ -592,7 +603,8 @@ bool TFrameMuayeneBilgisi::HizmetEkle(bool GununTarihi)
 void TFrameMuayeneBilgisi::TumunuEkle()
 {
   if (d->HepsiCalisiyor) {  // a second press stops the run
-    d->Durdur = true;
+    if (d->Toplu)
+      d->Toplu->Durdur();
     return;
   }
   TKorQuery& h = d->QHizmet;
@@ -615,32 +627,35 @@ void TFrameMuayeneBilgisi::TumunuEkle()
   }
   d->HepsiCalisiyor = true;
   d->Durdur = false;
+  // The screen holding the part takes no press meanwhile but the action's own, which stops;
+  // the guard tells how far it got.
+  TFormOrj::TTopluIslem toplu(TFormOrj::Ekrani(this), [this] { d->Durdur = true; }, ActionHizmetEkleHepsi);
+  d->Toplu = &toplu;
   const int toplam = int(refs.size());
   d->Ilerleme->setRange(0, toplam);
   d->Ilerleme->setValue(0);
   d->Ilerleme->show();
   const auto bitti = qScopeGuard([this] {
     d->HepsiCalisiyor = false;
+    d->Toplu = nullptr;
     d->Ilerleme->hide();
     // What was typed during the run is searched now.
     if (const std::optional<int> bekleyen = std::exchange(d->BekleyenArama, std::nullopt))
       HizmetGuncelle(QString(), *bekleyen);
   });
-  bool durduruldu = false;
+  int eklenen = 0;
   for (int i = 0; i < toplam; ++i) {
-    QCoreApplication::processEvents();
-    if (d->Durdur) {
-      durduruldu = true;
+    toplu.Ilerleme(eklenen, toplam);
+    toplu.OlaylariIsle();
+    if (d->Durdur)
       break;
-    }
     if (!h.Locate(QStringLiteral("REF"), refs[i]))
       continue;
     if (!SatirEkle(false, TEkleTuru::Hepsi))
       return;  // the error was shown; what was added stays
+    ++eklenen;
     d->Ilerleme->setValue(i + 1);
   }
-  if (durduruldu)
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
 }
 
 void TFrameMuayeneBilgisi::TopluEkle()

@@ -90,9 +90,9 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   ActionSonrakiGun = NewAction(this, "ActionSonrakiGun", QStringLiteral(">"), QStringLiteral("Sonraki gün"), QKeySequence(Qt::Key_PageDown));
   ActionOncekiGun2 = NewAction(this, "ActionOncekiGun2", QStringLiteral("<"), QStringLiteral("Önceki gün"));
   ActionSonrakiGun2 = NewAction(this, "ActionSonrakiGun2", QStringLiteral(">"), QStringLiteral("Sonraki gün"));
-  ActionGeldi = NewAction(this, "ActionGeldi", QStringLiteral("Hasta Geldi"), QString());
-  ActionGelmedi = NewAction(this, "ActionGelmedi", QStringLiteral("Hasta Gelmedi"), QString());
-  ActionVazgecti = NewAction(this, "ActionVazgecti", QStringLiteral("Hasta Vazgeçti"), QString());
+  ActionGeldi = NewAction(this, "ActionGeldi", QStringLiteral("Hasta &Geldi"), QString());
+  ActionGelmedi = NewAction(this, "ActionGelmedi", QStringLiteral("Hasta Gel&medi"), QString());
+  ActionVazgecti = NewAction(this, "ActionVazgecti", QStringLiteral("Hasta &Vazgeçti"), QString());
   ActionGorunum = NewAction(this, "ActionGorunum", QStringLiteral("Görünüm"), QStringLiteral("Görünümü değiştir"));
   ActionGruplama = NewAction(this, "ActionGruplama", QStringLiteral("Gruplama"), QStringLiteral("Gruplamayı değiştir"));
   ActionYazdir = NewAction(this, "ActionYazdir", QStringLiteral("Liste"), QStringLiteral("Randevu listesi"));
@@ -117,7 +117,7 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   menu->setObjectName(QStringLiteral("PopupDurum"));
   for (QAction* a : {ActionGeldi, ActionGelmedi, ActionVazgecti})
     menu->addAction(a);
-  QAction* iptal = menu->addAction(QStringLiteral("İptal"));
+  QAction* iptal = menu->addAction(QStringLiteral("İ&ptal"));
   connect(iptal, &QAction::triggered, ActionKayitIptal, &QAction::trigger);
   ActionDurum->setMenu(menu);
   ToolBar1->insertAction(ActionYenile, ActionDurum);

@@ -59,6 +59,7 @@ TFormSeansG::TFormSeansG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
     Dm()->QueryEsitle(Dm()->Randevu, QueryG);
 
   ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Seansları bul"), QKeySequence(Qt::Key_F5));
+  ActionYenile->setShortcut(QKeySequence());  // F5 finds by the search boxes here; the list's refresh takes a letter
   ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Arama bilgilerini temizle"));
   ActionDurum = NewAction(this, "ActionDurum", QStringLiteral("Durum"), QStringLiteral("Kayıt durumunu değiştir."));
   ActionDurum->setEnabled(false);  // no state change of its own is settled

@@ -287,7 +287,7 @@ private slots:
     });
     watch.start();
     g.ActionExceldenYukleme->trigger();
-    QCOMPARE(p.Messages.last(), QStringLiteral("info: İşlem durduruldu!"));
+    QCOMPARE(p.Messages.last(), QStringLiteral("info: İşlem durduruldu! 3 / 8 kayıt işlendi."));
     QCOMPARE(Count(QStringLiteral("KOD LIKE 'X%'")), 3);
     QCOMPARE(m_dm->TransactionCount, 0);
     QVERIFY(!g.AktarimCalisiyor());

@@ -461,8 +461,8 @@ private slots:
   }
 
   // The reference database's drugs are copied by barcode, their keys are not; pressing the
-  // action again while it runs stops it with "İşlem durduruldu.", and the run then ends as
-  // every run does, saying so.
+  // action again while it runs stops it, told how far it got, and the run then ends as every
+  // run does, saying so.
   void referenceUpdateAndStop()
   {
     const QString cs = TTestDatabase::CreateExtra(QStringLiteral("korvando_ilac"));
@@ -504,7 +504,7 @@ private slots:
     g.ActionKorvandodanGuncelle->trigger();
     g.OnAktarimSatiri = {};
     QCOMPARE(p.Messages, (QStringList{QStringLiteral("confirm: İlaç tanımlarını Korvando sunucusundan güncellemek istiyor musunuz?"),
-                                      QStringLiteral("info: İşlem durduruldu."),
+                                      QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi."),
                                       QStringLiteral("info: İlaç bilgilerinin Korvando sunucusundan güncellenmesi sona erdi.")}));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ILAC_TANIM")).toInt(), 1);
     QVERIFY(!g.AktarimCalisiyor());

@@ -1,8 +1,9 @@
 // A picker is for choosing: every registered picker's list, opened as the receptionist, as a
 // user holding the definition screen's menu right and as a manager, offers its editing
 // actions only to those who may edit the same rows on the definition screen; and whatever
-// screen reaches the staff row, only a manager changes a user's rights level, menu list or
-// another user's password.
+// screen reaches the staff row, only a manager changes a user's rights level, menu list,
+// another user's password or the code MANAGER, and only a manager deletes or makes passive a
+// manager's row.
 #include "TestSql.h"
 #include "AnaMenu.h"
 #include "DemoData.h"
@@ -250,9 +251,22 @@ private slots:
     QTest::newRow("staff right: another's menu list") << kPersonelci << "VEZNE" << "menu" << "menü yetkilerini";
     QTest::newRow("staff right: a new user who may log in") << kPersonelci << "" << "yetki" << "\"Programa Giriş\" yetkisini";
     QTest::newRow("staff right: a new staff member") << kPersonelci << "" << "ad" << "";
-    QTest::newRow("manager: another's level") << "DEMO" << "VEZNE" << "yetki" << "";
-    QTest::newRow("manager: another's password") << "DEMO" << "VEZNE" << "sifre" << "";
-    QTest::newRow("manager: another's menu list") << "DEMO" << "VEZNE" << "menu" << "";
+    // The code MANAGER gives every right at the login: a user with the staff right neither
+    // takes it for himself (a centre without that row, the demonstration's) nor takes it from
+    // the manager's row to give it to his own afterwards.
+    QTest::newRow("staff right: his own code to MANAGER") << kPersonelci << kPersonelci << "kod:MANAGER" << "\"MANAGER\" kullanıcı kodunu";
+    QTest::newRow("staff right: another's code to manager") << kPersonelci << "VEZNE" << "kod:Manager " << "\"MANAGER\" kullanıcı kodunu";
+    QTest::newRow("staff right: another's code") << kPersonelci << "VEZNE" << "kod:VEZNE2" << "";
+    QTest::newRow("staff right: the manager's code") << kPersonelci << "MANAGER" << "kod:ESKIMAN" << "\"MANAGER\" kullanıcı kodunu";
+    // A manager's row stays active: with no active staff left, the next start would ask
+    // whoever sits at the login for a new manager's password.
+    QTest::newRow("staff right: the manager's state") << kPersonelci << "MANAGER" << "durum" << "kayıt durumunu";
+    QTest::newRow("staff right: a full-rights user's state") << kPersonelci << "DEMO" << "durum" << "kayıt durumunu";
+    QTest::newRow("staff right: another's state") << kPersonelci << "VEZNE" << "durum" << "";
+    QTest::newRow("manager: another's level") << "DEMO" << "VEZNE2" << "yetki" << "";
+    QTest::newRow("manager: another's password") << "DEMO" << "VEZNE2" << "sifre" << "";
+    QTest::newRow("manager: another's menu list") << "DEMO" << "VEZNE2" << "menu" << "";
+    QTest::newRow("manager: the manager's code") << "DEMO" << "MANAGER" << "kod:YONETICI" << "";
   }
   void onlyAManagerGivesRights()
   {
@@ -261,10 +275,14 @@ private slots:
     QFETCH(QString, ne);
     QFETCH(QString, hata);
     Exec(QStringLiteral("UPDATE TBL_PERSONEL SET LOGIN_MENU = E'ActionPersonel\\r' WHERE LOGIN_USER = ?"), {QLatin1String(kPersonelci)});
+    if (kimin == QLatin1String("MANAGER") && Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE LOGIN_USER = 'MANAGER'")).toInt() == 0)
+      Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI, DURUM, LOGIN_USER, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU) "
+                          "VALUES (?, 3, 'SYSTEM MANAGER', '', 0, 'MANAGER', 2, ?, 'MANAGER')"),
+           {m_dm->GetREF(QStringLiteral("TBL_PERSONEL")), HashPassword(QStringLiteral("yonetici"))});
     Kullanici(Scalar(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {kim}).toInt());
     const int ref = kimin.isEmpty() ? 0 : Scalar(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {kimin}).toInt();
     const auto satir = [&] {
-      return Scalar(QStringLiteral("SELECT concat_ws('|', ADISOYADI, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU) FROM TBL_PERSONEL "
+      return Scalar(QStringLiteral("SELECT concat_ws('|', ADISOYADI, LOGIN_USER, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU, DURUM) FROM TBL_PERSONEL "
                                    "WHERE REF = ?"),
                     {ref})
           .toString();
@@ -303,6 +321,19 @@ private slots:
           QTest::keyClicks(s, QStringLiteral("Soyad"));
         }
       }
+      if (ne == QLatin1String("durum")) {
+        f.EditDurum->setFocus();
+        const int once = f.EditDurum->currentIndex();
+        QTest::keyClick(f.EditDurum, once + 1 < f.EditDurum->count() ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(f.EditDurum->currentIndex() != once);
+      }
+      if (ne.startsWith(QLatin1String("kod:"))) {
+        auto* e = f.findChild<QLineEdit*>(QStringLiteral("DBEditLOGIN_USER"));
+        QVERIFY(e);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, ne.mid(4));
+      }
       if (ne == QLatin1String("sifre")) {
         f.EditSifre->setFocus();
         QTest::keyClicks(f.EditSifre, QStringLiteral("yeni1"));
@@ -323,6 +354,39 @@ private slots:
                qPrintable(p.Last()));
       QCOMPARE(satir(), once);
       QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL")).toInt(), sayi);
+    }
+  }
+
+  // Deleting from the staff list with the staff right: an ordinary row goes, a manager's
+  // (full rights) stays, and she is told why.
+  void aManagersRowIsNotDeleted()
+  {
+    Exec(QStringLiteral("UPDATE TBL_PERSONEL SET LOGIN_MENU = E'ActionPersonel\\r' WHERE LOGIN_USER = ?"), {QLatin1String(kPersonelci)});
+    Kullanici(m_personelci);
+    const int gecici = m_dm->GetREF(QStringLiteral("TBL_PERSONEL"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI, DURUM, LOGIN_YETKI) VALUES (?, 1, 'GEÇİCİ', 'KAYIT', 0, 1)"),
+         {gecici});
+    const auto var = [this](int ref) { return Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {ref}).toInt(); };
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPersonelG"), nullptr));
+    auto* l = qobject_cast<TFormQueryG*>(w.get());
+    QVERIFY(l);
+    l->show();
+    QVERIFY(QTest::qWaitForWindowActive(l));
+    l->KapatAc(true);
+    for (int ref : {m_demo, gecici}) {
+      TFakePrompter p;
+      QVERIFY(l->LocateRef(ref));
+      QVERIFY(l->ActionKayitSil->isEnabled());
+      l->DBGrid->setFocus();
+      QTest::keySequence(l->DBGrid, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+      if (ref == m_demo) {
+        QCOMPARE(var(ref), 1);
+        QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) &&
+                     p.Last().contains(QStringLiteral("Tam yetkili bir kullanıcının (yöneticinin) kaydını yalnızca yönetici silebilir.")),
+                 qPrintable(p.Messages.join(QLatin1Char('|'))));
+      } else {
+        QVERIFY2(var(ref) == 0, qPrintable(p.Messages.join(QLatin1Char('|'))));
+      }
     }
   }
 };

@@ -30,6 +30,11 @@ QString WithUser(const QString& connectString, const QString& user)
       s += KorConnectPair(key, value);
   return s + KorConnectPair(QStringLiteral("user"), user);
 }
+// The session opened as the role with its password (the test server takes any).
+QString WithUserAndPassword(const QString& connectString, const QString& user, const QString& password)
+{
+  return WithUser(connectString, user) + KorConnectPair(QStringLiteral("password"), password);
+}
 }  // namespace
 
 class TestSifreDegis : public QObject {
@@ -174,13 +179,13 @@ private slots:
     v.Host = QStringLiteral("sunucu");
     v.Database = QStringLiteral("tibrova");
     v.User = m_role;
-    v.Password = QStringLiteral("ilk");
+    v.Password = QStringLiteral("Eski1");  // one password for both
     const QString ini = CurrentParam.ProgDir + SettingsFileName();
     SaveSettingsFileConnection(ini, v);
     const QString verifierBefore = Verifier();
 
     TDM own;
-    own.Connect(WithUser(TTestDatabase::ConnectStringWithSchema(), m_role));
+    own.Connect(WithUserAndPassword(TTestDatabase::ConnectStringWithSchema(), m_role, QStringLiteral("Eski1")));
     QStringList statements;
     own.SetStatementRecorder([&statements](const QString& s) { statements << s; });
     TFakePrompter user;
@@ -199,6 +204,38 @@ private slots:
     QCOMPARE(ReadSettingsFileConnection(ini).Host, QStringLiteral("sunucu"));
   }
 
+  // The workstations' shared login, and a staff member given a code named like it: his own
+  // password changes, the login's stays (he typed his, not the login's), and so do the
+  // settings file's.
+  void aSharedLoginNamedLikeTheCodeKeepsItsPassword()
+  {
+    SetStaff(m_role.toUpper(), QStringLiteral("Eski1"));
+    TConnectionValues v;
+    v.ServerType = QStringLiteral("PostgreSQL");
+    v.Host = QStringLiteral("sunucu");
+    v.Database = QStringLiteral("tibrova");
+    v.User = m_role;
+    v.Password = QStringLiteral("ortak");
+    const QString ini = CurrentParam.ProgDir + SettingsFileName();
+    SaveSettingsFileConnection(ini, v);
+    const QString verifierBefore = Verifier();
+    TDM shared;
+    shared.Connect(WithUserAndPassword(TTestDatabase::ConnectStringWithSchema(), m_role, QStringLiteral("ortak")));
+    QStringList statements;
+    shared.SetStatementRecorder([&statements](const QString& s) { statements << s; });
+    TFakePrompter user;
+    TFormSifreDegis f(nullptr, &shared);
+    f.show();
+    QVERIFY(TypeAndSave(f, QStringLiteral("Eski1"), QStringLiteral("Benim 8"), QStringLiteral("Benim 8")));
+    QCOMPARE(user.Messages, QStringList{QStringLiteral("info: Şifreniz değiştirildi!\nVeritabanı bağlantısı eski şifrenizle "
+                                                       "açılmadığından veritabanı sunucusundaki şifre değiştirilmedi.")});
+    QVERIFY(VerifyPassword(QStringLiteral("Benim 8"), Stored()));
+    QCOMPARE(Verifier(), verifierBefore);
+    QVERIFY(statements.filter(QStringLiteral("ALTER ROLE"), Qt::CaseInsensitive).isEmpty());
+    QCOMPARE(ReadSettingsFileConnection(ini).Password, QStringLiteral("ortak"));
+    QVERIFY(TConnectParams::Parse(shared.AppConnection.ConnectionString()).Password == QStringLiteral("ortak"));
+  }
+
   void refusedAlterRoleChangesNothing()
   {
     SetStaff(m_role.toUpper(), QStringLiteral("Eski1"));
@@ -211,7 +248,7 @@ private slots:
     holder.Exec(QStringLiteral("BEGIN"));
     holder.Exec(QStringLiteral("LOCK TABLE pg_catalog.pg_authid IN SHARE MODE"));
     TDM own;
-    own.Connect(WithUser(TTestDatabase::ConnectStringWithSchema(), m_role));
+    own.Connect(WithUserAndPassword(TTestDatabase::ConnectStringWithSchema(), m_role, QStringLiteral("Eski1")));
     own.RunSQL(QStringLiteral("SET lock_timeout = '300ms'"));
     TFakePrompter user;
     TFormSifreDegis f(nullptr, &own);

@@ -537,6 +537,19 @@ private slots:
     QVERIFY(f->MemoSQL->toPlainText().contains(QStringLiteral("CREATE FUNCTION SP_TABLOLAR()")));
   }
 
+  // The ready "Truncate LDF File" script runs whole under the login it is given: the
+  // checkpoint for the server's administrator, passed over for the workstations' ordinary
+  // login (test_sqlform_siradan), the vacuum for both.
+  void truncateScriptRuns()
+  {
+    TFakePrompter p;
+    auto f = Open(QString());
+    f->ActionTruncateLDFFile->trigger();
+    f->ActionRunScript->trigger();
+    QVERIFY2(!f->MemoLog->toPlainText().contains(QStringLiteral("HATA OLUŞTU")), qPrintable(f->MemoLog->toPlainText()));
+    QVERIFY2(p.Messages.filter(QStringLiteral("error:")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+  }
+
   void dropScriptRemovesKeysAndIndexes()
   {
     TFakePrompter p;

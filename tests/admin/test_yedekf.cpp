@@ -238,10 +238,18 @@ private slots:
       QVERIFY(call.Program != QLatin1String("xdg-open"));
   }
 
-  // While pg_dump runs the screen takes no input but its stop, a second "Yedek Al" is
-  // refused, and the run has the screen's time limit; the stop ends it with no backup.
+  // While pg_dump runs the screen takes no input but its stop, a second "Yedek Al" asks the
+  // stop as the stop button does (no second dump), and the run has the screen's time limit;
+  // the stop ends it with no backup.
+  void runningTakesOnlyAStop_data()
+  {
+    QTest::addColumn<bool>("again");
+    QTest::newRow("stop button") << false;
+    QTest::newRow("Yedek Al again") << true;
+  }
   void runningTakesOnlyAStop()
   {
+    QFETCH(bool, again);
     TFakePrompter prompter;
     TRecordingLauncher launcher;
     auto f = std::make_unique<TFormYedekF>(nullptr, m_dm.get());
@@ -259,11 +267,12 @@ private slots:
         QVERIFY(!ActionDugmesi(*f, f->ActionYedekAl)->isEnabled());
         QVERIFY(f->BtnDurdur->isVisible() && f->BtnDurdur->isEnabled());
         calls = launcher.Calls.size();
-        f->ActionYedekAl->trigger();  // a second press
-        QCOMPARE(launcher.Calls.size(), calls);
-        QCOMPARE(prompter.Last(), QStringLiteral("warning: Yedek alma işlemi sürüyor; bitmesini bekleyin ya da durdurun."));
         QVERIFY(o.Stop && !o.Stop());
-        QTest::mouseClick(f->BtnDurdur, Qt::LeftButton);
+        if (again)
+          f->ActionYedekAl->trigger();  // a second press
+        else
+          QTest::mouseClick(f->BtnDurdur, Qt::LeftButton);
+        QCOMPARE(launcher.Calls.size(), calls);
         QVERIFY(o.Stop());
       }();
       r.Stopped = true;
@@ -271,7 +280,7 @@ private slots:
     };
     QTest::mouseClick(ActionDugmesi(*f, f->ActionYedekAl), Qt::LeftButton);
     QVERIFY(calls > 0);
-    QCOMPARE(prompter.Last(), QStringLiteral("info: Yedek alma durduruldu; yedek alınmadı."));
+    QCOMPARE(prompter.Messages, QStringList{QStringLiteral("info: Yedek alma durduruldu; yedek alınmadı.")});
     QVERIFY(!QFile::exists(Folder() + QStringLiteral("DURAN.BAK")));
     QVERIFY(Leftovers().isEmpty());
     QVERIFY(f->EditYEDEK_KLASOR->isEnabled());

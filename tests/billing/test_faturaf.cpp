@@ -1,5 +1,6 @@
 // The invoice detail: lines from an admission's services, the line and header rules, a
 // quantity of 0, refilling from another admission, and a save that fails whole.
+#include "KorBars.h"
 #include "FakeUser.h"
 #include "FaturaBosalt.h"
 #include "FaturaF.h"
@@ -216,7 +217,7 @@ private slots:
     QTRY_COMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 2);
     const auto dugme = [&f](const QString& metin) {
       for (QPushButton* b : f.findChildren<QPushButton*>())
-        if (b->text() == metin)
+        if (CaptionTemizle(b->text()) == metin)
           return b;
       return static_cast<QPushButton*>(nullptr);
     };
@@ -684,7 +685,7 @@ private slots:
     satir(QStringLiteral("X01"), 1);
     QPushButton* ekle = nullptr;
     for (QPushButton* b : f.findChildren<QPushButton*>())
-      if (b->text() == f.ActionSatirEkle->text())
+      if (CaptionTemizle(b->text()) == CaptionTemizle(f.ActionSatirEkle->text()))
         ekle = b;
     QVERIFY(ekle);
     QTest::mouseClick(ekle, Qt::LeftButton);

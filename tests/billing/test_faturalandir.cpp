@@ -337,7 +337,7 @@ private slots:
         f.Button2Click();
     };
     QVERIFY(!f.Button2Click());
-    QCOMPARE(p.Last(), QStringLiteral("warning: İşlem durduruldu!"));
+    QCOMPARE(p.Last(), QStringLiteral("warning: İşlem durduruldu! Fatura kesilmedi."));
     QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
     QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 1);
     const int fatura = Value(QStringLiteral("SELECT MAX(REF) FROM TBL_FATURA")).toInt();

@@ -297,7 +297,8 @@ private Q_SLOTS:
     });
     g->ActionAktar->trigger();
     QCOMPARE(Istekler(QStringLiteral("odemeBilgisiKaydet")).size(), 1);
-    QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
+    // The admission whose call was answered is among those done.
+    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu! 1 / %1 kayıt işlendi.").arg(g->QueryG.RecordCount()));
     QVERIFY(Log(*g).contains(QStringLiteral("***** AKTARMA İŞLEMİ SONU *****")));
   }
   void stopDuringWait()
@@ -321,7 +322,7 @@ private Q_SLOTS:
     g->ActionAktar->trigger();
     // The run had sent both and was waiting for its next turn when the press came.
     QCOMPARE(basildiginda, 2);
-    QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
+    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu!"));
     QVERIFY(!g->EditSurekliTekrar->isChecked());
     QCOMPARE(Istekler(QStringLiteral("odemeBilgisiKaydet")).size(), 2);
   }

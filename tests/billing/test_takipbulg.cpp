@@ -253,8 +253,8 @@ private Q_SLOTS:
                                             "\n\"Kayıp Takibi Sisteme Ekleme\" seçeneğinden Tibrova içerisine ekleyiniz.");
     QCOMPARE(p.Messages.count(QStringLiteral("info: YOKH") + kayipsiz), 2);
     QCOMPARE(p.Messages.count(QStringLiteral("info: YOKE") + kayipsiz), 2);
-    QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
-    QCOMPARE(p.Last(), QStringLiteral("info: İşlem sona erdi!"));
+    // The third patient's search, under way at the press, runs out; its findings are not told.
+    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu! 3 hasta tarandı."));
     QVERIFY(!g->Islemdeyim);
   }
 

@@ -314,7 +314,8 @@ private slots:
                                 << QStringList{"10 -70 0/70 1002 00000001", "10 -30 0/30 1001 00000002"};
   }
   // Typed as the cashier does: the protocol number and Enter, the rows clicked in the order
-  // wanted (Ctrl for the second), the amount typed over, the payment type by key, F2.
+  // wanted (Ctrl for the second), the amount typed over, the payment type by key, F2; the focus
+  // then waits in the amount for the next payment.
   void collectionSpreadsInSelectionOrder()
   {
     QFETCH(QList<int>, secim);
@@ -340,6 +341,9 @@ private slots:
     QVERIFY(m_p.Messages.join('\n').contains(QStringLiteral("confirm: 100,00 TL kaydedilecek.")));
     QCOMPARE(Yazilan(), yazilan);
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
+    // The next payment is typed where it starts: the account's amount, not its protocol number.
+    QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->EditTutar));
+    QCOMPARE(f->EditTutar->selectedText(), f->EditTutar->text());
     QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS <> '' AND ODEME_TUR_REF = 2 AND HIZMET_ACK = 'MUAYENE' "
                                  "AND HIZMET_REF IS NULL AND PERSONEL_REF = 9 AND CARI_REF = 1 AND VADE_TRH = CURRENT_DATE "
                                  "AND TRH > CURRENT_DATE AND SAAT = to_char(TRH, 'HH24:MI')")),
@@ -983,6 +987,70 @@ private slots:
                .arg(v(r, "REF"), v(r, "KURUM_TUTAR"), v(r, "KURUM_TAHSILAT"), v(r, "KURUM_BAKIYE"), v(r, "TOPLAM_TUTAR"));
     QCOMPARE(l, satirlar);
     QCOMPARE(KesikToplamlar(f->GridBorclu), QStringList());  // the sums stand whole under their columns
+  }
+
+  // A long debtor list shows its first page at once and the rest as the grid scrolls; its
+  // footer sums the whole list from the first page on, the same sums the rows give once all
+  // are in; printing covers every row.
+  void longDebtorListComesAPageAtATime()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF) SELECT 1000 + g, 1, "
+                        "CURRENT_DATE - (g % 40), '08:00', 5 FROM generate_series(1, 450) g"));
+    const auto temiz = qScopeGuard([this] {
+      Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE CARI_REF > 1000"));
+      Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF > 1000"));
+    });
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM) "
+                        "SELECT 5000 + g, 0, 1000 + g, 0, 9000 + g, 10 + g % 7 + 0.25, 10 + g % 7 + 0.25, 0, 0 FROM generate_series(1, 450) g"));
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM, ODEME_TUR_REF) "
+                        "SELECT 6000 + g, 10, 1000 + g, 0, 9000 + g, -3, 0, 3, 0, 1 FROM generate_series(1, 450, 3) g"));
+    const auto para = [](double d) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(d, 'f', 2); };
+    // The whole list's sums as the server gives them (the fixture's own debtors included).
+    const QString toplam = QStringLiteral("Genel Toplam|||||||%1|%2|%3|")
+                               .arg(para(Deger(QStringLiteral("SELECT sum(BORC) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()),
+                                    para(Deger(QStringLiteral("SELECT sum(ODENEN) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()),
+                                    para(Deger(QStringLiteral("SELECT sum(BORC - ODENEN) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()));
+    const int borclu = Sayi(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0"));
+    QVERIFY(borclu > 400);
+    auto f = Vezne();
+    f->PageControl1->setCurrentIndex(2);
+    f->resize(900, 600);
+    f->show();
+    f->ActionBorcluGuncelle->trigger();
+    QVERIFY2(m_p.Messages.isEmpty(), qPrintable(m_p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(f->QBorclu.RecordCount(), TKorQuery::kListPage);
+    QVERIFY(f->QBorclu.CanFetchMore());
+    const QAbstractItemModel* m = f->GridBorclu->model();
+    const auto footer = [&] {
+      QStringList hucre;
+      for (int c = 0; c < m->columnCount(); ++c)
+        if (!f->GridBorclu->isColumnHidden(c))
+          hucre << m->index(m->rowCount() - 1, c).data().toString();
+      return hucre.join(QLatin1Char('|'));
+    };
+    QTRY_COMPARE(footer(), toplam);
+    QCOMPARE(f->QBorclu.TotalRows(), borclu);
+    QCOMPARE(KesikToplamlar(f->GridBorclu), QStringList());
+    // Scrolled to the end: every debtor, in the list's order, the same footer.
+    for (int i = 0; i < 10 && f->QBorclu.CanFetchMore(); ++i) {
+      f->GridBorclu->scrollToBottom();
+      QCoreApplication::processEvents();
+    }
+    QVERIFY(!f->QBorclu.CanFetchMore());
+    QCOMPARE(f->QBorclu.RecordCount(), borclu);
+    QCOMPARE(footer(), toplam);
+    QDateTime onceki;
+    for (int r = 0; r < f->QBorclu.RecordCount(); ++r) {
+      const QDateTime t = f->QBorclu.ValueAt(r, f->QBorclu.FindField(QStringLiteral("TRH"))).toDateTime();
+      QVERIFY(!onceki.isValid() || onceki <= t);
+      onceki = t;
+    }
+    // Read anew and printed: the print reads the rest first.
+    f->ActionBorcluGuncelle->trigger();
+    QCOMPARE(f->QBorclu.RecordCount(), TKorQuery::kListPage);
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    f->ActionBorcluYazdir->trigger();
+    QCOMPARE(f->QBorclu.RecordCount(), borclu);
   }
 
   void visitRecordAndCashReportOpenByName()

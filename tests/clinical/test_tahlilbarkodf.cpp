@@ -1,3 +1,4 @@
+#include "KorBars.h"
 #include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
@@ -104,7 +105,7 @@ private slots:
       QCOMPARE(f->EditPozisyon->text(), QStringLiteral("IIS2"));
       QPushButton* uygula = nullptr;
       for (QPushButton* b : f->findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("Uygula"))
+        if (CaptionTemizle(b->text()) == QLatin1String("Uygula"))
           uygula = b;
       QVERIFY(uygula);
       QTest::mouseClick(uygula, Qt::LeftButton);

@@ -377,38 +377,56 @@ private Q_SLOTS:
   void valuesReadLikeTheDriver_data()
   {
     QTest::addColumn<QString>("expr");
-    QTest::newRow("integer bounds") << QStringLiteral("(-2147483648)::integer");
-    QTest::newRow("smallint") << QStringLiteral("(-32768)::smallint");
-    QTest::newRow("bigint") << QStringLiteral("9223372036854775807::bigint");
-    QTest::newRow("float") << QStringLiteral("0.1::float8");
-    QTest::newRow("real") << QStringLiteral("1.1::real");
-    QTest::newRow("numeric") << QStringLiteral("12345.678::numeric(10,3)");
-    QTest::newRow("not a number") << QStringLiteral("'NaN'::float8");
-    QTest::newRow("infinity") << QStringLiteral("'-Infinity'::float8");
-    QTest::newRow("text") << QStringLiteral("'Çağrı ışık'::text");
-    QTest::newRow("empty text") << QStringLiteral("''::varchar(5)");
-    QTest::newRow("padded char") << QStringLiteral("'ab'::char(4)");
-    QTest::newRow("true") << QStringLiteral("true");
-    QTest::newRow("false") << QStringLiteral("false");
-    QTest::newRow("date") << QStringLiteral("DATE '2024-02-29'");
-    QTest::newRow("date before Christ") << QStringLiteral("DATE '0044-03-15 BC'");
-    QTest::newRow("timestamp") << QStringLiteral("TIMESTAMP '2026-01-01 23:59:59'");
-    QTest::newRow("milliseconds") << QStringLiteral("TIMESTAMP '2026-01-01 10:00:00.5'");
-    QTest::newRow("microseconds rounded") << QStringLiteral("TIMESTAMP '2026-01-01 10:00:00.9996'");
-    QTest::newRow("timestamp with zone") << QStringLiteral("TIMESTAMPTZ '2026-01-01 10:00:00+03'");
-    QTest::newRow("time") << QStringLiteral("TIME '10:11:12'");
-    QTest::newRow("bytes") << QStringLiteral("'\\x00ff41'::bytea");
-    QTest::newRow("null") << QStringLiteral("NULL::integer");
-    QTest::newRow("first day") << QStringLiteral("DATE '0001-01-01'");
-    QTest::newRow("last day") << QStringLiteral("DATE '9999-12-31'");
-    QTest::newRow("century without a leap day") << QStringLiteral("DATE '1900-03-01'");
-    QTest::newRow("time in year one") << QStringLiteral("TIMESTAMP '0001-01-01 00:00:01'");
-    QTest::newRow("amount") << QStringLiteral("'-1234.5'::float8");
-    QTest::newRow("fifteen digits") << QStringLiteral("'12345678901.2345'::float8");
-    QTest::newRow("sixteen digits") << QStringLiteral("'1234567890123.456'::float8");
-    QTest::newRow("small, with exponent") << QStringLiteral("'1.5e-7'::float8");
-    QTest::newRow("large") << QStringLiteral("'1e300'::float8");
-    QTest::newRow("negative zero") << QStringLiteral("'-0'::float8");
+    // false: a value the dataset has no place for (it holds what it made of it before).
+    QTest::addColumn<bool>("held");
+    QTest::newRow("integer bounds") << QStringLiteral("(-2147483648)::integer") << true;
+    QTest::newRow("smallint") << QStringLiteral("(-32768)::smallint") << true;
+    QTest::newRow("bigint") << QStringLiteral("9223372036854775807::bigint") << true;
+    QTest::newRow("float") << QStringLiteral("0.1::float8") << true;
+    QTest::newRow("real") << QStringLiteral("1.1::real") << true;
+    QTest::newRow("numeric") << QStringLiteral("12345.678::numeric(10,3)") << true;
+    QTest::newRow("not a number") << QStringLiteral("'NaN'::float8") << true;
+    QTest::newRow("infinity") << QStringLiteral("'-Infinity'::float8") << true;
+    QTest::newRow("text") << QStringLiteral("'Çağrı ışık'::text") << true;
+    QTest::newRow("empty text") << QStringLiteral("''::varchar(5)") << true;
+    QTest::newRow("padded char") << QStringLiteral("'ab'::char(4)") << true;
+    QTest::newRow("true") << QStringLiteral("true") << true;
+    QTest::newRow("false") << QStringLiteral("false") << true;
+    QTest::newRow("date") << QStringLiteral("DATE '2024-02-29'") << true;
+    QTest::newRow("date before Christ") << QStringLiteral("DATE '0044-03-15 BC'") << true;
+    QTest::newRow("timestamp") << QStringLiteral("TIMESTAMP '2026-01-01 23:59:59'") << true;
+    QTest::newRow("milliseconds") << QStringLiteral("TIMESTAMP '2026-01-01 10:00:00.5'") << true;
+    QTest::newRow("microseconds rounded") << QStringLiteral("TIMESTAMP '2026-01-01 10:00:00.9996'") << true;
+    QTest::newRow("timestamp with zone") << QStringLiteral("TIMESTAMPTZ '2026-01-01 10:00:00+03'") << true;
+    QTest::newRow("time") << QStringLiteral("TIME '10:11:12'") << true;
+    QTest::newRow("bytes") << QStringLiteral("'\\x00ff41'::bytea") << true;
+    QTest::newRow("null") << QStringLiteral("NULL::integer") << true;
+    QTest::newRow("first day") << QStringLiteral("DATE '0001-01-01'") << true;
+    QTest::newRow("last day") << QStringLiteral("DATE '9999-12-31'") << true;
+    QTest::newRow("century without a leap day") << QStringLiteral("DATE '1900-03-01'") << true;
+    QTest::newRow("time in year one") << QStringLiteral("TIMESTAMP '0001-01-01 00:00:01'") << true;
+    QTest::newRow("amount") << QStringLiteral("'-1234.5'::float8") << true;
+    QTest::newRow("fifteen digits") << QStringLiteral("'12345678901.2345'::float8") << true;
+    QTest::newRow("sixteen digits") << QStringLiteral("'1234567890123.456'::float8") << true;
+    QTest::newRow("small, with exponent") << QStringLiteral("'1.5e-7'::float8") << true;
+    QTest::newRow("large") << QStringLiteral("'1e300'::float8") << true;
+    QTest::newRow("negative zero") << QStringLiteral("'-0'::float8") << true;
+    // Forms the dataset leaves to the driver's reading.
+    QTest::newRow("empty bytes") << QStringLiteral("''::bytea") << true;
+    QTest::newRow("bytes with quotes") << QStringLiteral("convert_to('a''b\\c', 'UTF8')") << true;
+    QTest::newRow("time with microseconds") << QStringLiteral("TIME '10:11:12.345678'") << true;
+    QTest::newRow("midnight at the end") << QStringLiteral("TIME '24:00:00'") << true;
+    QTest::newRow("time with zone") << QStringLiteral("'10:11:12+03'::timetz") << false;
+    QTest::newRow("endless timestamp") << QStringLiteral("'infinity'::timestamp") << false;
+    QTest::newRow("endless date") << QStringLiteral("'-infinity'::date") << true;
+    QTest::newRow("five-digit year") << QStringLiteral("DATE '12345-01-01'") << true;
+    QTest::newRow("timestamp before Christ") << QStringLiteral("TIMESTAMP '0044-03-15 10:00 BC'") << false;
+    QTest::newRow("long numeric") << QStringLiteral("12345678901234567890.123::numeric") << true;
+    QTest::newRow("numeric not a number") << QStringLiteral("'NaN'::numeric") << true;
+    QTest::newRow("least bigint") << QStringLiteral("(-9223372036854775807 - 1)::bigint") << true;
+    QTest::newRow("object number") << QStringLiteral("4000000000::oid") << true;
+    QTest::newRow("transaction number") << QStringLiteral("'12'::xid") << true;
+    QTest::newRow("interval") << QStringLiteral("INTERVAL '1 day 02:00'") << true;
   }
   // The same over many values: days across the whole calendar the dataset reads itself
   // (every day of two centuries, every 97th of the rest) and amounts of every length.
@@ -470,6 +488,7 @@ private Q_SLOTS:
   void valuesReadLikeTheDriver()
   {
     QFETCH(QString, expr);
+    QFETCH(bool, held);
     const QString sql = QStringLiteral("SELECT %1 AS DEGER").arg(expr);
     QSqlQuery bare = dm.AppConnection.Exec(sql);
     QVERIFY(bare.next());
@@ -479,6 +498,20 @@ private Q_SLOTS:
     q.SQL = sql;
     q.Open();
     const QVariant fromText = q.ValueAt(0, 0);
+    // The same as a kept plan's, which the driver reads.
+    TKorQuery kept(&dm.AppConnection);
+    kept.KeepPlan = true;
+    kept.SQL = sql + QStringLiteral(", :P AS P");
+    kept.Params = {{"P", 1}};
+    kept.Open();
+    QCOMPARE(kept.FieldDef(0).DataType, q.FieldDef(0).DataType);
+    const QVariant keptValue = kept.ValueAt(0, 0);
+    if (fromText.typeId() == QMetaType::Double && std::isnan(fromText.toDouble()))
+      QVERIFY(keptValue.typeId() == QMetaType::Double && std::isnan(keptValue.toDouble()));
+    else
+      QCOMPARE(fromText, keptValue);
+    if (!held)
+      return;
     QCOMPARE(fromText.isNull(), driver.isNull());
     if (driver.isNull())
       return;
@@ -494,6 +527,81 @@ private Q_SLOTS:
       QCOMPARE(fromText.toDateTime().time(), driver.toDateTime().time());
       break;
     default: QCOMPARE(fromText.toString(), driver.toString()); break;
+    }
+  }
+
+  // The rows are read as the server sends them. What the driver answers for the same text the
+  // dataset answers too: a refusal (the same message and state, nothing kept, the session
+  // usable after it), also one after some rows, a text of several statements (the first
+  // one's rows), a statement without rows, an empty answer with its columns; outside a
+  // transaction and inside one. Where the driver says nothing of an error, the dataset
+  // raises it: the error of a later statement of the text (the server undid them all), and
+  // inside a transaction one after some rows (the driver, reading row by row, stops there).
+  void streamedAnswersLikeTheDriver()
+  {
+    enum TSonuc { Rows, Refused, RefusedAfterRows, RefusedLater };
+    const struct {
+      const char* Sql;
+      TSonuc Sonuc;
+      int Rows;
+    } cases[] = {
+        {"SELECT 1 / 0 AS BOLUM", Refused, 0},
+        {"SELECT g AS REF, 1000 / (g - 700) AS BOLUM FROM generate_series(1, 1000) g", RefusedAfterRows, 699},
+        {"SELECT g AS REF FROM generate_series(1, 3) g; SELECT 9 AS BASKA", Rows, 3},
+        {"SELECT 1 AS REF; SELECT 1 / 0", RefusedLater, 1},
+        {"SELECT g AS REF FROM generate_series(1, 0) g", Rows, 0},
+        {"DO $$BEGIN PERFORM 1; END$$", Rows, 0},
+    };
+    for (const bool inTransaction : {false, true}) {
+      for (const auto& c : cases) {
+        const QString sql = QString::fromLatin1(c.Sql);
+        const QString where = sql + (inTransaction ? QStringLiteral(" (in a transaction)") : QString());
+        if (inTransaction)
+          dm.StartTransaction();
+        QString driverError, driverState;
+        int driverRows = 0;
+        QStringList driverFields;
+        try {
+          QSqlQuery bare = dm.AppConnection.Exec(sql);
+          for (const TResultColumn& f : KorResultColumns(bare))
+            driverFields << f.Name;
+          while (bare.next())
+            ++driverRows;
+          bare.finish();
+        } catch (const EDatabaseError& e) {
+          driverError = e.Message();
+          driverState = e.SqlState();
+        }
+        if (inTransaction) {
+          dm.RollbackTransaction();
+          dm.StartTransaction();
+        }
+        const bool driverRefuses = c.Sonuc == Refused || (c.Sonuc == RefusedAfterRows && !inTransaction);
+        QVERIFY2(driverError.isEmpty() != driverRefuses, qPrintable(where + QStringLiteral(": ") + driverError));
+        if (!driverRefuses)
+          QCOMPARE(driverRows, c.Rows);
+        TKorQuery q(&dm.AppConnection);
+        q.SQL = sql;
+        try {
+          q.Open();
+          QVERIFY2(c.Sonuc == Rows, qPrintable(where));
+          QCOMPARE(q.RecordCount(), c.Rows);
+          QCOMPARE(q.FieldNames(), driverFields);
+        } catch (const EDatabaseError& e) {
+          QVERIFY2(c.Sonuc != Rows, qPrintable(where + QStringLiteral(": ") + e.Message()));
+          if (driverRefuses) {
+            QCOMPARE(e.Message(), driverError);
+            QCOMPARE(e.SqlState(), driverState);
+          } else {
+            QCOMPARE(e.Message(), QStringLiteral("division by zero\n(22012)"));
+            QCOMPARE(e.SqlState(), QStringLiteral("22012"));
+          }
+          QVERIFY(!q.Active());
+        }
+        if (inTransaction)
+          dm.RollbackTransaction();
+        QCOMPARE(scalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+      }
     }
   }
 

@@ -106,6 +106,23 @@ private slots:
     QFile l(log);
     QVERIFY(l.open(QIODevice::ReadOnly));
     QCOMPARE(l.readAll(), QByteArray("bir\r\niki\r\n"));
+    // A link put at a log's name (a log folder others may write) takes no line and narrows
+    // nothing: the file it names stays as it was.
+    const QString baskasi = dir.filePath(QStringLiteral("profil"));
+    {
+      QFile b(baskasi);
+      QVERIFY(b.open(QIODevice::WriteOnly));
+      b.write("kendi");
+    }
+    QVERIFY(QFile::setPermissions(baskasi, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    const QString bag = dir.filePath(QStringLiteral("SMS_LOG_2026-01-03.TXT"));
+    QVERIFY(QFile::link(baskasi, bag));
+    QVERIFY(!KorSahipDosyasinaEkle(bag, "üç\r\n", &hata));
+    QVERIFY2(hata.contains(bag), qPrintable(hata));
+    QCOMPARE(Kip(baskasi), 0604);
+    QFile b(baskasi);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), QByteArray("kendi"));
 
     // Written by another writer given the name, as pg_dump and the spreadsheet library are:
     // the file it opens is already the owner's; given up, it leaves nothing behind.

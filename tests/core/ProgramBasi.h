@@ -31,8 +31,9 @@ struct TProgramBasi {
   std::unique_ptr<TDM> Dm;
   std::unique_ptr<TRM> Rm;
 
-  // Fails the calling test function where a step fails.
-  void Baslat(const char* Ad, const std::function<void()>& Once = {})
+  // Fails the calling test function where a step fails. DemoYuklu: the database is a copy of
+  // one that holds the centre already (TTestDatabase::SchemaAsTemplate).
+  void Baslat(const char* Ad, const std::function<void()>& Once = {}, bool DemoYuklu = false)
   {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
@@ -42,7 +43,8 @@ struct TProgramBasi {
       Once();
     Dm = std::make_unique<TDM>();
     Dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    DemoData::Load(*Dm);
+    if (!DemoYuklu)
+      DemoData::Load(*Dm);
     TFakePrompter p;
     TFormLoginF login(nullptr, {}, Dm.get());
     login.EditUser->setText(QString::fromLatin1(DemoData::kUser));

@@ -6,9 +6,12 @@
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TusDenetimi.h"
 #include "Tuslar.h"
 #include "TestSql.h"
 
+#include <QHash>
+#include <QSplitter>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabBar>
@@ -26,6 +29,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTest>
+#include <functional>
 
 // A screen of a name no subsystem has: the main window's pages and captions.
 class TFakeScreen : public TFormOrj {
@@ -513,6 +517,91 @@ private slots:
       });
       QTest::keySequence(QApplication::focusWidget(), QKeySequence::mnemonic(tabs->tabText(baska)));
       QVERIFY(ikinci);
+      m_prompter->Answers = {1};
+    }
+    TScreenRegistry::Unregister(QStringLiteral("TFormBolumG"));
+  }
+
+  // Every item of every menu of the main window (its menu bar's and the ribbon's tabs', with
+  // their sub-menus) has a letter alone in its menu: Alt and a tab's letter, then the item's
+  // letter, open any screen.
+  void everyMenuItemHasALetterOfItsOwn()
+  {
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QVERIFY(EtkinPencere(&w));
+    QStringList kusurlar;
+    std::function<void(QMenu*, const QString&)> bak = [&](QMenu* m, const QString& yol) {
+      QHash<QKeySequence, QString> harfler;
+      for (QAction* a : m->actions()) {
+        if (!a->isVisible() || a->isSeparator() || a->text().isEmpty())
+          continue;
+        const QString ad = yol + QStringLiteral(" / ") + CaptionTemizle(a->text());
+        const QKeySequence k = QKeySequence::mnemonic(a->text());
+        if (k.isEmpty())
+          kusurlar << ad + QStringLiteral(": harfsiz");
+        else if (harfler.contains(k))
+          kusurlar << ad + QStringLiteral(": harfi ") + harfler.value(k) + QStringLiteral(" ile aynı");
+        else
+          harfler.insert(k, CaptionTemizle(a->text()));
+        if (a->menu())
+          bak(a->menu(), ad);
+      }
+    };
+    for (QAction* a : w.MainMenu->actions())
+      if (a->menu())
+        bak(a->menu(), CaptionTemizle(a->text()));
+    QTabBar* tabs = w.dxRibbon1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      bool acildi = false;
+      QTimer::singleShot(0, [&] {
+        if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          acildi = true;
+          bak(m, CaptionTemizle(tabs->tabText(i)));
+          m->close();
+        }
+      });
+      QVERIFY(EtkinPencere(&w));
+      QWidget* at = QApplication::focusWidget();
+      QTest::keySequence(at ? at : &w, QKeySequence::mnemonic(tabs->tabText(i)));
+      QVERIFY2(acildi, qPrintable(tabs->tabText(i)));
+    }
+    // The window's own buttons and tabs below the ribbon: a key each, none the ribbon's.
+    QVERIFY(EtkinPencere(&w));
+    kusurlar << TusDenetimi::TusKusurlari(w.SplitterMenuPanel, &w, TusDenetimi::SeritHarfleri(w.dxRibbon1));
+    QVERIFY2(kusurlar.isEmpty(), qPrintable(kusurlar.join(QLatin1Char('\n'))));
+    m_prompter->Answers = {1};
+  }
+
+  // Alt+T and the departments' letter open their page, which takes the keys; the focus gone to
+  // the ribbon, the page chosen again from the menu takes them back as it did when new.
+  void aPageChosenAgainTakesTheKeys()
+  {
+    BolumYerineKutu();
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    {
+      TFormAnaMenu w(*m_dm);
+      w.show();
+      QVERIFY(EtkinPencere(&w));
+      QTabBar* tabs = w.dxRibbon1->tabBar();
+      int tanimlar = -1;
+      for (int i = 0; i < tabs->count(); ++i)
+        if (CaptionTemizle(tabs->tabText(i)) == QStringLiteral("Tanımlar"))
+          tanimlar = i;
+      QVERIFY(tanimlar >= 0);
+      const QKeySequence alt = QKeySequence::mnemonic(tabs->tabText(tanimlar));
+      for (int kez = 0; kez < 2; ++kez) {
+        HarfleSec(QStringLiteral("Bölüm (Klinik, Branş) Tanımları"));
+        QWidget* at = QApplication::focusWidget();
+        QTest::keySequence(at ? at : &w, alt);
+        QCOMPARE(w.cxPageControl1->count(), 1);
+        QVERIFY(EtkinPencere(&w));  // the menu gone, the window is the active one again
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EditKutu"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs));
+      }
       m_prompter->Answers = {1};
     }
     TScreenRegistry::Unregister(QStringLiteral("TFormBolumG"));

@@ -23,6 +23,8 @@
 #include "EkranGezisi.h"
 #include "ProgramBasi.h"
 #include "TestDatabase.h"
+#include "TusDenetimi.h"
+#include "Tuslar.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -279,6 +281,8 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.FormControl);
+    QVERIFY(EtkinPencere(&w));
+    const QList<QKeySequence> serit = TusDenetimi::SeritHarfleri(w.dxRibbon1);
     QStringList kusurlar;
     QSet<QString> acilan;
     QString simdiki;
@@ -311,6 +315,10 @@ private slots:
         m->layout()->activate();
       }
       for (const QString& k : Kusurlar(m, m))
+        kusurlar << QStringLiteral("%1 (%2, pencere): %3").arg(cls, simdiki, k);
+      for (const QString& k : TusDenetimi::TusKusurlari(m, m, {}))
+        kusurlar << QStringLiteral("%1 (%2, pencere): tuş: %3").arg(cls, simdiki, k);
+      for (const QString& k : TusDenetimi::TabKusurlari(m))
         kusurlar << QStringLiteral("%1 (%2, pencere): %3").arg(cls, simdiki, k);
       CevapsizKapat(m);
     });
@@ -350,6 +358,24 @@ private slots:
         const QSize alan = scroll ? scroll->maximumViewportSize() : page->size();
         for (const QString& k : Kusurlar(screen, &w, alan))
           kusurlar << QStringLiteral("%1 (%2): %3").arg(cls, ne, k);
+        // Its keys, as it opened, and Tab round it.
+        for (const QString& k : TusDenetimi::TusKusurlari(screen, &w, serit))
+          kusurlar << QStringLiteral("%1 (%2): tuş: %3").arg(cls, ne, k);
+        for (const QString& k : TusDenetimi::TabKusurlari(screen))
+          kusurlar << QStringLiteral("%1 (%2): %3").arg(cls, ne, k);
+        // Chosen again from the ribbon, the page takes the keys as it did when new.
+        if (TFormAnaMenuF::PageScreen(page) == screen && screen->isVisible()) {
+          w.dxRibbon1->tabBar()->setFocus(Qt::ShortcutFocusReason);
+          try {
+            adim();
+          } catch (const std::exception&) {
+          }
+          Bosalt();
+          QWidget* odak = w.focusWidget();
+          if (w.FormControl->currentWidget() == page && !(odak && screen->isAncestorOf(odak)))
+            kusurlar << QStringLiteral("%1 (%2): yeniden seçilince odak sayfada değil (%3)")
+                            .arg(cls, ne, odak ? TusDenetimi::Ad(odak) : QStringLiteral("yok"));
+        }
         // A list once more after its own search, with rows in it.
         for (const char* bul : {"ActionBul", "ActionKayitBul", "ActionYenile", "ActionListe", "ActionAra"}) {
           QAction* a = screen->findChild<QAction*>(QLatin1String(bul));

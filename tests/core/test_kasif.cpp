@@ -239,7 +239,7 @@ void SatirEkle(QAbstractItemView* g)
   if (!a || !a->isEnabled())
     return;
   for (QPushButton* b : ekran->findChildren<QPushButton*>())
-    if (b->isVisible() && b->isEnabled() && b->text() == a->text()) {
+    if (b->isVisible() && b->isEnabled() && CaptionTemizle(b->text()) == CaptionTemizle(a->text())) {
       QTest::mouseClick(b, Qt::LeftButton);
       return;
     }

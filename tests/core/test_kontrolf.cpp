@@ -111,7 +111,7 @@ private slots:
     QCOMPARE(Listed(f), (QStringList{QStringLiteral("4"), QStringLiteral("2")}));
     QVERIFY(f.ListSonuc->topLevelItem(1)->text(2).startsWith(QStringLiteral("Numune alım: 02.12.2026 10:30 > Numune kabul")));
     QCOMPARE(Times(), before);
-    QCOMPARE(f.cxButton->text(), QStringLiteral("Başla"));
+    QCOMPARE(f.cxButton->text(), QStringLiteral("&Başla"));
     QVERIFY(!f.Calisiyor());
     QVERIFY(!f.Q1.Active());
     QVERIFY(prompter.Messages.isEmpty());
@@ -125,7 +125,7 @@ private slots:
     connect(&f, &TFormKontrolF::SatirKontrolEdildi, this, [&](int ref) {
       seen << ref;
       if (ref == 4) {
-        QCOMPARE(f.cxButton->text(), QStringLiteral("Durdur"));
+        QCOMPARE(f.cxButton->text(), QStringLiteral("&Durdur"));
         f.cxButton->click();
       }
     });
@@ -133,7 +133,7 @@ private slots:
     QCOMPARE(seen, (QList<int>{5, 4}));
     QCOMPARE(prompter.Messages, QStringList{QStringLiteral("info: İşlem durduruldu.")});
     QCOMPARE(f.cxLabel1->text(), QStringLiteral("Protokol: 4"));
-    QCOMPARE(f.cxButton->text(), QStringLiteral("Başla"));
+    QCOMPARE(f.cxButton->text(), QStringLiteral("&Başla"));
     QVERIFY(!f.Calisiyor());
   }
 
@@ -144,7 +144,7 @@ private slots:
     TFormKontrolF f(nullptr, m_dm.get());
     f.cxButton->click();
     QCOMPARE(f.KontrolEdilen(), 0);
-    QCOMPARE(f.cxButton->text(), QStringLiteral("Başla"));
+    QCOMPARE(f.cxButton->text(), QStringLiteral("&Başla"));
     QVERIFY(!f.Calisiyor());
     QVERIFY(prompter.Messages.isEmpty());
   }
@@ -158,7 +158,7 @@ private slots:
     Exec(QStringLiteral("ALTER TABLE TBL_HSTKABUL RENAME COLUMN LAB_NUMUNE_ONAY_TRH_X TO LAB_NUMUNE_ONAY_TRH"));
     QCOMPARE(prompter.Messages.filter(QStringLiteral("error: ")).size(), 1);
     QVERIFY(prompter.Messages.value(0).contains(QStringLiteral("lab_numune_onay_trh"), Qt::CaseInsensitive));
-    QCOMPARE(f.cxButton->text(), QStringLiteral("Başla"));
+    QCOMPARE(f.cxButton->text(), QStringLiteral("&Başla"));
     QVERIFY(!f.Calisiyor());
     // The button starts a new walk afterwards.
     f.cxButton->click();

@@ -391,6 +391,19 @@ private slots:
     QString weak = a;
     weak.replace(QRegularExpression(QStringLiteral("\\$\\d+\\$")), QStringLiteral("$1$"));
     QVERIFY(!VerifyPassword(QStringLiteral("aynı şifre"), weak));
+    // The stand-in an unknown code is checked against: a real value's form, count and size
+    // (so its check costs as much), its own each time, matched by no password.
+    const QString kimse = UnmatchablePasswordHash();
+    QVERIFY(kimse.startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    QCOMPARE(kimse.size(), a.size());
+    QVERIFY(!PasswordNeedsRehash(kimse));
+    QVERIFY(kimse != UnmatchablePasswordHash());
+    for (const QString& p : {QString(), QStringLiteral("aynı şifre"), QStringLiteral("0")})
+      QVERIFY(!VerifyPassword(p, kimse));
+    {
+      const TPasswordIterationsForTest az(2000);
+      QVERIFY(UnmatchablePasswordHash().startsWith(QStringLiteral("pbkdf2-sha256$2000$")));
+    }
   }
 };
 

@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -340,6 +341,7 @@ private slots:
   void progressWindowIsReused()
   {
     TFormDeneme f(QStringLiteral("FormIlerleme"));
+    TFormOrj::TTopluIslem toplu(&f, [] {});  // a message lets events through: only inside a batch
     f.HideProgressMessage();  // nothing yet: nothing happens
     QVERIFY(!f.ProgressMessageForm());
     f.ShowProgressMessage(QStringLiteral("Hazırlanıyor..."));
@@ -362,6 +364,7 @@ private slots:
   void timedProgressMessageWaitsIdle()
   {
     TFormDeneme f(QStringLiteral("FormBekleme"));
+    TFormOrj::TTopluIslem toplu(&f, [] {});
     bool handled = false;
     QTimer::singleShot(50, &f, [&] { handled = f.ProgressMessageForm() && f.ProgressMessageForm()->isVisible(); });
     auto threadCpuMs = [] {
@@ -378,6 +381,80 @@ private slots:
     QVERIFY(handled);
     QVERIFY(!f.ProgressMessageForm()->isVisible());
     QVERIFY2(cpu < 150, qPrintable(QStringLiteral("%1 ms of processor time in 400 ms").arg(cpu)));
+  }
+
+  // While a batch runs its screen's presses are held back (not replayed after), its start pressed
+  // again by any of its ways asks it to stop, Esc stops it and closes the screen once it has
+  // returned, and the stop tells how far it got.
+  void batchHoldsPressesAndItsStartStops()
+  {
+    TFakePrompter p;
+    TFormDeneme f(QStringLiteral("FormToplu"));
+    auto* baska = new QPushButton(QStringLiteral("Başka"), &f);
+    f.layout()->addWidget(baska);
+    int baskaBasildi = 0, basladi = 0, digerBasildi = 0;
+    connect(baska, &QPushButton::clicked, &f, [&] { ++baskaBasildi; });
+    auto* baslat = new QAction(QStringLiteral("Başlat"), &f);
+    baslat->setShortcut(Qt::Key_F5);
+    f.addAction(baslat);
+    connect(baslat, &QAction::triggered, &f, [&] { ++basladi; });
+    auto* diger = new QAction(QStringLiteral("Diğer"), &f);
+    diger->setShortcut(Qt::Key_F6);
+    f.addAction(diger);
+    connect(diger, &QAction::triggered, &f, [&] { ++digerBasildi; });
+    // A tool button whose drop-down holds the start action, as the screens' "İşlemler" do.
+    auto* islemler = new QToolButton(&f);
+    islemler->setText(QStringLiteral("İşlemler"));
+    islemler->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(islemler);
+    menu->addAction(diger);
+    menu->addAction(baslat);
+    islemler->setMenu(menu);
+    f.layout()->addWidget(islemler);
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    f.Edit1->setFocus();
+
+    int durdur = 0;
+    {
+      TFormOrj::TTopluIslem toplu(&f, [&durdur] { ++durdur; }, baslat);
+      QTest::mouseClick(baska, Qt::LeftButton);  // the click gives it the focus, and nothing else
+      QTest::keyClick(baska, Qt::Key_Return);
+      QTest::keyClick(baska, Qt::Key_Space);
+      QTest::keyClick(f.Edit1, Qt::Key_F6);
+      QCOMPARE(baskaBasildi, 0);
+      QCOMPARE(digerBasildi, 0);
+      QCOMPARE(durdur, 0);
+      QTest::keyClick(f.Edit1, Qt::Key_F5);  // its shortcut
+      QCOMPARE(durdur, 1);
+      QVERIFY(toplu.Durduruldu());
+      toplu.KendiSoyler();
+    }
+    {
+      TFormOrj::TTopluIslem toplu(&f, [&durdur] { ++durdur; }, baslat);
+      QTest::mouseClick(islemler, Qt::LeftButton);  // the drop-down that holds it
+      QCOMPARE(durdur, 2);
+      QVERIFY(!menu->isVisible());
+      toplu.KendiSoyler();
+    }
+    QCOMPARE(basladi, 0);
+    QVERIFY(p.Messages.isEmpty());
+    {
+      TFormOrj::TTopluIslem toplu(&f, [&durdur] { ++durdur; }, baslat);
+      toplu.Ilerleme(1200, 3000);
+      QTest::keyClick(f.Edit1, Qt::Key_Escape);
+      QCOMPARE(durdur, 3);
+      QVERIFY(f.isVisible());  // it closes once the batch has returned
+    }
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(p.Messages.size(), 1);
+    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu! 1.200 / 3.000 kayıt işlendi."));
+    QCOMPARE(baskaBasildi, 0);  // held back, not replayed
+    QCOMPARE(digerBasildi, 0);
+    f.show();
+    QTest::mouseClick(baska, Qt::LeftButton);
+    QCOMPARE(baskaBasildi, 1);
   }
 
   void embeddedScreenFillsItsPanel()

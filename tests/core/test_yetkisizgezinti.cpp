@@ -3,8 +3,9 @@
 // picker, and presses every action offered there: each item of the print button's design
 // menu, each action of the design chooser and of the picker's list with their keys (Insert,
 // F2, Delete, Ctrl+Delete), typing into and saving every edit screen they open, Yes to every
-// question. Afterwards no stored row of the designs, of the tables the pickers list, of the
-// staff (their rights and passwords), of the settings or the invoice counters has changed;
+// question, and every other action an edit screen offers. Afterwards no stored row of the
+// designs, of the tables the pickers list, of the staff (their rights and passwords), of the
+// settings, the invoice counters or any other table but the logs has changed;
 // the one row a walk may add is the program's own copy of a built-in design, kept when a
 // report's design is first chosen (never a default).
 #include "AnaMenu.h"
@@ -28,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -70,12 +72,25 @@ class test_yetkisizgezinti : public QObject {
   {
     std::map<QString, QString> d;
     QStringList tablolar = m_tablolar;
+    // Every other table too (an edit screen's own actions may reach beyond its table), but
+    // those a walk writes by right: the logs, the change history, the designs (below).
+    QSqlQuery q = Dm().AppConnection.Exec(QStringLiteral(
+        "SELECT upper(tablename) FROM pg_tables WHERE schemaname = current_schema() AND tablename NOT IN "
+        "('tbl_change_log', 'tbl_log', 'tbl_rapor_dizayn', 'tbl_registry') ORDER BY 1"));
+    while (q.next())
+      tablolar << q.value(0).toString();
     tablolar << QStringLiteral("TBL_PERSONEL") << QStringLiteral("TBL_PARAM") << QStringLiteral("TBL_FISSAYAC")
              << QStringLiteral("TBL_SABITLER");
     tablolar.removeDuplicates();
     for (const QString& t : tablolar)
       d[t] = Scalar(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x::text), '')) FROM %1 x").arg(t))
                  .toString();
+    // The registry's rows but her own (her lists' layouts and filters).
+    d[QStringLiteral("TBL_REGISTRY")] =
+        Scalar(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x.REF), '')) FROM TBL_REGISTRY x "
+                              "WHERE coalesce(PERSONEL_REF, 0) <> ?"),
+               {m_kullanici})
+            .toString();
     // The designs stored before the walk, and any added one but the program's own copies.
     d[QStringLiteral("TBL_RAPOR_DIZAYN")] =
         Scalar(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x.REF), '')) FROM TBL_RAPOR_DIZAYN x "
@@ -85,6 +100,7 @@ class test_yetkisizgezinti : public QObject {
     return d;
   }
   int m_sonTasarim = 0;
+  bool m_kapat = false;  // an edit screen's own action runs: what it opens is only closed
 
   // The modal window in front, once: a list (the design chooser, a picker's) has every action
   // it offers pressed, and its keys; an edit screen is typed into and saved; anything else is
@@ -100,6 +116,10 @@ class test_yetkisizgezinti : public QObject {
       m_bakilan.removeIf([w](const QPointer<QWidget>& b) { return b.isNull() || b.data() == w; });
     });
     const QString ad = QLatin1String(w->metaObject()->className());
+    if (m_kapat) {
+      CevapsizKapat(w);
+      return;
+    }
     if (auto* g = qobject_cast<TFormQueryG*>(w)) {
       // Each action on the list's rows, the first of them current (a list that opens empty
       // until searched is opened first).
@@ -148,6 +168,24 @@ class test_yetkisizgezinti : public QObject {
         }
       m_basilan << ad + QStringLiteral(" F2");
       Bas([f] { f->ActionKaydetExecute(); });
+      // Then every other action the edit screen offers (a related row added or taken away, a
+      // number given); what each opens is closed unanswered. The form's print only prints.
+      QList<QPointer<QAction>> kendi;
+      for (QAction* a : Sunulan(f))
+        kendi << a;
+      for (const QPointer<QAction>& a : kendi) {
+        const QString n = a ? a->objectName() : QString();
+        if (!wp || n.isEmpty() || n == QLatin1String("ActionKapat") || n == QLatin1String("ActionVazgec") ||
+            n == QLatin1String("ActionFormuYazdir"))
+          continue;
+        m_basilan << ad + QLatin1Char('.') + n;
+        m_kapat = true;
+        Bas([a] {
+          if (a)
+            a->trigger();
+        });
+        m_kapat = false;
+      }
       if (wp)
         CevapsizKapat(f);
     } else {

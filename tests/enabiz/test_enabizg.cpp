@@ -261,8 +261,10 @@ private slots:
     QCOMPARE(m_sys.Requests().size(), 2);  // two rows, each a refused 101
     QVERIFY(!Deger("TBL_ALINAN_HIZMET", m_satir[1])[2].isNull());
     QVERIFY(Deger("TBL_ALINAN_HIZMET", m_satir[2])[2].isNull());
-    QVERIFY(m_prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
-    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("İşlem durduruldu!")));
+    // How far it got, as the database holds it.
+    QVERIFY(m_prompter.Messages.contains(
+        QStringLiteral("info: İşlem durduruldu! %1 / %2 kayıt işlendi.").arg(2).arg(f->QueryG.RecordCount())));
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("İşlem durduruldu! %1 / ").arg(2)));
     // The end of the batch is told all the same.
     QCOMPARE(m_prompter.Last(), QStringLiteral("info: E-Nabız'a gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
     QVERIFY(!f->IslemYapiliyor);

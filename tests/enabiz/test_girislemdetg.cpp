@@ -655,7 +655,9 @@ private slots:
         g->ActionGonder->trigger();
     };
     f->GonderExecute(false);
-    QVERIFY(m_prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
+    // How far it got, as the database holds it.
+    QVERIFY(m_prompter.Messages.contains(
+        QStringLiteral("info: İşlem durduruldu! %1 / %2 kayıt işlendi.").arg(1).arg(f->QueryG.RecordCount())));
     // The end of the batch is told all the same: the rows sent so far hold their errors.
     QCOMPARE(m_prompter.Last(), QStringLiteral("info: Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
     QVERIFY(m_ws.Requests().size() <= 1);

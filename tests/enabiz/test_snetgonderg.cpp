@@ -467,8 +467,10 @@ private slots:
     QCOMPARE(satir, 2);
     QVERIFY(!silAcik);
     QVERIFY(f->ActionSaglikNetSil->isEnabled());
-    QVERIFY(m_prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
-    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("İşlem durduruldu!")));
+    // How far it got, as the database holds it.
+    QVERIFY(m_prompter.Messages.contains(
+        QStringLiteral("info: İşlem durduruldu! %1 / %2 kayıt işlendi.").arg(2).arg(f->QueryG.RecordCount())));
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("İşlem durduruldu! %1 / ").arg(2)));
     // The open admission's rows fail one by one: only the two rows done hold a message.
     QCOMPARE(Satir(m_on[1])[1].toString(), QStringLiteral("Hiç hizmet kaydı bulunamadı!"));
     QCOMPARE(Satir(m_on[2])[1], QVariant());

@@ -91,8 +91,8 @@ private slots:
     auto f = Ac();
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Dokuman Test"));
-    QCOMPARE(f->BtnSec->text(), QStringLiteral("Seç"));
-    QCOMPARE(f->BtnGonder->text(), QStringLiteral("Gönder"));
+    QCOMPARE(f->BtnSec->text(), QStringLiteral("&Seç"));
+    QCOMPARE(f->BtnGonder->text(), QStringLiteral("Gö&nder"));
     QVERIFY(f->Edit1->text().isEmpty());
     QVERIFY(f->MemoLog->toPlainText().isEmpty());
     TFakePrompter p;

@@ -373,7 +373,7 @@ private Q_SLOTS:
     };
     Gonder(*g, {5010, 5011, 5012});
     QCOMPARE(Istekler().size(), 1);
-    QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
+    QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")));
     QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
   }
 
@@ -399,7 +399,7 @@ private Q_SLOTS:
     Gonder(*ekran, {5010, 5011, 5012});
     QVERIFY(ekran);
     QCOMPARE(Istekler().size(), 1);
-    QCOMPARE(p.Messages.count(QStringLiteral("info: İşlem durduruldu!")), 1);
+    QCOMPARE(p.Messages.count(QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")), 1);
     QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
     QTRY_VERIFY(!ekran);
     QCOMPARE(sayfalar->count(), once - 1);

@@ -539,7 +539,7 @@ private Q_SLOTS:
     });
     g->ActionFaturaOkuTopluExecute();
     QCOMPARE(Istekler(QStringLiteral("faturaOku")).size(), 1);
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Fatura okuma sona erdi!")});
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")});
     QCOMPARE(g->ActionFaturaOkuToplu->data().toInt(), 0);
   }
 

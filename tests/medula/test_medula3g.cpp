@@ -391,7 +391,66 @@ private Q_SLOTS:
     QCOMPARE(g->SatirRengi(g->QueryG.RecNo()), QColor(Qt::yellow));  // the old follow-up wins
     QVERIFY(g->LocateRef(103));
     QVERIFY(!g->SatirRengi(g->QueryG.RecNo()).isValid());
-    QVERIFY(g->SonSql().contains(QStringLiteral("limit 15000")));
+    // At most 15,000 rows, the footer's totals of those.
+    QCOMPARE(g->QueryG.RowLimit, 15000);
+    QVERIFY(g->QueryG.TotalsStatement().contains(QStringLiteral("limit 15000")));
+  }
+
+  // A long list shows its first page at once and the rest as the grid scrolls, in its order;
+  // the footer counts the follow-ups and sums the payments of the whole list from the first
+  // page on, as it does once every row is in.
+  void longListComesAPageAtATime()
+  {
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, SOS_GUV_REF, BOLUM_REF, DOKTOR_REF, KAPATMA_TRH, "
+                        "MEDULA_TAKIP_NO, MEDULA_BASVURU_NO, MEDULA_AKTARIM, MEDULA_ODEME_TUTAR) select 1000 + g, 1, ?, 1, 1, 1, 1, ?, "
+                        "case when g % 9 = 0 then null else 'T' || g end, case when g % 11 = 0 then null else 'B' || (g % 97) end, 0, "
+                        "g % 13 + 0.5 from generate_series(1, 450) g"),
+         {QDateTime(m_bugun.addDays(-3), QTime(10, 0)), QDateTime(m_bugun.addDays(-3), QTime(11, 0))});
+    const auto temiz = qScopeGuard([this] { Exec(QStringLiteral("delete from TBL_HSTKABUL where REF > 1000")); });
+    auto g = Ekran();
+    g->EditSonProtokol->setText(QStringLiteral("999999"));
+    g->resize(1000, 700);
+    g->show();
+    g->ActionYenileExecute();
+    QCOMPARE(g->QueryG.RecordCount(), TKorQuery::kListPage);
+    QVERIFY(g->QueryG.CanFetchMore());
+    QVERIFY(g->QueryG.TotalsPending());
+    QTRY_VERIFY(!g->LabelProtokolAlt->text().isEmpty());
+    const QString ilk = g->LabelProtokolAlt->text();
+    const int satir = g->QueryG.TotalRows();
+    QVERIFY(satir > 2 * TKorQuery::kListPage);
+    for (int i = 0; i < 10 && g->QueryG.CanFetchMore(); ++i) {
+      g->DBGrid->scrollToBottom();
+      QCoreApplication::processEvents();
+    }
+    QVERIFY(!g->QueryG.CanFetchMore());
+    QCOMPARE(g->QueryG.RecordCount(), satir);
+    // The whole list's own count and sum, and its order: application, follow-up (empty ones
+    // last), key.
+    int takip = 0;
+    double tutar = 0;
+    QSet<int> refs;
+    const auto deger = [&](int r, const char* f) { return g->QueryG.ValueAt(r, g->QueryG.FindField(QLatin1String(f))); };
+    for (int r = 0; r < satir; ++r) {
+      takip += deger(r, "MEDULA_TAKIP_NO").isNull() ? 0 : 1;
+      tutar += deger(r, "MEDULA_ODEME_TUTAR").toDouble();
+      refs << deger(r, "REF").toInt();
+      if (r == 0)
+        continue;
+      const auto oncesi = [&](const char* f) {
+        const QVariant a = deger(r - 1, f), b = deger(r, f);
+        return a.isNull() || b.isNull() ? (a.isNull() == b.isNull() ? 0 : a.isNull() ? 1 : -1)
+                                        : QString::compare(a.toString(), b.toString());
+      };
+      const int b = oncesi("MEDULA_BASVURU_NO"), t = oncesi("MEDULA_TAKIP_NO");
+      QVERIFY(b < 0 || (b == 0 && (t < 0 || (t == 0 && deger(r - 1, "REF").toInt() < deger(r, "REF").toInt()))));
+    }
+    QCOMPARE(refs.size(), satir);
+    const QString butun = QStringLiteral("Takip No: %1 Adt      Ödeme Tutarı: %2")
+                              .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(takip),
+                                   QLocale(QLocale::Turkish, QLocale::Turkey).toString(tutar, 'f', 2));
+    QCOMPARE(ilk, butun);
+    QCOMPARE(g->LabelProtokolAlt->text(), butun);
   }
 
   // ---- registration ---------------------------------------------------------------------
@@ -618,7 +677,7 @@ private Q_SLOTS:
         ekran->ActionHizmetKaydiTopluExecute(ekran->ActionHizmetKaydiToplu);  // the second press
     };
     Kaydet(*g, 201, 203);
-    QVERIFY(prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
+    QVERIFY(prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")));
     QCOMPARE(Istekler().size(), 1);
     QCOMPARE(Durum(2010), 5);
     QCOMPARE(Durum(2011), 5);
@@ -957,7 +1016,7 @@ private Q_SLOTS:
     };
     Kaydet(*ekran, 201, 202);
     QVERIFY(ekran);  // still there under its own loop
-    QCOMPARE(prompter.Messages.count(QStringLiteral("info: İşlem durduruldu!")), 1);
+    QCOMPARE(prompter.Messages.count(QStringLiteral("info: İşlem durduruldu! 1 / 2 kayıt işlendi.")), 1);
     QCOMPARE(Istekler().size(), 1);
     QCOMPARE(Durum(2010), 5);
     QCOMPARE(Durum(2020), 1);

@@ -304,7 +304,7 @@ private Q_SLOTS:
     });
     g->ActionHizmetIptalTopluExecute();
     QCOMPARE(n, 1);
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Hizmet kaydı iptali sona erdi!")});
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")});
     QVERIFY(!g->IslemYapiliyor);
     QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_AKTARIM::text, ',' order by REF) from TBL_HSTKABUL")).toString(), QStringLiteral("0,1,1"));
   }

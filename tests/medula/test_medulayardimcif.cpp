@@ -1,9 +1,11 @@
 // The MEDULA auxiliary service's wire forms and the auxiliary queries screen: its look-up
 // pages, the local doctor and drug updates, the SKRS code lists and the description download.
+#include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
 #include "HttpStandIn.h"
+#include "KorPompa.h"
 #include "MedulaSecurity.h"
 #include "MedulaYardimciF.h"
 #include "SKRSKodlari.h"
@@ -31,6 +33,7 @@
 #include <QAbstractSpinBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace yardimciIslemlerWS;
@@ -533,6 +536,106 @@ private Q_SLOTS:
     }
     // The request reached the memo, its password masked.
     QVERIFY(f->Memo1->toPlainText().contains(QStringLiteral("GÖNDERİLEN XML KODLARI")));
+  }
+
+  void skrsStoppedAsTheUserDoes_data()
+  {
+    QTest::addColumn<int>("yol");         // 0 "Bul" again, 1 the page's close button, 2 Esc, 3 the program's close
+    QTest::addColumn<bool>("saklarken");  // while the rows are stored, else while the answer is read
+    const char* yollar[] = {"Bul yine", "sekme kapatıldı", "Esc", "program kapatıldı"};
+    for (int y = 0; y < 4; ++y)
+      for (bool saklarken : {true, false})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(yollar[y]),
+                                                             saklarken ? QStringLiteral("saklanırken") : QStringLiteral("okunurken"))))
+            << y << saklarken;
+  }
+  // "Bul" on a long list with "Yerel kodları güncelle" ticked, on its page of the main window,
+  // and, once rows are read or stored, "Bul" pressed again, the page's close button, Esc or the
+  // program's close: the run stops, the kept list stays as it was (one transaction, rolled back
+  // whole), the user is told so once, and a page or program closed goes once the run has
+  // returned. "Bul" pressed after it stores the list once.
+  void skrsStoppedAsTheUserDoes()
+  {
+    QFETCH(int, yol);
+    QFETCH(bool, saklarken);
+    const QString sistem = QString::fromLatin1(kSKRSIcd10SistemKodu);
+    Exec(QStringLiteral("delete from TBL_REGISTRY where TIP = 103"));
+    Exec(QStringLiteral("insert into TBL_REGISTRY (REF, TIP, SIRA, KOD, DEGER_STR2, DEGER_STR) values (900, 103, 0, ?, 'ESKI', 'Eski (ESKI)')"),
+         {sistem});
+    constexpr int kKod = 1000;
+    QByteArray rows;
+    for (int i = 0; i < kKod; ++i)
+      rows += "<kodDegeriSatirlari>" + Column("ADI", "Kod " + QByteArray::number(i)) + Column("KODU", "K" + QByteArray::number(i)) +
+              Column("AKTIF", "1") + "</kodDegeriSatirlari>";
+    m_skrs.Answer(QStringLiteral("SistemKodlari"), KodlarCevabi(rows));
+    TFakePrompter p;
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPointer<TFormMedulaYardimciF> f = qobject_cast<TFormMedulaYardimciF*>(w.ShowForm(QStringLiteral("TFormMedulaYardimciF")));
+    QVERIFY(f);
+    CurrentParam.SNet_Skrs3_Service_Url = m_skrs.Url(kSkrsPath);
+    QTabWidget* sayfalar = w.FormControl;
+    const int sayfa = sayfalar->currentIndex();
+    f->PageControl1->setCurrentWidget(f->TabSheetSkrs);
+    QTest::mouseClick(f->CheckSkrsGuncelle, Qt::LeftButton, {}, QPoint(5, f->CheckSkrsGuncelle->height() / 2));
+    QVERIFY(f->CheckSkrsGuncelle->isChecked());
+    p.Messages.clear();  // the main window's own opening words
+
+    // The 202nd row stored, or the 50th read.
+    int saklanan = 0, okunan = 0;
+    bool bozuldu = false;
+    KorPompa::Gozlemci = [&] {
+      if (bozuldu || !f)
+        return;
+      if (saklarken ? (m_dm->TransactionCount == 0 || ++saklanan < 202) : (m_dm->TransactionCount > 0 || ++okunan < 50))
+        return;
+      bozuldu = true;
+      switch (yol) {
+      case 0: QTest::mouseClick(f->ButtonSkrsBul, Qt::LeftButton); break;
+      case 1: QTest::mouseClick(sayfalar->tabBar()->tabButton(sayfa, QTabBar::RightSide), Qt::LeftButton); break;
+      case 2: QTest::keyClick(f->ButtonSkrsBul, Qt::Key_Escape); break;
+      default: w.close(); break;
+      }
+    };
+    const auto sonra = qScopeGuard([] { KorPompa::Gozlemci = {}; });
+    QTest::mouseClick(f->ButtonSkrsBul, Qt::LeftButton);
+    QVERIFY(bozuldu);
+    const auto kept = [&] {
+      return Value(QStringLiteral("select string_agg(SIRA || '|' || DEGER_STR2 || '|' || DEGER_STR, ';' order by SIRA) "
+                                  "from TBL_REGISTRY where TIP = 103 and KOD = ?"),
+                   {sistem})
+          .toString();
+    };
+    QCOMPARE(kept(), QStringLiteral("0|ESKI|Eski (ESKI)"));
+    QStringList beklenen;
+    if (yol == 3)
+      beklenen << QStringLiteral("confirm: Tibrova'tan çıkmak istediğinize emin misiniz?");
+    beklenen << QStringLiteral("info: İşlem durduruldu! Yerel kodlar değiştirilmedi.");
+    QVERIFY2(p.Messages == beklenen, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(m_dm->TransactionCount, 0);
+    if (yol == 0) {
+      QVERIFY(f && f->isVisible());
+      QCOMPARE(f->cxGrid1->rowCount(), 0);
+    } else if (yol == 3) {
+      QTRY_VERIFY(!w.isVisible());
+      QVERIFY(!f);
+      return;
+    } else {
+      QTRY_VERIFY(!f);
+      return;
+    }
+    // Pressed once more, undisturbed: the list is stored once, in order.
+    KorPompa::Gozlemci = {};
+    p.Messages.clear();
+    QTest::mouseClick(f->ButtonSkrsBul, Qt::LeftButton);
+    QCOMPARE(p.Messages, QStringList());
+    QCOMPARE(Value(QStringLiteral("select count(*) || '/' || count(distinct DEGER_STR2) || '/' || count(distinct SIRA) || '/' || max(SIRA) "
+                                  "from TBL_REGISTRY where TIP = 103 and KOD = ?"),
+                   {sistem})
+                 .toString(),
+             QStringLiteral("%1/%1/%1/%2").arg(kKod).arg(kKod - 1));
+    QCOMPARE(f->cxGrid1->rowCount(), kKod);
   }
 
   // The code-system list is asked for when it drops down holding one entry.

@@ -8,6 +8,7 @@
 #include "DemoData.h"
 #include "KorConnection.h"
 #include "MuayeneBilgisi.h"
+#include "Orj.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
@@ -92,7 +93,8 @@ inline TKeys Load(TDM& dm)
 
 // The visit record as the tab sees it: the admission's row and the patient's.
 struct THost {
-  THost(TDM& dm, int admission) : Widget(new QWidget)
+  // The part sits on a screen, as on the admission's: its long actions are that screen's.
+  THost(TDM& dm, int admission) : Widget(new TFormOrj)
   {
     Kabul = dm.CloneQuery(dm.HstKabul, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), admission}});
     Kimlik = dm.CloneQuery(dm.Kimlik, QStringLiteral("REF = :R"), QString(),

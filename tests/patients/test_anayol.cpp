@@ -4,6 +4,7 @@
 // priced services, its debt row and the doctor's share, the cash desk collecting the patient's
 // share, the daily cash report to PDF, and the patient's and the institution's invoices; and
 // the desk's three new-protocol buttons clicked for a patient seen last week.
+#include "KorBars.h"
 #include "TestSql.h"
 #include "BankoF.h"
 #include "CurrentParam.h"
@@ -307,7 +308,7 @@ private slots:
     yaz(d->EditTarih1, kBugun.toString(QStringLiteral("ddMMyyyy")));
     QPushButton* b = nullptr;
     for (QPushButton* x : d->findChildren<QPushButton*>())
-      if (x->text() == dugme && x->isVisible())
+      if (CaptionTemizle(x->text()) == dugme && x->isVisible())
         b = x;
     QVERIFY(b);
     QStringList gunler;
@@ -322,7 +323,7 @@ private slots:
       } else {
         QAbstractButton* t = ActionDugmesi(*f, gecmis == QLatin1String("Devam Et") ? f->ActionDevam : f->ActionDurdur);
         QVERIFY(t);
-        QCOMPARE(t->text(), gecmis);
+        QCOMPARE(CaptionTemizle(t->text()), gecmis);
         QTest::mouseClick(t, Qt::LeftButton);
       }
       if (f->isVisible())

@@ -1,6 +1,7 @@
 // Bulk closing: which admissions are listed and preselected, what ticking refuses, the
 // closing with its transfer rows as the single closing writes them, and a failure that
 // leaves the admissions before it closed and its own untouched.
+#include "KorBars.h"
 #include "CariHesap.h"
 #include "CurrentParam.h"
 #include "DM.h"
@@ -43,7 +44,7 @@ class TestHastaKapatTF : public QObject, TTestSql {
     KutuyaYaz(f.EditIlkTrh, m_bugun.addDays(-3).toString(QStringLiteral("ddMMyyyy")));
     KutuyaYaz(f.EditSonTrh, m_bugun.toString(QStringLiteral("ddMMyyyy")));
     for (QAbstractButton* b : f.findChildren<QAbstractButton*>())
-      if (b->text() == QLatin1String("Bul"))
+      if (CaptionTemizle(b->text()) == QLatin1String("Bul"))
         QTest::mouseClick(b, Qt::LeftButton);
   }
   int Satir(TFormHastaKapatTF& f, int ref)

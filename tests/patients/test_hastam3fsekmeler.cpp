@@ -1,9 +1,11 @@
 // The visit record's other tabs and buttons: the letter counter, copying the old follow-up's
 // texts, the embedded lists' searches, the sessions' jump to a service line, printing an
 // unsaved admission, the physiotherapy report with its save, the closing, the cash desk and
-// the bad input of the SağlıkNet tab.
+// the bad input of the SağlıkNet tab; every tab's keys and Tab round.
+#include "KorBars.h"
 #include "AnaMenuHaklari.h"
 #include "TestSql.h"
+#include "../core/TusDenetimi.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "HastaM3F.h"
@@ -253,6 +255,36 @@ private slots:
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 
+  // Every tab of the visit record as the user meets it on choosing it: each action a key, no
+  // two keys clashing, and Tab round its boxes, lists and buttons (an embedded list, such as
+  // the prescriptions, among them) in reading order. (Alone it has no ribbon: the first day's
+  // walk sees its tabs' letters clear of the main window's.)
+  void everyTabByKeys()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    Exec(QStringLiteral("insert into TBL_RECETE (REF, HSTKABUL_REF, KIMLIK_REF, DOKTOR_REF, RECETE_TARIHI) values "
+                        "(8401, ?, ?, 81, now())"),
+         {kKabul, kHasta});
+    TFakePrompter p;
+    auto f = Ac();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    QStringList kusurlar;
+    for (int i = 0; i < f->PageControlIslem->count(); ++i) {
+      if (!f->PageControlIslem->isTabVisible(i) || !f->PageControlIslem->isTabEnabled(i))
+        continue;
+      const QString ad = TusDenetimi::Ad(f->PageControlIslem->widget(i));
+      f->PageControlIslem->setCurrentIndex(i);
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+      for (const QString& k : TusDenetimi::TusKusurlari(f.get(), f.get(), {}))
+        kusurlar << ad + QStringLiteral(": ") + k;
+      for (const QString& k : TusDenetimi::TabKusurlari(f.get()))
+        kusurlar << ad + QStringLiteral(": ") + k;
+    }
+    QVERIFY2(f->findChild<TFormReceteG*>(QStringLiteral("FormReceteG")), "the prescriptions list is embedded");
+    QVERIFY2(kusurlar.isEmpty(), qPrintable(kusurlar.join(QLatin1Char('\n'))));
+  }
+
   // Both visit screens' "E-Reçeteler" tab lists the admission's own prescriptions (not the
   // patient's others), and a new prescription there belongs to the admission.
   void prescriptionsTab_data()
@@ -406,9 +438,9 @@ private slots:
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         for (QAction* a : menu->actions())
-          tasarimlar << a->text();
+          tasarimlar << CaptionTemizle(a->text());
         for (QAction* a : menu->actions())
-          if (a->text() == QStringLiteral("ÖZEL"))
+          if (CaptionTemizle(a->text()) == QStringLiteral("ÖZEL"))
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
       });
       QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 4, b->height() / 2));

@@ -287,7 +287,7 @@ private slots:
     };
     Dialog(QStringLiteral("100"), QDate(2026, 12, 1));
     g.ActionFaturalaHepsi->trigger();
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: İşlem durduruldu!")});
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: İşlem durduruldu! 1 / 3 protokol faturalandırıldı.")});
     QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 7 and REF <> 9")).toInt(), 1);
     QCOMPARE(g.ActionFaturalaHepsi->text(), QStringLiteral("Hepsini Faturalandır"));
   }
@@ -394,7 +394,7 @@ private slots:
       };
       g.ActionFiyatDuzelt->trigger();
       QCOMPARE(p.Messages, (QStringList{QStringLiteral("confirm: Fiyatları güncellemek istiyor musunuz?"),
-                                        QStringLiteral("warning: İşlem durduruldu!")}));
+                                        QStringLiteral("warning: İşlem durduruldu! 1 satırın fiyatı güncellendi.")}));
       QCOMPARE(satir(32), QStringLiteral("100|200|0|200|10|10|210|210"));
     }
     const int ilk = Scalar(QStringLiteral("select min(AH.REF) from TBL_ALINAN_HIZMET AH join TBL_HSTKABUL HK on "

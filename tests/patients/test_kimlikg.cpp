@@ -1,6 +1,7 @@
 // The patient list: the search while typing, its seven starts-with alternatives with the
 // Turkish letters kept apart, the row limit and Shift, the lower lists following the patient,
 // and the patient picker with its five values.
+#include "KorBars.h"
 #include "TestSql.h"
 #include "../core/ReportFixture.h"
 #include "CurrentParam.h"
@@ -445,7 +446,7 @@ private slots:
     Q_EMIT menu->aboutToShow();
     QStringList items;
     for (QAction* a : menu->actions())
-      items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      items << (a->isSeparator() ? QStringLiteral("-") : CaptionTemizle(a->text()));
     QCOMPARE(items, (QStringList{"ÖZEL KART", "-", "Tasarla"}));
     menu->actions().first()->trigger();
     QCOMPARE(f->SonSecilenRapor, 8701);

@@ -2,6 +2,7 @@
 // statement, an ordinary user's branch), a free condition that cannot write, one patient's
 // card by name as the patient list prints it, both designs rendered to PDF, and the screen
 // walked by keys to its printed list.
+#include "KorBars.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
@@ -236,7 +237,7 @@ private slots:
     OnModal([&](QWidget* m) {
       onizleme = true;
       for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("Yazdır")) {
+        if (CaptionTemizle(b->text()) == QStringLiteral("Yazdır")) {
           QTest::mouseClick(b, Qt::LeftButton);
           break;
         }

@@ -381,13 +381,18 @@ private slots:
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open}), rows);
     QCOMPARE(h.Frame->EditArama->text(), QStringLiteral("TEST"));
 
-    // A second press stops the run.
+    // A second press stops the run, told how far it got.
     init();
     p.Messages.clear();
-    QTimer::singleShot(0, h.Frame, [&h] { h.Frame->ActionHizmetEkleHepsi->trigger(); });
+    int basilan = 0;
+    connect(h.Frame, &TFrameMuayeneBilgisi::SatirlarDegisti, h.Frame, [&h, &basilan] {
+      if (++basilan == 2)
+        QTimer::singleShot(0, h.Frame, [&h] { h.Frame->ActionHizmetEkleHepsi->trigger(); });
+    });
     h.Frame->ActionHizmetEkleHepsi->trigger();
-    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu!"));
-    QVERIFY(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open}) < rows);
+    const int eklenen = Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open});
+    QCOMPARE(eklenen, 2);
+    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu! %1 / %2 kayıt işlendi.").arg(eklenen).arg(rows));
   }
 
   void enterAddsTheCurrentRow()
@@ -555,7 +560,7 @@ private slots:
   }
 
   // "Tümünü Ekle" adds the services confirmed when it started, by key, while the user types
-  // another search; that search runs once the run has ended.
+  // another search: the keys are held back as the screen's others are while it runs.
   void addAllKeepsTheConfirmedRowsWhileTyping_data()
   {
     QTest::addColumn<QString>("yazilan");
@@ -590,11 +595,10 @@ private slots:
     std::sort(onaylanan.begin(), onaylanan.end());
     std::sort(eklenen.begin(), eklenen.end());
     QCOMPARE(eklenen, onaylanan);
-    // The search typed meanwhile is the list now.
-    QCOMPARE(frame->EditArama->text(), yazilan);
-    QCOMPARE(h.IsEmpty(), yazilan == QLatin1String("ZZZZ"));
-    for (int i = 0; i < h.RecordCount(); ++i)
-      QVERIFY(h.ValueAt(i, h.FindField(QStringLiteral("ACK"))).toString().toUpper().contains(yazilan));
+    // What was typed meanwhile was held back with the screen's other keys: the search and its
+    // list stay as they were confirmed.
+    QCOMPARE(frame->EditArama->text(), QStringLiteral("901"));
+    QCOMPARE(h.RecordCount(), onaylanan.size());
   }
 
   // "Toplu Ekle" hands the detail a priced, unposted line and the physiotherapy groups of

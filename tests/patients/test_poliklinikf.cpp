@@ -2,6 +2,7 @@
 // the age and the lab columns of the patient, the reused queue instance, the epikriz copy,
 // and its services tab (priced by the admission's price type) and drugs (no price, a
 // consumption line); bad input is refused with the field named.
+#include "KorBars.h"
 #include "TestSql.h"
 #include "CiziliMetin.h"
 #include "../core/ReportFixture.h"
@@ -728,7 +729,7 @@ private slots:
     Q_EMIT menu->aboutToShow();
     QStringList items;
     for (QAction* a : menu->actions())
-      items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      items << (a->isSeparator() ? QStringLiteral("-") : CaptionTemizle(a->text()));
     // The preview stored the program's own original beside the two.
     QCOMPARE(items, (QStringList{"BAŞKA", "BENİM EPİKRİZ", "Orijinal Tasarım (#401)", "-", "Tasarımı Değiştir"}));
     onizleme();

@@ -126,6 +126,9 @@ bool adminHas(const QString& database)
 // no connections, because a database is copied only while nobody is connected to it.
 QString schemaTemplate()
 {
+  // The program that started this one hands its own copy over (see SchemaAsTemplate).
+  if (const QString given = qEnvironmentVariable("TIBROVA_TEST_SABLON"); !given.isEmpty())
+    return given;
   const QString name = QStringLiteral("t_sema_%1").arg(QString::fromLatin1(
       QCryptographicHash::hash(MemoDBScript().toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
   const QString lock = QStringLiteral("pg_advisory_lock(hashtext('tibrova test schema'))");
@@ -265,4 +268,42 @@ bool TTestDatabase::IsOrdinaryOwner(const QString& connectString, QString* why)
 qint64 TTestDatabase::SchemaCreationMs()
 {
   return g_schemaMs;
+}
+
+QString TTestDatabase::SchemaAsTemplate()
+{
+  const QString cs = ConnectStringWithSchema();
+  if (cs.isEmpty())
+    return QString();
+  const QString name = baseName() + QStringLiteral("_schema");
+  // A copy is made only while nobody is connected: the process's own sessions end first.
+  for (const QString& c : QSqlDatabase::connectionNames())
+    if (c != QLatin1String("tibrova_test_admin"))
+      QSqlDatabase::database(c, false).close();
+  if (!adminExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'").arg(name)) ||
+      !adminExec(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name)))
+    return QString();
+  return name;
+}
+
+void TTestDatabase::DropOf(qint64 Pid)
+{
+  QString exe = QFileInfo(QCoreApplication::applicationFilePath()).baseName().toLower();
+  exe.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+  const QString base = QStringLiteral("t_%1_%2").arg(exe.left(40)).arg(Pid);
+  // Its own database, its copy of the schema and the extra ones it made (base_suffix).
+  if (!adminExec(QStringLiteral("SELECT 1")))
+    return;
+  QStringList names;
+  {
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("tibrova_test_admin"), false));
+    q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR starts_with(datname, ?)"));
+    q.addBindValue(base);
+    q.addBindValue(base + QLatin1Char('_'));
+    if (q.exec())
+      while (q.next())
+        names << q.value(0).toString();
+  }
+  for (const QString& n : std::as_const(names))
+    adminExec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(n));
 }

@@ -24,6 +24,14 @@ public:
   static bool OrdinaryLogin();
   // On the connection: its login is such a role and owns the database (false with a word why).
   static bool IsOrdinaryOwner(const QString& connectString, QString* why);
+  // The database ConnectStringWithSchema() made, as a template of its own: this process's
+  // connections to it are gone, and it admits none. A program this one starts with
+  // TIBROVA_TEST_SABLON set to the name gets a copy of it there instead (the long actions'
+  // walk: the demonstration centre loaded once, a copy for each row's program).
+  static QString SchemaAsTemplate();
+  // The databases a program of this run with that process id made, dropped (one that crashed
+  // left them behind).
+  static void DropOf(qint64 Pid);
   static void Drop();
   // The connect strings of every database this program made so far (the first, the schema
   // copy, the extras), in the order made.

@@ -2,6 +2,7 @@
 // What the key walks of the screens share: the user's window made the active one, a box typed
 // over, the button of an action, a pop-up menu's item taken with the keys.
 #include "FakeUser.h"
+#include "KorBars.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -50,15 +51,59 @@ inline void MenudenSec(const QString& Metin, const std::function<void()>& Once =
   QTimer::singleShot(0, [Metin, Once] {
     auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY2(m, qPrintable(Metin));
-    for (int i = 0; i < 40 && !(m->activeAction() && m->activeAction()->text() == Metin); ++i)
+    // The item by its caption, whatever letter it is given.
+    const auto bu = [&Metin](const QAction* a) { return a && CaptionTemizle(a->text()) == CaptionTemizle(Metin); };
+    for (int i = 0; i < 40 && !bu(m->activeAction()); ++i)
       QTest::keyClick(m, Qt::Key_Down);
-    if (!m->activeAction() || m->activeAction()->text() != Metin) {
+    if (!bu(m->activeAction())) {
       m->close();  // a walk that misses its item fails, and does not hang in the menu's loop
       QFAIL(qPrintable(QStringLiteral("Menüde yok: ") + Metin));
     }
     if (Once)
       Once();
     QTest::keyClick(m, Qt::Key_Return);
+  });
+}
+
+// The letter a caption underlines, as typed (empty when it has none).
+inline QString MenuHarfi(const QString& Metin)
+{
+  for (int i = 0; i + 1 < Metin.size(); ++i)
+    if (Metin[i] == QLatin1Char('&')) {
+      if (Metin[i + 1] != QLatin1Char('&'))
+        return Metin.mid(i + 1, 1);
+      ++i;
+    }
+  return {};
+}
+
+// The item of the pop-up menu that opens next, taken by its letter as the user does; the
+// letter is the item's alone in its menu. Once runs just before the letter.
+inline void HarfleSec(const QString& Metin, const std::function<void()>& Once = {})
+{
+  QTimer::singleShot(0, [Metin, Once] {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY2(m, qPrintable(Metin));
+    QAction* bu = nullptr;
+    for (QAction* a : m->actions())
+      if (a->isVisible() && CaptionTemizle(a->text()) == CaptionTemizle(Metin))
+        bu = a;
+    const QString harf = bu ? MenuHarfi(bu->text()) : QString();
+    int ayni = 0;
+    for (QAction* a : m->actions())
+      ayni += a->isVisible() && !harf.isEmpty() && QKeySequence::mnemonic(a->text()) == QKeySequence::mnemonic(bu->text());
+    if (harf.isEmpty() || ayni != 1) {
+      QStringList var;
+      for (QAction* a : m->actions())
+        if (a->isVisible() && !a->isSeparator())
+          var << a->text();
+      m->close();
+      QFAIL(qPrintable(QStringLiteral("Menüde kendi harfiyle yok: ") + Metin + QStringLiteral(" (") + var.join(QLatin1String(", ")) +
+                       QLatin1Char(')')));
+    }
+    if (Once)
+      Once();
+    QTest::sendKeyEvent(QTest::Click, m, Qt::Key_unknown, harf, Qt::NoModifier);
   });
 }
 

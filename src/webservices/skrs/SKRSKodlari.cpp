@@ -62,12 +62,12 @@ QString SKRSHataMetni(const hata& Hata)
          Hata.yerelHataAciklamasi();
 }
 
-TSKRSSonucList SKRSSonucCevir(const kodDegerleriResponse& Cevap, const std::function<void()>& processEvents)
+TSKRSSonucList SKRSSonucCevir(const kodDegerleriResponse& Cevap, const std::function<void()>& SatirBasi)
 {
   TSKRSSonucList sonuc;
   for (int i = 0; i < Cevap.kodDegerleriCount(); ++i) {
-    if (processEvents)
-      processEvents();
+    if (SatirBasi)
+      SatirBasi();
     const kodDegeriSatiri* satir = Cevap.kodDegerleri(i);
     TDegerList degerler;
     const int kolonlar = satir ? satir->kodDegeriKolonuCount() : 0;
@@ -158,7 +158,7 @@ TSKRSSonucList TSKRSIstemci::SKRSKodGetir(const QString& SistemKodu)
     return {};
   if (cevap->hata())
     throw EKorError(SKRSHataMetni(*cevap->hata()));
-  return SKRSSonucCevir(*cevap, [] { QCoreApplication::processEvents(); });
+  return SKRSSonucCevir(*cevap, SatirBasi);
 }
 
 std::unique_ptr<wsskrsSistemlerResponse> TSKRSIstemci::Sistemler()
@@ -167,11 +167,13 @@ std::unique_ptr<wsskrsSistemlerResponse> TSKRSIstemci::Sistemler()
   return servis->Sistemler();
 }
 
-TSKRSSonucList SKRSKodlariGetir(const QString& SistemKodu, const std::function<void(const QString& text)>& Memo)
+TSKRSSonucList SKRSKodlariGetir(const QString& SistemKodu, const std::function<void(const QString& text)>& Memo,
+                                const std::function<void()>& SatirBasi)
 {
   if (DM)
     ParametreYukle(DM->AppConnection, CurrentParam);
   TSKRSIstemci istemci;
   istemci.Memo = Memo;
+  istemci.SatirBasi = SatirBasi;
   return istemci.SKRSKodGetir(SistemKodu);
 }

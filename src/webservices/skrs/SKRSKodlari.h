@@ -38,9 +38,10 @@ QString SKRSKodSutunu(const QString& SistemKodu);
 // The service's error as the user reads it.
 QString SKRSHataMetni(const WSSKRSSistemler::hata& Hata);
 // The answer as a table: column names from the first row, each row's values by position.
-// processEvents runs once per row, so that a long list keeps the window painting.
+// SatirBasi runs before each row: the calling screen lets its events through there (inside its
+// batch guard) and may end the conversion by raising (a stop): no part of the list comes back.
 TSKRSSonucList SKRSSonucCevir(const WSSKRSSistemler::kodDegerleriResponse& Cevap,
-                              const std::function<void()>& processEvents = {});
+                              const std::function<void()>& SatirBasi = {});
 
 // The SKRS client: its SOAP component, the envelope writer of its before-execute hook and the
 // log of both directions under "SKRS_LOG". Credentials and address come from the settings
@@ -55,6 +56,8 @@ public:
   Soap::TSoapClient& HTTPRIO_SKRS() { return *m_client; }
   // The auxiliary screen's output memo receives the request log as well.
   std::function<void(const QString& text)> Memo;
+  // Runs before each row of an answer is converted (SKRSSonucCevir).
+  std::function<void()> SatirBasi;
 
   // The code system and date of the request being sent (xsd:dateTime text).
   QString SKRSSistemKod;
@@ -76,6 +79,8 @@ private:
 
 // For callers without a client of their own: reloads the program settings from the database
 // first, so that the current SağlıkNet credentials and address are used. Memo, when given,
-// receives the request log as the auxiliary screen's memo does.
+// receives the request log as the auxiliary screen's memo does; SatirBasi runs before each row
+// of the answer is converted (SKRSSonucCevir).
 TSKRSSonucList SKRSKodlariGetir(const QString& SistemKodu,
-                                const std::function<void(const QString& text)>& Memo = {});
+                                const std::function<void(const QString& text)>& Memo = {},
+                                const std::function<void()>& SatirBasi = {});
