@@ -9,6 +9,7 @@
 #include "KurumFaturaF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestRows.h"
 #include "TestSql.h"
 
 #include <QAction>
@@ -186,7 +187,7 @@ private slots:
     Hizmet(501, 1, 0, 0);
     Kabul(502, 11, QStringLiteral("2026-02-12"));
     Hizmet(502, 1, 90, 90);
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000001', 7, 502)"));
+    TestRows::Invoice(*m_dm, 7, 502, {{QStringLiteral("REF"), 900}, {QStringLiteral("FISNO"), QStringLiteral("00000001")}});
     TFakePrompter p;
     TFormFaturalandirToplu f;
     Ac(f);
@@ -250,7 +251,7 @@ private slots:
   {
     QFETCH(QString, numara);
     QFETCH(QString, mesaj);
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000003', 7, 999)"));
+    TestRows::Invoice(*m_dm, 7, 999, {{QStringLiteral("REF"), 900}, {QStringLiteral("FISNO"), QStringLiteral("00000003")}});
     Kabul(500, 11, QStringLiteral("2026-02-10"));
     Hizmet(500, 1, 40, 40);
     TFakePrompter p;
