@@ -48,7 +48,6 @@ class test_takipbulg : public QObject, TTestSql {
   Q_OBJECT
   TSoapStandIn m_standIn;
 
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormTakipBulG> Ekran()
   {
@@ -225,7 +224,7 @@ private Q_SLOTS:
     g->ActionDogrudanSil3->trigger();
     QVERIFY(p.Messages.contains(QStringLiteral("confirm: KAYITLI1 nolu takibi SGK sisteminden silmek istiyor musunuz?")));
     QCOMPARE(p.Last(), mesaj);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_TAKIP_NO is null and MEDULA_BASVURU_NO is null "
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_TAKIP_NO is null and MEDULA_BASVURU_NO is null "
                                   "and MEDULA_PROV_TRH is null and MEDULA_AKTARIM is null")).toInt(),
              temizlenen);
   }

@@ -40,7 +40,7 @@ class TestRaporF : public QObject, TTestSql {
   Q_OBJECT
   int Count(const QString& table, const QString& where = QStringLiteral("1 = 1"))
   {
-    return Value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
+    return TTestSql::Count(QStringLiteral("%1 WHERE %2").arg(table, where));
   }
   // (REF, SIRA, ICD_REF) of a report's diagnoses in stored order.
   QList<QVariantList> Tanilar(int rapor)

@@ -10,8 +10,6 @@
 
 namespace DiyabetTestVerisi {
 
-inline QVariant Deger(TDM& dm, const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p); }
-
 // Two doctors (the second with a branch longer than the list keeps) and two drugs.
 inline void Tanimlar(TDM& dm)
 {

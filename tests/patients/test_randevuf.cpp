@@ -60,7 +60,7 @@ class TestRandevuF : public QObject, TTestSql {
 
   int Count(const QString& where, const QVariantList& p = {})
   {
-    return Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RANDEVU WHERE ") + where, p).toInt();
+    return TTestSql::Count(QStringLiteral("TBL_RANDEVU WHERE ") + where, p);
   }
   QStringList Saatler(TFormRandevuF& f)
   {
