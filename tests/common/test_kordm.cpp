@@ -26,6 +26,15 @@ class TestKorDM : public QObject {
 
   void exec(const QString& sql) { dm.RunSQL(sql); }
   int count(const QString& table) { return dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+  void insert(int r) { dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (?)"), {r}); }
+  QList<int> refs()
+  {
+    QList<int> have;
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_T ORDER BY REF"));
+    while (q.next())
+      have << q.value(0).toInt();
+    return have;
+  }
 
 private Q_SLOTS:
   void initTestCase()
@@ -101,7 +110,6 @@ private Q_SLOTS:
     QFETCH(bool, outerCommits);
     QFETCH(QStringList, statements);
     QFETCH(QList<int>, stored);
-    auto insert = [this](int r) { dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (?)"), {r}); };
     dm.StartTransaction();
     insert(1);
     dm.StartTransaction();
@@ -111,11 +119,7 @@ private Q_SLOTS:
     QCOMPARE(int(dm.TransactionCount), 0);
     trace.removeIf([](const QString& s) { return s.startsWith(QLatin1String("INSERT")); });
     QCOMPARE(trace, statements);
-    QList<int> have;
-    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_T ORDER BY REF"));
-    while (q.next())
-      have << q.value(0).toInt();
-    QCOMPARE(have, stored);
+    QCOMPARE(refs(), stored);
   }
 
   void commitAfterFailedStatementRaises()
@@ -387,7 +391,6 @@ private Q_SLOTS:
   // scope) is undone alone, and the outer one still commits.
   void transactionObjectNests()
   {
-    auto insert = [this](int r) { dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (?)"), {r}); };
     {
       TKorTransaction outer(dm);
       insert(1);
@@ -427,7 +430,6 @@ private Q_SLOTS:
   // goes on. A second commit raises and never closes the caller's level.
   void transactionObjectReportsItsCommit()
   {
-    auto insert = [this](int r) { dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (?)"), {r}); };
     {
       TKorTransaction outer(dm);
       insert(1);
@@ -451,11 +453,7 @@ private Q_SLOTS:
       outer.Commit();
     }
     QCOMPARE(int(dm.TransactionCount), 0);
-    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_T ORDER BY REF"));
-    QList<int> have;
-    while (q.next())
-      have << q.value(0).toInt();
-    QCOMPARE(have, (QList<int>{1, 3}));
+    QCOMPARE(refs(), (QList<int>{1, 3}));
 
     // The outermost commit of an aborted transaction is refused, and nothing is stored.
     exec(QStringLiteral("DELETE FROM TBL_T"));
