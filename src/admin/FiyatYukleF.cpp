@@ -507,7 +507,7 @@ void TFormFiyatYukleF::ActionYukleExecute()
   bool durdur = false;
   TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionYukle);
   // One transaction for the whole list: a failing or stopped row leaves the prices as they were.
-  m_dm->StartTransaction();
+  TKorTransaction islem(*m_dm);
   try {
     const int cKod = column("KODU"), cAdi = column("ISLEM_ADI"), cFiyat = column("FIYAT");
     for (int r = 0; r < m_veri->rowCount(); ++r) {
@@ -528,12 +528,9 @@ void TFormFiyatYukleF::ActionYukleExecute()
         throw EKorError(QStringLiteral("%1. satırın fiyatı okunamadı: \"%2\"").arg(r + 1).arg(f.toString()));
       FiyatYaz(hizmet, tarih, tur, fiyat);
     }
-    m_dm->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    try {
-      m_dm->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
+    islem.Rollback();
     if (dynamic_cast<const EKorDurduruldu*>(&e)) {
       toplu.KendiSoyler();
       Log(kFiyatYukleDurduruldu);
@@ -570,7 +567,7 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
       c.OnAfterExecute = {};
     }
   } kancalar{*m_client};
-  bool inTransaction = false;
+  std::optional<TKorTransaction> islem;
   try {
     const int tesis = CurrentParam.M3_Tesis_Kodu;
     auto svc = yardimciIslemlerWS::GetYardimciIslemler(false, CurrentParam.M3_YardimciIslemlerWS, m_client.get());
@@ -593,8 +590,7 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
     const int n = cevap->sutKodlariCount();
     Log(QStringLiteral("*** BULUNAN SUT KODLARI (%1 Adet) ***").arg(n));
     Log(QString());
-    m_dm->StartTransaction();
-    inTransaction = true;
+    islem.emplace(*m_dm);
     for (int i = 0; i < n; ++i) {
       OlaylariIsle();
       if (durdur)
@@ -608,16 +604,12 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
       const int hizmet = HizmetBulEkle(s->sutKodu().trimmed(), s->adi().trimmed(), s->turu());
       FiyatYaz(hizmet, tarih, tur, s->fiyat());
     }
-    m_dm->CommitTransaction();
-    inTransaction = false;
+    islem->Commit();
     Log(QStringLiteral("*** SUT KODU LİSTESİ SONU ***"));
     Log(QString());
   } catch (const EKorError& e) {
-    if (inTransaction)
-      try {
-        m_dm->RollbackTransaction();
-      } catch (const EKorError&) {
-      }
+    if (islem)
+      islem->Rollback();
     if (dynamic_cast<const EKorDurduruldu*>(&e)) {
       toplu.KendiSoyler();
       Log(kFiyatYukleDurduruldu);

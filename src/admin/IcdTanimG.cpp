@@ -163,7 +163,7 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
   QStringList eklenmeyen;
   int eklenmeyenSayisi = 0;
   const int kEklenmeyenSiniri = 20;  // rows named one by one; the rest counted
-  Dm()->StartTransaction();
+  TKorTransaction islem(*Dm());
   try {
     QString dosya = CurrentParam.ProgDir + QStringLiteral("ICD10.XLS");
     if (!QFile::exists(dosya))
@@ -218,12 +218,9 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
       }
       mevcut.insert(kod);
     }
-    Dm()->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    try {
-      Dm()->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
+    islem.Rollback();
     Prompter().Info(QStringLiteral("İşlem bitti!"));
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);
     Prompter().Error(db ? db->UserMessage() : KorUserMessage(e));

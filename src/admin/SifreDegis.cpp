@@ -156,7 +156,7 @@ bool TFormSifreDegis::BtnKaydetClick()
   TKorConnection& cnn = m_dm->AppConnection;
   bool ownRole = false, sameName = false;
   QString role;
-  m_dm->StartTransaction();
+  TKorTransaction islem(*m_dm);
   try {
     // Only the role this connection logged in as, and only when it is the user's own: named
     // as the user, and opened with the old password just typed (one password for both), as
@@ -175,9 +175,9 @@ bool TFormSifreDegis::BtnKaydetClick()
       cnn.Exec(QStringLiteral("ALTER ROLE ") + QuotedRole(role) + QStringLiteral(" PASSWORD ") +
                KorSqlQuoted(cnn.PasswordVerifier(role, yeni)));
     }
-    m_dm->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    m_dm->RollbackTransaction();
+    islem.Rollback();
     Prompter().Error(KorUserMessage(e), kHata);
     return false;
   }

@@ -396,7 +396,7 @@ void TFormTanilarG::ActionIcdEkleExecute(QObject* Sender)
   // 3.-4. The row and the admission's lists are stored together or not at all.
   auto* f = static_cast<TFormTanilarF*>(FormF);
   f->HstKabulRef = HstKabulRef;
-  dm->StartTransaction();
+  TKorTransaction islem(*dm);
   int yeni = -1;
   try {
     f->YeniKayitAc();
@@ -406,15 +406,15 @@ void TFormTanilarG::ActionIcdEkleExecute(QObject* Sender)
     const QVariant b = ComboBirincil->currentData(KorValueRole);
     f->QueryF.FieldByName(QStringLiteral("BIRINCIL")).SetValue(b.isNull() || !b.isValid() ? QVariant(0) : b);
     if (!f->ActionKaydetExecute()) {  // it has said why
-      GeriAl(dm);
+      islem.Rollback();
       return;
     }
     yeni = f->SonKayitRef;
     KapatAc(true);
     ListeleriYaz();
-    dm->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    GeriAl(dm);
+    islem.Rollback();
     try {
       KapatAc(true);
     } catch (const EKorError&) {

@@ -148,18 +148,9 @@ void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, co
 
 void TekIslemde(TKorDM& dm, const std::function<void()>& work)
 {
-  dm.StartTransaction();
-  try {
-    work();
-    dm.CommitTransaction();
-  } catch (...) {
-    try {
-      dm.RollbackTransaction();
-    } catch (...) {
-      // the failure that brought us here is the one to show
-    }
-    throw;
-  }
+  TKorTransaction islem(dm);
+  work();
+  islem.Commit();
 }
 
 QString SifreKutusuMetni(const QString& Saklanan)

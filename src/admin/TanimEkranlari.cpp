@@ -376,7 +376,7 @@ void TFormTahlilGrupG::RefOnar(TDM& dm)
   c.ForgetTableInfo(kTahlilGrup);
   if (!c.TableInfo(kTahlilGrup).Exists() || c.TableInfo(kTahlilGrup).IndexOf(QStringLiteral("REF")) >= 0)
     return;
-  dm.StartTransaction();
+  TKorTransaction islem(dm);
   try {
     c.Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM ADD REF integer NULL"));
     // The rows are numbered 1, 2, 3 … in the order the table reads them.
@@ -385,9 +385,9 @@ void TFormTahlilGrupG::RefOnar(TDM& dm)
                           "WHERE TBL_TAHLIL_GRUP_TANIM.ctid = n.SATIR"));
     c.Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM ALTER COLUMN REF SET NOT NULL"));
     c.Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM ADD CONSTRAINT TBL_TAHLIL_GRUP_TANIM_pk PRIMARY KEY (REF)"));
-    dm.CommitTransaction();
+    islem.Commit();
   } catch (...) {
-    dm.RollbackTransaction();
+    islem.Rollback();
     c.ForgetTableInfo(kTahlilGrup);
     throw;
   }

@@ -245,14 +245,6 @@ void NumaraVer(TFormQueryF* F)
   F->QueryF.FieldByName(QStringLiteral("KOD")).SetValue(AltiHaneliNumara(ref));
 }
 
-void GeriAl(TKorDM* Dm)
-{
-  try {
-    Dm->RollbackTransaction();
-  } catch (const EKorError&) {
-  }
-}
-
 bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is)
 {
   try {

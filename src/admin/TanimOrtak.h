@@ -80,9 +80,6 @@ QString AltiHaneliNumara(int Ref);
 // "Numara Ver": on a new row only, the next key of the table becomes the row's key and,
 // written with six digits, its code (KOD).
 void NumaraVer(TFormQueryF* F);
-// Rolls back one nested level after a failure; a failure of the rollback itself is not the
-// one to report.
-void GeriAl(TKorDM* Dm);
 // Runs Is at a nested transaction level of its own: committed when it ends, rolled back and
 // its error shown when it fails (false then).
 bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is);

@@ -129,7 +129,7 @@ void TFormCHIslemG::ActionKayitSilExecute()
   // All selected rows at one level: the rule deletes the rows derived from each (KAYNAK_TIP
   // 2); a failure keeps every one of them.
   TDM* dm = Dm();
-  dm->StartTransaction();
+  TKorTransaction islem(*dm);
   try {
     for (int ref : keys) {
       TKorQuery q;
@@ -137,9 +137,9 @@ void TFormCHIslemG::ActionKayitSilExecute()
       if (q.RecordCount() == 1)
         q.Delete();
     }
-    dm->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    GeriAl(dm);
+    islem.Rollback();
     Prompter().Error(QStringLiteral("Kayıt silinemedi!\r\r") + KorUserMessage(e));
   }
   KapatAc(true, -1);

@@ -703,7 +703,7 @@ bool TFormFaturaF::ActionKaydetExecute()
   QVariantList baslik;
   for (int i = 0; i < QueryF.FieldCount(); ++i)
     baslik << QueryF.Fields(i).Value();
-  m_tdm->StartTransaction();
+  TKorTransaction islem(*m_tdm);
   int ref = 0;
   try {
     ref = yeni ? m_tdm->GetREF(QStringLiteral("TBL_FATURA")) : QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
@@ -754,12 +754,9 @@ bool TFormFaturaF::ActionKaydetExecute()
     const QString numara = FaturaOrtak::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref);
     if ((yeni || numara != saklanmis) && FaturaOrtak::FisNoKullanilmis(*m_tdm, tur, numara, ref))
       throw EKorError(FaturaOrtak::FisNoKullanilmisMetni(yazilan, numara));
-    m_tdm->CommitTransaction();
+    islem.Commit();
   } catch (const std::exception& e) {
-    try {
-      m_tdm->RollbackTransaction();
-    } catch (...) {
-    }
+    islem.Rollback();
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);
     // The commit's answer was lost: the new invoice's key tells on the new session.
     const bool bilinmiyor = yeni && db && KorOutcomeUnknown(*db);

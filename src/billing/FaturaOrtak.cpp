@@ -270,7 +270,7 @@ int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWi
   int basilan = 0;
   for (const int ref : Refler) {
     const QString fisNo = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
-    Dm.StartTransaction();
+    TKorTransaction islem(Dm);
     try {
       QSqlQuery q = Dm.AppConnection.Exec(QStringLiteral("SELECT COALESCE(YAZDIR, 0), TIPI FROM TBL_FATURA WHERE REF = ?"), {ref});
       if (!q.next())
@@ -313,11 +313,11 @@ int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWi
       // The counter offers the number after this invoice's last sheet; kind 8 has none.
       if (sayacli)
         Dm.FisSayacYukselt(fisturuFatura, tipi.toInt(), n + qMax(sayfa, 1) - 1);
-      Dm.CommitTransaction();
+      islem.Commit();
       n += sayfa;
       ++basilan;
     } catch (const std::exception& e) {
-      Dm.RollbackTransaction();
+      islem.Rollback();
       Prompter().Error(QStringLiteral("%1 numaralı fatura yazdırılamadı!\n%2").arg(fisNo, KorUserMessage(e)));
       break;
     }

@@ -235,23 +235,20 @@ bool TFormFaturalandirToplu::Button2Click()
   TTopluIslem toplu(this, [this] { m_durdur = true; }, Button2);
   toplu.KendiSoyler();
   int yazilan = 0;
-  m_dm->StartTransaction();
+  TKorTransaction islem(*m_dm);
   try {
     yazilan = Faturalandir(alt, unvan, fisNo);
     if (yazilan > 0)
-      m_dm->CommitTransaction();
+      islem.Commit();
     else
-      m_dm->RollbackTransaction();
+      islem.Rollback();
   } catch (const TDurduruldu&) {
-    m_dm->RollbackTransaction();
+    islem.Rollback();
     bitti();
     Prompter().Warning(QStringLiteral("İşlem durduruldu! Fatura kesilmedi."));
     return false;
   } catch (const EKorError& e) {
-    try {
-      m_dm->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
+    islem.Rollback();
     bitti();
     Prompter().Error(KorUserMessage(e));
     return false;

@@ -1123,7 +1123,7 @@ QString TFormKurumFaturaF::Kaydet()
   const QDate tarih = EditTarih->date();
   QString numara = yazilan;
   int kayitRef = 0;  // the header's key, looked for should the commit's answer be lost
-  DM->StartTransaction();
+  TKorTransaction islem(*DM);
   try {
     auto h = DM->CloneQuery(DM->Fatura, QStringLiteral("REF = :R"), QString(),
                             {{QStringLiteral("R"), Degisiklik == 1 ? FaturaRef : -1}});
@@ -1226,17 +1226,14 @@ QString TFormKurumFaturaF::Kaydet()
     // may meet one typed by hand on another invoice, a typed one may have been stored meanwhile.
     if (numara != EskiFisNo && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
       throw TMesaj{FaturaOrtak::FisNoKullanilmisMetni(yazilan, numara)};
-    DM->CommitTransaction();
+    islem.Commit();
     if (Degisiklik != 1)
       FaturaRef = fisRef.toInt();
   } catch (const TMesaj&) {
-    DM->RollbackTransaction();
+    islem.Rollback();
     throw;
   } catch (const std::exception& e) {
-    try {
-      DM->RollbackTransaction();
-    } catch (...) {
-    }
+    islem.Rollback();
     // The commit's answer was lost: the new invoice's key tells on the new session. Not
     // stored, or not known, what was typed stays on the screen.
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);

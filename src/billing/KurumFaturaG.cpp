@@ -500,12 +500,12 @@ void TFormKurumFaturaG::ActionKayitSilExecute()
   }
   if (!Prompter().Confirm(QStringLiteral("Faturayı iptal etmek istediğinize emin misiniz?")))
     return;
-  m_dm->StartTransaction();
+  TKorTransaction islem(*m_dm);
   try {
     m_dm->KayitSil(m_dm->Fatura, QStringLiteral("REF = %1").arg(ref));
-    m_dm->CommitTransaction();
+    islem.Commit();
   } catch (const std::exception&) {
-    m_dm->RollbackTransaction();
+    islem.Rollback();
     Prompter().Error(QStringLiteral("Silme işleminde hata oluştu !!"));
     return;
   }

@@ -971,33 +971,28 @@ void TFormMedula2G::OdemeDurumKontrol()
       throw EKorError(Medula::SonucHataMesaji(c->sonucKodu(), c->sonucMesaji()));
     }
     const int durum = Sayi(c->durum(), -1);
-    Dm()->StartTransaction();
-    try {
-      if (durum >= 1 && durum <= 5)
-        for (int i = 0; i < c->islemBilgileriCount(); ++i) {
-          const IslemFiyatBilgisiDVO* b = c->islemBilgileri(i);
-          const int satir = Sayi(b->hizmetSunucuRefNo(), 0);
-          // The amount MEDULA pays is the institution's whole share, through the line's rule.
-          AlinanHizmetKurumPayiYaz(*Dm(), satir, b->tutar(),
-                                   {QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_DURUM"), QStringLiteral("MEDULA_MESAJ")},
-                                   {KorSigmali(kSiraNoAdi, b->islemSiraNo(), 20), durum, QString()});
-          LogYaz(On(satir) + QStringLiteral("  HATASIZ KAYIT BUT:") + b->islemButKodu() + QStringLiteral("  TUTAR:") + Tutar(b->tutar()));
-        }
-      if (durum < 0)
-        throw EKorError(QStringLiteral("Ödeme durumu bir sayı değil: ") + c->durum());
-      QStringList alanlar{QStringLiteral("MEDULA_ODEME_DURUM"), QStringLiteral("MEDULA_ODEME_MESAJ"), QStringLiteral("MEDULA_ODEME_TUTAR"),
-                          QStringLiteral("MEDULA_FATURA_TESLIM_NO")};
-      QVariantList degerler{durum, c->sonucMesaji().left(200), c->toplamTutar(), KorSigmali(kTeslimNoAdi, c->faturaTeslimNo(), 20)};
-      if (QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).AsInteger() != 1 || QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).IsNull()) {
-        alanlar << QStringLiteral("MEDULA_AKTARIM") << QStringLiteral("MEDULA_AKTARIM_TRH");
-        degerler << 1 << QDateTime(Dm()->ServerDate().date(), QTime(0, 0));
+    TKorTransaction islem(*Dm());
+    if (durum >= 1 && durum <= 5)
+      for (int i = 0; i < c->islemBilgileriCount(); ++i) {
+        const IslemFiyatBilgisiDVO* b = c->islemBilgileri(i);
+        const int satir = Sayi(b->hizmetSunucuRefNo(), 0);
+        // The amount MEDULA pays is the institution's whole share, through the line's rule.
+        AlinanHizmetKurumPayiYaz(*Dm(), satir, b->tutar(),
+                                 {QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_DURUM"), QStringLiteral("MEDULA_MESAJ")},
+                                 {KorSigmali(kSiraNoAdi, b->islemSiraNo(), 20), durum, QString()});
+        LogYaz(On(satir) + QStringLiteral("  HATASIZ KAYIT BUT:") + b->islemButKodu() + QStringLiteral("  TUTAR:") + Tutar(b->tutar()));
       }
-      ProtokolGuncelle(ref, alanlar, degerler);
-      Dm()->CommitTransaction();
-    } catch (...) {
-      Dm()->RollbackTransaction();
-      throw;
+    if (durum < 0)
+      throw EKorError(QStringLiteral("Ödeme durumu bir sayı değil: ") + c->durum());
+    QStringList alanlar{QStringLiteral("MEDULA_ODEME_DURUM"), QStringLiteral("MEDULA_ODEME_MESAJ"), QStringLiteral("MEDULA_ODEME_TUTAR"),
+                        QStringLiteral("MEDULA_FATURA_TESLIM_NO")};
+    QVariantList degerler{durum, c->sonucMesaji().left(200), c->toplamTutar(), KorSigmali(kTeslimNoAdi, c->faturaTeslimNo(), 20)};
+    if (QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).AsInteger() != 1 || QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).IsNull()) {
+      alanlar << QStringLiteral("MEDULA_AKTARIM") << QStringLiteral("MEDULA_AKTARIM_TRH");
+      degerler << 1 << QDateTime(Dm()->ServerDate().date(), QTime(0, 0));
     }
+    ProtokolGuncelle(ref, alanlar, degerler);
+    islem.Commit();
   } catch (const EKorError& e) {
     LogYaz(onEk + KorUserMessage(e));
   } catch (const std::exception& e) {
@@ -1089,17 +1084,12 @@ void TFormMedula2G::IcmalFaturalandir(QDate FaturaTrh, const QString& FaturaNo)
         }
         throw EKorError(Medula::SonucHataMesaji(c->sonucKodu(), c->sonucMesaji()));
       }
-      Dm()->StartTransaction();
-      try {
-        Dm()->KayitGuncelle2(Dm()->HstKabul, QStringLiteral("MEDULA_TAKIP_NO = ANY (?::text[])"), {TextArray(numaralar)},
-                             {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_NO"),
-                              QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_DURUM")},
-                             {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo, KorSigmali(kTeslimNoAdi, c->faturaTeslimNo(), 20), 3});
-        Dm()->CommitTransaction();
-      } catch (...) {
-        Dm()->RollbackTransaction();
-        throw;
-      }
+      TKorTransaction islem(*Dm());
+      Dm()->KayitGuncelle2(Dm()->HstKabul, QStringLiteral("MEDULA_TAKIP_NO = ANY (?::text[])"), {TextArray(numaralar)},
+                           {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_NO"),
+                            QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_DURUM")},
+                           {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo, KorSigmali(kTeslimNoAdi, c->faturaTeslimNo(), 20), 3});
+      islem.Commit();
       LogYaz(kSifirRef + QStringLiteral("  ") + c->sonucMesaji() + QStringLiteral("  Toplam fatura tutarı: ") +
              Tutar(c->hesaplananTutar()));
     }

@@ -713,7 +713,7 @@ bool TFormThkKapa::KapamaBtnClick()
 
   int kapatilan = 0;
   int n = 0;
-  m_dm->StartTransaction();
+  TKorTransaction islem(*m_dm);
   try {
     n = KapamaNo(*m_dm, true);  // another desk may have closed meanwhile
     m_dm->AppConnection.ExecCount(
@@ -745,12 +745,9 @@ bool TFormThkKapa::KapamaBtnClick()
     u.finish();
     if (kapatilan != g.Adet || qAbs(toplam - g.Toplam) > 0.005)
       throw EKorError(QStringLiteral("Grubun faturaları listelendikten sonra değişmiş; liste yenilendi, tekrar deneyiniz."));
-    m_dm->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    try {
-      m_dm->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
+    islem.Rollback();
     Prompter().Error(QStringLiteral("Hata oluştu. İşlem durduruldu\n\nOluşan hata:\n") + KorUserMessage(e));
     GruplariAc();
     return false;
@@ -775,16 +772,13 @@ bool TFormThkKapa::KapIptBtnClick()
   const QString sil = QStringLiteral("DELETE FROM TBL_TAHAK WHERE REF = ?");
   const QString ac = QStringLiteral("UPDATE TBL_FATURA SET ODEME = 0, AK = 0, KAPANO = 0 WHERE KAPANO = ?");
   MemoHata->setPlainText(sil + QLatin1Char('\n') + ac + QStringLiteral("\n(") + QString::number(ref) + QLatin1Char(')'));
-  m_dm->StartTransaction();
+  TKorTransaction islem(*m_dm);
   try {
     m_dm->AppConnection.ExecCount(sil, {ref});
     m_dm->AppConnection.ExecCount(ac, {ref});
-    m_dm->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    try {
-      m_dm->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
+    islem.Rollback();
     MemoHata->appendPlainText(KorUserMessage(e));
     Prompter().Error(QStringLiteral("İşlem durduruldu.. Hata oluştu.."), QStringLiteral("HATA"));
     return false;

@@ -180,7 +180,7 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* ka
     *kayiptan = false;
   TFisIstegi fisler;
   QList<int> satirlar;
-  dm.StartTransaction();
+  TKorTransaction islem(dm);
   try {
     const QDateTime simdi = dm.ServerNow();
     const TDurum d = Oku(dm, istek, true);
@@ -214,9 +214,9 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* ka
     // The numbers last, one per row in the order written, taken by the commit itself: the
     // counter is held only inside it, and a save refused before takes none.
     fisler = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);
-    dm.FisIstegiCommit(fisler);
+    dm.FisIstegiCommit(islem, fisler);
   } catch (const EDatabaseError& e) {
-    dm.RollbackTransaction();
+    islem.Rollback();
     if (!KorOutcomeUnknown(e))
       throw;
     // The commit was sent and its answer lost: the rows' keys tell on the new session.
@@ -228,9 +228,6 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* ka
     if (kayiptan)
       *kayiptan = true;
     return k.Numaralar();
-  } catch (...) {
-    dm.RollbackTransaction();
-    throw;
   }
   // Committed: whatever the read-back of the numbers meets, the rows are stored.
   try {

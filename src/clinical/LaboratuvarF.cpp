@@ -1046,17 +1046,12 @@ void TFormLaboratuvarF::ActionAltDegerSecExecute()
                            QStringLiteral("CIHAZ_DURUM"), QStringLiteral("CIHAZ_POS")};
   const QVariant kimlik = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
   try {
-    dm->StartTransaction();
-    try {
-      for (const TTanim& t : std::as_const(eklenecek))
-        dm->KayitEkle(dm->Alinan_Lab, fields,
-                      {QVariant(), line, kimlik, hizmet, t.ref, QString(), 0, QString(), t.ack, 0, t.grup, 0, QVariant(),
-                       QVariant(), QVariant()});
-      dm->CommitTransaction();
-    } catch (...) {
-      dm->RollbackTransaction();
-      throw;
-    }
+    TKorTransaction islem(*dm);
+    for (const TTanim& t : std::as_const(eklenecek))
+      dm->KayitEkle(dm->Alinan_Lab, fields,
+                    {QVariant(), line, kimlik, hizmet, t.ref, QString(), 0, QString(), t.ack, 0, t.grup, 0, QVariant(),
+                     QVariant(), QVariant()});
+    islem.Commit();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

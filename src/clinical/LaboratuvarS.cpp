@@ -510,7 +510,7 @@ bool TFormLaboratuvarS::Sec()
   // The line's request as stored now: a line chosen again reuses the request it got. Two
   // desks choosing lines of one admission at once take turns on the admission's row, so the
   // second one finds the first one's request and joins it.
-  DM->StartTransaction();
+  TKorTransaction islem(*DM);
   try {
     c.Exec(QStringLiteral("select REF from TBL_HSTKABUL where REF = ? for update"), {kabul}).finish();
     const QVariant istem = c.Scalar(QStringLiteral("select LAB_REF from TBL_ALINAN_HIZMET where REF = ?"), {satir});
@@ -533,9 +533,9 @@ bool TFormLaboratuvarS::Sec()
     TahlilAc();
     if (QTahlil.IsEmpty())
       AltTahlilleriOlustur();
-    DM->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    DM->RollbackTransaction();
+    islem.Rollback();
     LabRef = 0;
     QTahlil.Close();
     Prompter().Error(HataMetni(e));
@@ -647,23 +647,18 @@ bool TFormLaboratuvarS::Kaydet()
       QTahlil.Post();
     }
     TKorConnection& c = DM->AppConnection;
-    DM->StartTransaction();
-    try {
-      // An empty text is not a missing value: "" is bound as text, never as NULL.
-      const QVariant bos = QString(QLatin1String(""));
-      c.Exec(QStringLiteral("update TBL_ALINAN_LAB set ACK = ? where LAB_REF = ? and ACK is null and BARKOD is null"),
-             {bos, LabRef});
-      c.Exec(QStringLiteral("delete from TBL_ALINAN_LAB where LAB_REF = ? and ACK = ? and SONUC = ? and BARKOD is null"),
-             {LabRef, bos, bos});
-      if (aralikli)
-        c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ?, ACK = ?, LAB_DURUM = 1 "
-                              "where HIZMET_SINIF = 1 and LAB_REF = ?"),
-               {LabRef, MemoAck->toPlainText(), LabRef});
-      DM->CommitTransaction();
-    } catch (...) {
-      DM->RollbackTransaction();
-      throw;
-    }
+    TKorTransaction islem(*DM);
+    // An empty text is not a missing value: "" is bound as text, never as NULL.
+    const QVariant bos = QString(QLatin1String(""));
+    c.Exec(QStringLiteral("update TBL_ALINAN_LAB set ACK = ? where LAB_REF = ? and ACK is null and BARKOD is null"),
+           {bos, LabRef});
+    c.Exec(QStringLiteral("delete from TBL_ALINAN_LAB where LAB_REF = ? and ACK = ? and SONUC = ? and BARKOD is null"),
+           {LabRef, bos, bos});
+    if (aralikli)
+      c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ?, ACK = ?, LAB_DURUM = 1 "
+                            "where HIZMET_SINIF = 1 and LAB_REF = ?"),
+             {LabRef, MemoAck->toPlainText(), LabRef});
+    islem.Commit();
     TahlilAc(simdiki);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));

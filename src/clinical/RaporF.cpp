@@ -1439,16 +1439,16 @@ bool TFormRaporF::ActionKaydetExecute()
   // typed (a new report still new) and the lists as they were.
   TDM& dm = *DM;
   int kayitRef = 0;
-  dm.StartTransaction();
+  TKorTransaction islem(dm);
   try {
     kayitRef = SatiriAyriYaz(dm, dm.Rapor, QueryF, SonKayitRef, [this](TKorQuery& rapor) {
       rapor.FieldByName(QStringLiteral("RAPOR_TURU")).SetValue(QueryF.FieldByName(QStringLiteral("TIP")).Value());
     });
     for (TListe l : {Doktor, Icd, Teshis, Ilac, IlacTeshis, EtkinMadde, Protez})
       ListeKaydet(l, kayitRef);
-    dm.CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    GeriAl(&dm);
+    islem.Rollback();
     Prompter().Error(QStringLiteral("Kayıt sırasında hata oluştu!\r\r") + HataMetni(e));
     return false;
   }

@@ -743,17 +743,12 @@ void TRaporMedula::ERaporGonder()
     const QString detay = QStringLiteral("RAPOR_REF = ") + QString::number(ref);
     TDM& dm = *g.Dm();
     // The report and its detail rows change together or not at all.
-    dm.StartTransaction();
-    try {
-      Guncelle(dm.Rapor, kosul, {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {1, takipNo}, no);
-      for (const TKorTable* t : {&dm.Rapor_Icd, &dm.Rapor_Doktor, &dm.Rapor_Ilac, &dm.Rapor_Teshis, &dm.Rapor_IlacTeshis,
-                                 &dm.Rapor_EtkinMadde, &dm.Rapor_Protez})
-        Guncelle(*t, detay, {QStringLiteral("MEDULA_DURUM")}, {5}, no);
-      dm.CommitTransaction();
-    } catch (const EKorError&) {
-      dm.RollbackTransaction();
-      throw;
-    }
+    TKorTransaction islem(dm);
+    Guncelle(dm.Rapor, kosul, {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {1, takipNo}, no);
+    for (const TKorTable* t : {&dm.Rapor_Icd, &dm.Rapor_Doktor, &dm.Rapor_Ilac, &dm.Rapor_Teshis, &dm.Rapor_IlacTeshis,
+                               &dm.Rapor_EtkinMadde, &dm.Rapor_Protez})
+      Guncelle(*t, detay, {QStringLiteral("MEDULA_DURUM")}, {5}, no);
+    islem.Commit();
     Uyari(cevap);
     g.KapatAc(true);
   }

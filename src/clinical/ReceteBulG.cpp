@@ -323,15 +323,10 @@ void TFormReceteBulG::ActionMeduladanSilExecute()
     SonucKontrol(ReceteMedula::Sayi64(cevap->sonucKodu()), cevap->sonucKodu(), cevap->sonucMesaji());
     // MEDULA no longer holds it: the local prescriptions with that number are not sent.
     TDM& dm = *DM;
-    dm.StartTransaction();
-    try {
-      dm.UpdateWithRules(dm.Recete, QStringLiteral("ERECETE_NO = :NO"), {{QStringLiteral("NO"), no}},
-                         {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {0, QString()});
-      dm.CommitTransaction();
-    } catch (...) {
-      GeriAl(&dm);
-      throw;
-    }
+    TKorTransaction islem(dm);
+    dm.UpdateWithRules(dm.Recete, QStringLiteral("ERECETE_NO = :NO"), {{QStringLiteral("NO"), no}},
+                       {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {0, QString()});
+    islem.Commit();
     Prompter().Info(ReceteBulGS("Reçete meduladan silindi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));

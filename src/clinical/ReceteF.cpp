@@ -1010,7 +1010,7 @@ bool TFormReceteF::ActionKaydetExecute()
   std::vector<QVariant> onceki;  // the new row as typed, for a save that fails
   bool gosterildi = false;
   TKorDM& dm = *Dm();
-  dm.StartTransaction();
+  TKorTransaction islem(dm);
   try {
     QueryFSrc->StoreEdits();
     m_ilacLink->StoreEdits();
@@ -1033,10 +1033,10 @@ bool TFormReceteF::ActionKaydetExecute()
     gosterildi = true;  // the base save shows its own failure
     if (!TFormQueryF::ActionKaydetExecute())
       throw EKorError(QString());
-    dm.CommitTransaction();
+    islem.Commit();
     return true;
   } catch (const EKorError& e) {
-    GeriAl(&dm);
+    islem.Rollback();
     if (!gosterildi || !e.Message().isEmpty())
       Prompter().Error(HataMetni(e));
     // Nothing was stored: a new prescription goes back to a new row with what was typed.

@@ -484,16 +484,12 @@ void TFormReceteG::MedulaSonrasiYaz(const QString& MedulaNo, const std::function
 void TFormReceteG::KabulSonrasiYaz(const std::function<QString(const QString&)>& Mesaj, const std::function<void(TDM&)>& Yaz)
 {
   TDM& dm = *Dm();
-  dm.StartTransaction();
+  TKorTransaction islem(dm);
   try {
     Yaz(dm);
-    dm.CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    try {
-      dm.RollbackTransaction();
-    } catch (const EKorError&) {
-      // what the service holds is the message to give
-    }
+    islem.Rollback();  // what the service holds is the message to give
     throw EKorError(Mesaj(KorUserMessage(e)));
   }
 }

@@ -279,29 +279,21 @@ bool TFormTahlilBarkodF::BarkodUret()
   bool ok = true;
   try {
     QTahlil.CheckBrowseMode();
-    dm.StartTransaction();
-    try {
-      for (int r = 0; r < QTahlil.RecordCount(); ++r) {
-        QTahlil.SetRecNo(r);
-        if (QTahlil.FieldByName(QStringLiteral("SEC")).AsInteger() != 1)
-          continue;
-        QTahlil.Edit();
-        QTahlil.FieldByName(QStringLiteral("BARKOD")).SetValue(barkod);
-        QTahlil.FieldByName(QStringLiteral("CIHAZ_POS")).SetValue(poz.isEmpty() ? QVariant() : QVariant(poz));
-        QTahlil.FieldByName(QStringLiteral("CIHAZ_DURUM")).SetValue(1);
-        QTahlil.Post();
-        dm.KayitGuncelle(*altDeger, QStringLiteral("REF = ") + QString::number(QTahlil.FieldByName(QStringLiteral("REF")).AsInteger()),
-                         {QStringLiteral("BARKOD"), QStringLiteral("CIHAZ_DURUM"), QStringLiteral("CIHAZ_POS")},
-                         {barkod, 1, poz.isEmpty() ? QVariant() : QVariant(poz)});
-      }
-      dm.CommitTransaction();
-    } catch (...) {
-      try {
-        dm.RollbackTransaction();
-      } catch (const EKorError&) {
-      }
-      throw;
+    TKorTransaction islem(dm);
+    for (int r = 0; r < QTahlil.RecordCount(); ++r) {
+      QTahlil.SetRecNo(r);
+      if (QTahlil.FieldByName(QStringLiteral("SEC")).AsInteger() != 1)
+        continue;
+      QTahlil.Edit();
+      QTahlil.FieldByName(QStringLiteral("BARKOD")).SetValue(barkod);
+      QTahlil.FieldByName(QStringLiteral("CIHAZ_POS")).SetValue(poz.isEmpty() ? QVariant() : QVariant(poz));
+      QTahlil.FieldByName(QStringLiteral("CIHAZ_DURUM")).SetValue(1);
+      QTahlil.Post();
+      dm.KayitGuncelle(*altDeger, QStringLiteral("REF = ") + QString::number(QTahlil.FieldByName(QStringLiteral("REF")).AsInteger()),
+                       {QStringLiteral("BARKOD"), QStringLiteral("CIHAZ_DURUM"), QStringLiteral("CIHAZ_POS")},
+                       {barkod, 1, poz.isEmpty() ? QVariant() : QVariant(poz)});
     }
+    islem.Commit();
   } catch (const EKorError& e) {
     // Nothing of this press is stored: the user is told, and the grid shows what is.
     ok = false;

@@ -245,6 +245,32 @@ void TKorDM::RollbackTransaction()
   --TransactionCount;
 }
 
+TKorTransaction::TKorTransaction(TKorDM& Dm) : m_dm(Dm)
+{
+  m_dm.StartTransaction();
+  m_open = true;
+}
+
+void TKorTransaction::Commit()
+{
+  if (!m_open)
+    throw EKorError(QStringLiteral("Bu işlem (transaction) zaten kapatılmış; ikinci kez kaydedilemez."));
+  m_dm.CommitTransaction();
+  m_open = false;
+}
+
+void TKorTransaction::Rollback() noexcept
+{
+  if (!m_open)
+    return;
+  m_open = false;
+  try {
+    m_dm.RollbackTransaction();
+  } catch (...) {
+    // the failure that ended the level is the one the caller reports
+  }
+}
+
 bool TKorDM::DuplicateKeyError()
 {
   const EDatabaseError* e = AppConnection.LastError();
@@ -254,7 +280,7 @@ bool TKorDM::DuplicateKeyError()
 void TKorDM::SafePost(const TKorQuery& OrjTable, TKorDataSet& ADataSet)
 {
   for (int attempt = 1;; ++attempt) {
-    StartTransaction();
+    TKorTransaction islem(*this);
     const int outerSave = m_saveLevel;
     m_saveLevel = TransactionCount;
     const auto restore = qScopeGuard([&] { m_saveLevel = outerSave; });
@@ -272,17 +298,13 @@ void TKorDM::SafePost(const TKorQuery& OrjTable, TKorDataSet& ADataSet)
       }
       ADataSet.Post();
       m_saveLevel = outerSave;
-      CommitTransaction();
+      islem.Commit();
       return;
     } catch (const EDatabaseError&) {
       m_saveLevel = outerSave;
-      RollbackTransaction();
+      islem.Rollback();
       if (!DuplicateKeyError() || attempt >= SafePostAttempts)
         throw;
-    } catch (...) {
-      m_saveLevel = outerSave;
-      RollbackTransaction();
-      throw;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 struct TSQLServerProperties {
   QString MachineName = QStringLiteral("UNKNOWN");
@@ -185,4 +186,29 @@ private:
   QDateTime m_serverClock;  // the server's time when last read
   qint64 m_suspendAtRead = 0;  // SuspendClockMs then
   qint64 m_wallAtRead = 0;     // WallClockMs then
+};
+
+// One level of the application connection's nested transaction, held by a scope: begun when
+// made (BEGIN, or a savepoint inside a caller's level), kept by Commit(), rolled back when the
+// scope is left without it (an exception, an early return). A failed commit raises and leaves
+// the level open, so that the scope's end rolls it back. The rollback at the end never raises:
+// the failure that left the scope is the one to show, and a level lost with the server is
+// counted off all the same. Rollback() undoes the level at once, for a caller that tells the
+// user or reads rows again only after the undo. Once the level has ended, Rollback() does
+// nothing and Commit() raises: a second commit by hand would have closed the caller's level.
+// A level taken only on some paths is held as a std::optional of it.
+class TKorTransaction {
+public:
+  explicit TKorTransaction(TKorDM& Dm);
+  ~TKorTransaction() { Rollback(); }
+  TKorTransaction(const TKorTransaction&) = delete;
+  TKorTransaction& operator=(const TKorTransaction&) = delete;
+
+  void Commit();
+  void Rollback() noexcept;
+  bool Open() const { return m_open; }
+
+private:
+  TKorDM& m_dm;
+  bool m_open = false;
 };

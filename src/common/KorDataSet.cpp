@@ -21,6 +21,31 @@
 // Row storage: one typed vector per column and one byte arena per text column, so a
 // row costs little more than its values.
 namespace {
+
+// A cache of the thread's own, made on its first use and freed as the thread ends; none once
+// it has ended (a caller then frees or unmaps what it holds itself).
+template <class T>
+T* ThreadCache()
+{
+  static thread_local T* cache = nullptr;
+  static thread_local bool gone = false;
+  struct Owner {
+    T*& cache;
+    bool& gone;
+    ~Owner()
+    {
+      delete cache;
+      cache = nullptr;
+      gone = true;
+    }
+  };
+  if (!cache && !gone) {
+    static thread_local Owner owner{cache, gone};
+    cache = new T;
+  }
+  return cache;
+}
+
 enum class Kind { I32, I64, F64, DateTime, Bytes, Text };
 
 Kind kindOf(TFieldType t)
@@ -98,26 +123,7 @@ public:
 private:
   // The thread's cache; none once the thread is ending (a dataset that goes after it, such as
   // one of a static object, frees its blocks itself).
-  static TBlockCache* Here()
-  {
-    static thread_local TBlockCache* cache = nullptr;
-    static thread_local bool gone = false;
-    struct Owner {
-      TBlockCache*& cache;
-      bool& gone;
-      ~Owner()
-      {
-        delete cache;
-        cache = nullptr;
-        gone = true;
-      }
-    };
-    if (!cache && !gone) {
-      static thread_local Owner owner{cache, gone};
-      cache = new TBlockCache;
-    }
-    return cache;
-  }
+  static TBlockCache* Here() { return ThreadCache<TBlockCache>(); }
   // The full blocks: 4,096 values of 4 or 8 bytes, and 64 KiB of text.
   static int sizeClass(size_t bytes)
   {
@@ -220,26 +226,7 @@ private:
 
   private:
     // As the block cache's: none once the thread is ending.
-    static TRegionCache* Here()
-    {
-      static thread_local TRegionCache* cache = nullptr;
-      static thread_local bool gone = false;
-      struct Owner {
-        TRegionCache*& cache;
-        bool& gone;
-        ~Owner()
-        {
-          delete cache;
-          cache = nullptr;
-          gone = true;
-        }
-      };
-      if (!cache && !gone) {
-        static thread_local Owner owner{cache, gone};
-        cache = new TRegionCache;
-      }
-      return cache;
-    }
+    static TRegionCache* Here() { return ThreadCache<TRegionCache>(); }
     std::vector<char*> m_free;
   };
 

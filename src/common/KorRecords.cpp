@@ -36,19 +36,10 @@ std::vector<std::pair<QString, QVariant>> Columns(const QStringList& SahaListesi
 template <class F>
 auto AtOwnLevel(TKorDM& dm, F&& work)
 {
-  dm.StartTransaction();
-  try {
-    auto result = work();
-    dm.CommitTransaction();
-    return result;
-  } catch (...) {
-    try {
-      dm.RollbackTransaction();
-    } catch (...) {
-      // the original failure is the one the caller must see
-    }
-    throw;
-  }
+  TKorTransaction islem(dm);
+  auto result = work();
+  islem.Commit();
+  return result;
 }
 
 bool Excluded(const QStringList& list, const QString& name)

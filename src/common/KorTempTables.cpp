@@ -107,16 +107,10 @@ bool TKorDM::EmptyTable(TKorQuery& Tablo)
   try {
     Tablo.Close();
     // At a level of its own, so that a refusal does not spoil a caller's transaction.
-    StartTransaction();
-    try {
+    {
+      TKorTransaction islem(*this);
       AppConnection.ExecCount(QStringLiteral("DELETE FROM ") + SqlTableName(Tablo.TableName()));
-      CommitTransaction();
-    } catch (...) {
-      try {
-        RollbackTransaction();
-      } catch (...) {
-      }
-      throw;
+      islem.Commit();
     }
     Tablo.Open();
     return true;

@@ -184,46 +184,41 @@ int HareketYaz(TDM& DM, const THareket& h) { return Yaz(DM, h, HareketIsareti(h.
 
 double KapanisTransferi(TDM& DM, int HstKabulRef)
 {
-  DM.StartTransaction();
-  try {
-    // The row lock makes a second desk closing the same admission wait here, and then
-    // find the balance already moved.
-    QSqlQuery k = DM.AppConnection.Exec(
-        QStringLiteral("SELECT COALESCE(BIRIM_REF, 0) FROM TBL_HSTKABUL WHERE REF = ? FOR UPDATE"), {HstKabulRef});
-    const int birim = k.next() ? k.value(0).toInt() : 0;
-    k.finish();
-    double tutar = 0;
-    if (birim > 0) {
-      tutar = HastaKabulBakiye(DM, HstKabulRef).Bakiye;
-      if (tutar > 0) {
-        THareket borc;
-        borc.Tip = 0;
-        borc.CariRef = HstKabulRef;
-        borc.Ack1 = QStringLiteral("Borcun kuruma transferi");
-        borc.OdemeTurRef = -1;
-        // Type 0 counts among the debts: written as a credit of the amount, it clears the
-        // patient's balance.
-        const int ilk = Yaz(DM, borc, -tutar);
+  TKorTransaction islem(DM);
+  // The row lock makes a second desk closing the same admission wait here, and then
+  // find the balance already moved.
+  QSqlQuery k = DM.AppConnection.Exec(
+      QStringLiteral("SELECT COALESCE(BIRIM_REF, 0) FROM TBL_HSTKABUL WHERE REF = ? FOR UPDATE"), {HstKabulRef});
+  const int birim = k.next() ? k.value(0).toInt() : 0;
+  k.finish();
+  double tutar = 0;
+  if (birim > 0) {
+    tutar = HastaKabulBakiye(DM, HstKabulRef).Bakiye;
+    if (tutar > 0) {
+      THareket borc;
+      borc.Tip = 0;
+      borc.CariRef = HstKabulRef;
+      borc.Ack1 = QStringLiteral("Borcun kuruma transferi");
+      borc.OdemeTurRef = -1;
+      // Type 0 counts among the debts: written as a credit of the amount, it clears the
+      // patient's balance.
+      const int ilk = Yaz(DM, borc, -tutar);
 
-        THareket kurum;
-        kurum.Tip = 40;
-        kurum.CariRef = birim;
-        kurum.Tutar = tutar;
-        kurum.KaynakTip = 2;
-        kurum.KaynakRef = ilk;
-        kurum.Ack1 = QStringLiteral("Hasta borcunun kurum hesabına aktarılması (%1)").arg(HstKabulRef);
-        kurum.OdemeTurRef = -1;
-        HareketYaz(DM, kurum);
-      } else {
-        tutar = 0;
-      }
+      THareket kurum;
+      kurum.Tip = 40;
+      kurum.CariRef = birim;
+      kurum.Tutar = tutar;
+      kurum.KaynakTip = 2;
+      kurum.KaynakRef = ilk;
+      kurum.Ack1 = QStringLiteral("Hasta borcunun kurum hesabına aktarılması (%1)").arg(HstKabulRef);
+      kurum.OdemeTurRef = -1;
+      HareketYaz(DM, kurum);
+    } else {
+      tutar = 0;
     }
-    DM.CommitTransaction();
-    return tutar;
-  } catch (...) {
-    DM.RollbackTransaction();
-    throw;
   }
+  islem.Commit();
+  return tutar;
 }
 
 }  // namespace CariHesap

@@ -290,20 +290,15 @@ int TDM::UpdateWhere(const QString& table, const QString& assignments, const QSt
 
 int TDM::DeleteWithRules(const TKorTable& tmpl, const QString& condition, const TParams& params)
 {
-  StartTransaction();
-  try {
-    auto q = CloneQuery(tmpl, condition, QString(), params);
-    const int n = q->RecordCount();
-    while (!q->IsEmpty()) {
-      q->First();
-      q->Delete();
-    }
-    CommitTransaction();
-    return n;
-  } catch (...) {
-    RollbackTransaction();
-    throw;
+  TKorTransaction islem(*this);
+  auto q = CloneQuery(tmpl, condition, QString(), params);
+  const int n = q->RecordCount();
+  while (!q->IsEmpty()) {
+    q->First();
+    q->Delete();
   }
+  islem.Commit();
+  return n;
 }
 
 int TDM::UpdateWithRules(const TKorTable& tmpl, const QString& condition, const TParams& params,
@@ -320,23 +315,18 @@ int TDM::UpdateWithRules(TKorDataSet& q, const QStringList& fields, const QVaria
   const int n = q.RecordCount();
   if (n == 0)
     return 0;
-  StartTransaction();
-  try {
-    q.First();
-    while (!q.Eof()) {
-      q.Edit();
-      for (int i = 0; i < fields.size() && i < values.size(); ++i)
-        if (!fields[i].isEmpty())
-          q.FieldByName(fields[i]).SetValue(values[i]);
-      q.Post();
-      q.Next();
-    }
-    CommitTransaction();
-    return n;
-  } catch (...) {
-    RollbackTransaction();
-    throw;
+  TKorTransaction islem(*this);
+  q.First();
+  while (!q.Eof()) {
+    q.Edit();
+    for (int i = 0; i < fields.size() && i < values.size(); ++i)
+      if (!fields[i].isEmpty())
+        q.FieldByName(fields[i]).SetValue(values[i]);
+    q.Post();
+    q.Next();
   }
+  islem.Commit();
+  return n;
 }
 
 void TDM::GiveKey(TKorDataSet& ds, const QString& table)
@@ -385,19 +375,14 @@ void TDM::CascadeDelete(TKorDataSet& ds, const QString& table, bool parentFirst,
                         const std::function<void(qint64 key)>& cascade)
 {
   const qint64 key = KeyOf(ds);
-  StartTransaction();
-  try {
-    // The parent leaves in the same level as its dependants: a refusal further down,
-    // or a reference the server will not let go, keeps every row as it was. The
-    // dataset's own delete afterwards finds nothing left to remove.
-    if (parentFirst)
-      AppConnection.ExecCount(QStringLiteral("DELETE FROM %1 WHERE REF = ?").arg(table), {key});
-    cascade(key);
-    if (!parentFirst)
-      AppConnection.ExecCount(QStringLiteral("DELETE FROM %1 WHERE REF = ?").arg(table), {key});
-    CommitTransaction();
-  } catch (...) {
-    RollbackTransaction();
-    throw;
-  }
+  TKorTransaction islem(*this);
+  // The parent leaves in the same level as its dependants: a refusal further down,
+  // or a reference the server will not let go, keeps every row as it was. The
+  // dataset's own delete afterwards finds nothing left to remove.
+  if (parentFirst)
+    AppConnection.ExecCount(QStringLiteral("DELETE FROM %1 WHERE REF = ?").arg(table), {key});
+  cascade(key);
+  if (!parentFirst)
+    AppConnection.ExecCount(QStringLiteral("DELETE FROM %1 WHERE REF = ?").arg(table), {key});
+  islem.Commit();
 }

@@ -231,9 +231,9 @@ public:
   // this workstation. Inside a caller's transaction, whose commit is not the save's, FisYaz
   // takes them at once. The save commits with FisIstegiCommit and reads them with FisNumaralari.
   TFisIstegi FisIste(TFisTuru FisTuru, int FTuru, const QString& Tablo, const QString& Alan, const QList<int>& Refler);
-  // CommitTransaction of a save that made a request. A row of the request gone by then fails
+  // The commit of a save's level that made a request. A row of the request gone by then fails
   // the commit as FisYaz fails, and no number is taken.
-  void FisIstegiCommit(const TFisIstegi& Istek);
+  void FisIstegiCommit(TKorTransaction& Islem, const TFisIstegi& Istek);
   // After the commit: the numbers the request's rows hold, in its order (one statement).
   QStringList FisNumaralari(const TFisIstegi& Istek);
   // After a save's commit whose answer was lost (KorOutcomeUnknown), once the caller has

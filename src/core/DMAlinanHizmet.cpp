@@ -346,28 +346,19 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     bool lineWritten = false;
     // The rule's own level, closed by the rule alone: a lost session leaves it counted, void,
     // and only this rollback counts it off.
-    bool levelOpen = false;
+    std::optional<TKorTransaction> islem;
     try {
-      if (ownLevel) {
-        StartTransaction();
-        levelOpen = true;
-      }
+      if (ownLevel)
+        islem.emplace(*this);
       L.WriteRecord();
       lineWritten = true;
       postMoney();
-      if (ownLevel) {
-        CommitTransaction();
-        levelOpen = false;
-      }
+      if (islem)
+        islem->Commit();
       return;
     } catch (const std::exception& e) {
-      if (levelOpen) {
-        try {
-          RollbackTransaction();
-        } catch (...) {
-          // the failure that brought us here is the one that counts
-        }
-      }
+      if (islem)
+        islem->Rollback();
       const auto* db = dynamic_cast<const EDatabaseError*>(&e);
       // Another workstation took a movement's key in between (or the two waited on each
       // other): the line and its money are written again with fresh keys. Within a safe

@@ -198,32 +198,27 @@ void TDM::FisSayacKilitle(TFisTuru FisTuru, int FTuru)
 void TDM::FisSayacYukselt(TFisTuru FisTuru, int FTuru, qint64 Numara)
 {
   const QString column = SayacSutunu(FisTuru, FTuru);
-  StartTransaction();
-  try {
-    QSqlQuery q = FisAlinan(AppConnection, QStringLiteral("SELECT tibrova_fis_kilitle(?), EXISTS (SELECT 1 FROM TBL_FISSAYAC)"),
-                            {column});
-    const bool found = q.next();
-    bool ok = false;
-    qint64 son = found ? q.value(0).toString().trimmed().toLongLong(&ok) : 0;
-    const bool hasRow = found && q.value(1).toBool();
-    q.finish();
-    if (!ok || son < 0)
-      son = 0;
-    if (son < Numara) {
-      if (!hasRow) {
-        AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), {QVariant::fromValue<int>(0x54424653)});
-        if (AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt() == 0)
-          AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (?)"),
-                                  {GetREF(QStringLiteral("TBL_FISSAYAC"))});
-      }
-      AppConnection.ExecCount(QStringLiteral("UPDATE TBL_FISSAYAC_ALINAN SET NUMARA = ? WHERE SAYAC = ?"),
-                              {QStringLiteral("%1").arg(Numara, 8, 10, QLatin1Char('0')), column});
+  TKorTransaction islem(*this);
+  QSqlQuery q = FisAlinan(AppConnection, QStringLiteral("SELECT tibrova_fis_kilitle(?), EXISTS (SELECT 1 FROM TBL_FISSAYAC)"),
+                          {column});
+  const bool found = q.next();
+  bool ok = false;
+  qint64 son = found ? q.value(0).toString().trimmed().toLongLong(&ok) : 0;
+  const bool hasRow = found && q.value(1).toBool();
+  q.finish();
+  if (!ok || son < 0)
+    son = 0;
+  if (son < Numara) {
+    if (!hasRow) {
+      AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), {QVariant::fromValue<int>(0x54424653)});
+      if (AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt() == 0)
+        AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (?)"),
+                                {GetREF(QStringLiteral("TBL_FISSAYAC"))});
     }
-    CommitTransaction();
-  } catch (...) {
-    RollbackTransaction();
-    throw;
+    AppConnection.ExecCount(QStringLiteral("UPDATE TBL_FISSAYAC_ALINAN SET NUMARA = ? WHERE SAYAC = ?"),
+                            {QStringLiteral("%1").arg(Numara, 8, 10, QLatin1Char('0')), column});
   }
+  islem.Commit();
 }
 
 QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
@@ -288,10 +283,10 @@ TFisIstegi TDM::FisIste(TFisTuru FisTuru, int FTuru, const QString& Tablo, const
   return istek;
 }
 
-void TDM::FisIstegiCommit(const TFisIstegi& Istek)
+void TDM::FisIstegiCommit(TKorTransaction& Islem, const TFisIstegi& Istek)
 {
   try {
-    CommitTransaction();
+    Islem.Commit();
   } catch (const EDatabaseError& e) {
     if (Istek.Committe && e.SqlState() == IstekKayitYok)
       throw KayitYok(Istek.Tablo);

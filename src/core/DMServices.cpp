@@ -259,39 +259,34 @@ void TDM::VemSabitGuncelle(const QString& VemKodTuru, const QStringList& Satirla
     if (!list->isEmpty() && list->size() < Satirlar.size())
       throw EKorError(QStringLiteral("%1 sabitleri için değer listesi açıklama listesinden kısa.").arg(VemKodTuru));
   // One list is rewritten whole or not at all.
-  StartTransaction();
-  try {
-    auto q = CloneQuery(Sabitler, QStringLiteral("KOD_TURU = :K"), QStringLiteral("REF"), {{QStringLiteral("K"), VemKodTuru}});
-    while (!q->IsEmpty()) {
-      q->First();
-      q->Delete();
-    }
-    for (int i = 0; i < Satirlar.size(); ++i) {
-      if (Satirlar[i].isEmpty())
-        continue;  // an empty text still takes its index
-      q->Append();
-      DMServicesSet(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_SABITLER")));
-      DMServicesSet(*q, QStringLiteral("TIP"), 1001);
-      DMServicesSet(*q, QStringLiteral("KOD_TURU"), VemKodTuru);
-      DMServicesSet(*q, QStringLiteral("ACK"), Satirlar[i]);
-      QString str;
-      if (Degerler.isEmpty()) {
-        str = QString::number(i);
-        DMServicesSet(*q, QStringLiteral("DEGER_INT"), i);
-      } else {
-        str = Degerler[i];
-        bool whole = false;
-        const int n = str.trimmed().toInt(&whole);
-        DMServicesSet(*q, QStringLiteral("DEGER_INT"), whole ? QVariant(n) : QVariant());
-      }
-      DMServicesSet(*q, QStringLiteral("DEGER_STR"), str);
-      DMServicesSet(*q, QStringLiteral("DEGER_SKRS"), DegerlerSkrs.isEmpty() ? str : DegerlerSkrs[i]);
-      DMServicesSet(*q, QStringLiteral("DEGER_MEDULA"), DegerlerMedula.isEmpty() ? str : DegerlerMedula[i]);
-      q->Post();
-    }
-    CommitTransaction();
-  } catch (...) {
-    RollbackTransaction();
-    throw;
+  TKorTransaction islem(*this);
+  auto q = CloneQuery(Sabitler, QStringLiteral("KOD_TURU = :K"), QStringLiteral("REF"), {{QStringLiteral("K"), VemKodTuru}});
+  while (!q->IsEmpty()) {
+    q->First();
+    q->Delete();
   }
+  for (int i = 0; i < Satirlar.size(); ++i) {
+    if (Satirlar[i].isEmpty())
+      continue;  // an empty text still takes its index
+    q->Append();
+    DMServicesSet(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_SABITLER")));
+    DMServicesSet(*q, QStringLiteral("TIP"), 1001);
+    DMServicesSet(*q, QStringLiteral("KOD_TURU"), VemKodTuru);
+    DMServicesSet(*q, QStringLiteral("ACK"), Satirlar[i]);
+    QString str;
+    if (Degerler.isEmpty()) {
+      str = QString::number(i);
+      DMServicesSet(*q, QStringLiteral("DEGER_INT"), i);
+    } else {
+      str = Degerler[i];
+      bool whole = false;
+      const int n = str.trimmed().toInt(&whole);
+      DMServicesSet(*q, QStringLiteral("DEGER_INT"), whole ? QVariant(n) : QVariant());
+    }
+    DMServicesSet(*q, QStringLiteral("DEGER_STR"), str);
+    DMServicesSet(*q, QStringLiteral("DEGER_SKRS"), DegerlerSkrs.isEmpty() ? str : DegerlerSkrs[i]);
+    DMServicesSet(*q, QStringLiteral("DEGER_MEDULA"), DegerlerMedula.isEmpty() ? str : DegerlerMedula[i]);
+    q->Post();
+  }
+  islem.Commit();
 }

@@ -477,7 +477,7 @@ bool TFormQueryF::ActionKaydetExecute()
     const bool newRow = QueryF.State() == TDataSetState::dsInsert;
     QVariantList typed;  // the row as the user left it, before the post
     for (int attempt = 1;; ++attempt) {
-      bool levelOpen = false;
+      std::optional<TKorTransaction> islem;
       try {
         if (k >= 0) {
           TKorField key = QueryF.Fields(k);
@@ -494,31 +494,23 @@ bool TFormQueryF::ActionKaydetExecute()
           }
         }
         // One level for the row and whatever its rules write, so a refusal leaves nothing.
-        if (m_dm) {
-          m_dm->StartTransaction();
-          levelOpen = true;
-        }
+        if (m_dm)
+          islem.emplace(*m_dm);
         if (QueryFSrc)
           QueryFSrc->StoreEdits();  // what the post would take from the editors first
         typed = TypedRow(QueryF);
         QueryF.Post();
-        if (m_dm) {
-          // A failed commit leaves its level for the rollback below, a lost one included.
-          m_dm->CommitTransaction();
-          levelOpen = false;
-        }
+        // A failed commit leaves its level for the rollback below, a lost one included.
+        if (islem)
+          islem->Commit();
         m_keyGiven = false;
         // A rule may have given the new row a key of its own: the stored one counts.
         if (k >= 0 && !QueryF.Fields(k).IsNull())
           SonKayitRef = QueryF.Fields(k).AsInteger();
         break;
       } catch (const EKorError& e) {
-        if (levelOpen) {
-          try {
-            m_dm->RollbackTransaction();
-          } catch (const EKorError&) {
-          }
-        }
+        if (islem)
+          islem->Rollback();
         const auto* db = dynamic_cast<const EDatabaseError*>(&e);
         if (db && ownKey && attempt < attempts && m_dm->DuplicateKeyError() && QueryF.State() == TDataSetState::dsInsert)
           continue;

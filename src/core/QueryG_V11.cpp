@@ -534,19 +534,16 @@ bool TFormQueryG_V11::DeleteOne(int ref)
   // Each key at its own level: a refusal rolls back only this key's work, and the
   // server's transaction stays usable for the next one.
   TDM* dm = Dm();
-  dm->StartTransaction();
+  TKorTransaction islem(*dm);
   try {
     TKorQuery q;
     OpenOneRow(q, ref);
     if (q.RecordCount() == 1)
       q.Delete();  // the borrowed rule may refuse
-    dm->CommitTransaction();
+    islem.Commit();
     return true;
   } catch (const EKorError& e) {
-    try {
-      dm->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
+    islem.Rollback();
     Prompter().Error(QStringLiteral("Kayıt silinemedi!\r\rBu kayıt veya bu kayıtla bağlantılı başka kayıtlar başkası "
                                     "tarafından kullanılıyor olabilir!\r\r") +
                      KorUserMessage(e));

@@ -156,7 +156,7 @@ void TFormRptDsgnG::ActionVarsayilanYapExecute()
   const int ref = CurrentRef();
   const bool isDefault = QueryG.FieldByName(QStringLiteral("VARSAYILAN")).AsInteger() == 1;
   TDM& dm = *Dm();
-  dm.StartTransaction();
+  TKorTransaction islem(dm);
   try {
     {
       TKorQuery q;
@@ -169,9 +169,9 @@ void TFormRptDsgnG::ActionVarsayilanYapExecute()
         q.Post();
       }
     }
-    dm.CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    dm.RollbackTransaction();
+    islem.Rollback();
     Prompter().Error(KorUserMessage(e));
   }
   KapatAc(true);

@@ -564,7 +564,7 @@ bool TFormDiyabetTakipF::ActionKaydetExecute()
   const QVariant eskiKey = key.Value();
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   int ref = 0;
-  m_dm->StartTransaction();
+  TKorTransaction islem(*m_dm);
   try {
     ref = yeni && key.IsNull() ? m_dm->GetREF(QStringLiteral("TBL_DIYABETTAKIP")) : key.AsInteger();
     if (yeni)
@@ -572,9 +572,9 @@ bool TFormDiyabetTakipF::ActionKaydetExecute()
     for (TListe l : {Doktor, Hastalik, Aliskanlik, Ilac})
       ListeKaydet(l, ref);
     QueryF.Post();
-    m_dm->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    GeriAl(m_dm);
+    islem.Rollback();
     if (yeni && QueryF.State() == TDataSetState::dsInsert)
       key.SetValue(eskiKey);
     Prompter().Error(HataMetni(e));

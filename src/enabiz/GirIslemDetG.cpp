@@ -137,19 +137,14 @@ const SnetListe::TSutunlar& DetaySutunlari()
 template <class F>
 auto Butun(TDM& dm, F f)
 {
-  dm.StartTransaction();
-  try {
-    if constexpr (std::is_void_v<decltype(f())>) {
-      f();
-      dm.CommitTransaction();
-    } else {
-      auto r = f();
-      dm.CommitTransaction();
-      return r;
-    }
-  } catch (...) {
-    dm.RollbackTransaction();
-    throw;
+  TKorTransaction islem(dm);
+  if constexpr (std::is_void_v<decltype(f())>) {
+    f();
+    islem.Commit();
+  } else {
+    auto r = f();
+    islem.Commit();
+    return r;
   }
 }
 

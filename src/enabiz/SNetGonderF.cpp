@@ -261,17 +261,13 @@ bool TFormSNetGonderF::TopluKaydet()
       OlaylariIsle();
       if (durdur)
         return false;
-      dm->StartTransaction();
+      TKorTransaction islem(*dm);
       try {
         dm->KayitGuncelle2(dm->Alinan_Hizmet, QStringLiteral("REF = ?"), {ref}, alanlar, degerler);
-        dm->CommitTransaction();
+        islem.Commit();
         ++yazilan;
       } catch (const EKorError& e) {
-        try {
-          dm->RollbackTransaction();
-        } catch (...) {
-          // the refusal is the error to show
-        }
+        islem.Rollback();  // the refusal is the error to show
         Prompter().Error(KorUserMessage(e));
         return false;
       }

@@ -348,19 +348,20 @@ bool TFormHastaKapatF::ActionKaydetExecute()
            medulada.join(QStringLiteral("; ")) + QLatin1Char('.');
   };
   bool satirKaydedildi = false;
+  std::optional<TKorTransaction> islem;
   // After the row was saved inside the transaction the screen reads it afresh; a rollback
   // then puts the stored row back under what the user entered, so that a second press
   // writes all of it again.
   auto geriAl = [&] {
     if (!satirKaydedildi) {
-      GeriAl(&dm);
+      islem->Rollback();
       return;
     }
     QList<QPair<int, QVariant>> girilen;
     for (int i = 0; i < QueryF.FieldCount(); ++i)
       if (!QueryF.FieldDef(i).ReadOnly)
         girilen << qMakePair(i, QueryF.Fields(i).Value());
-    GeriAl(&dm);
+    islem->Rollback();
     if (!KayitDegistir(m_hstKabulRef))
       return;
     for (const auto& [i, v] : girilen)
@@ -383,7 +384,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   };
 
   try {
-    dm.StartTransaction();
+    islem.emplace(dm);
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
     return false;
@@ -412,7 +413,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
     const bool kaydedildi = TFormQueryF::ActionKaydetExecute();
     CloseAfterSave = kapatSonra;
     if (!kaydedildi) {
-      GeriAl(&dm);
+      islem->Rollback();
       if (!medulada.isEmpty()) {
         medulaLogu(QString());
         Prompter().Warning(medulaNotu());
@@ -421,7 +422,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
     }
     satirKaydedildi = true;
     KapanisKaydi(kapat);
-    dm.CommitTransaction();
+    islem->Commit();
     if (!bildirilmeyen.isEmpty())
       Prompter().Warning(bildirilmeyen.join(QLatin1Char('\n')));
   } catch (const EKorError& e) {

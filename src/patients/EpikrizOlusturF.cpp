@@ -363,45 +363,40 @@ void TFormEpikrizOlusturF::TanilariKaydet()
 {
   TDM& dm = *d->dm;
   const int kabul = HstKabul->FieldByName(QStringLiteral("REF")).AsInteger();
-  dm.StartTransaction();
-  try {
-    dm.KayitSil(dm.Tanilar, QStringLiteral("HSTKABUL_REF = ") + QString::number(kabul));
-    QList<int> eklenen;
-    for (int i = 0; i < IcdListe->rowCount(); ++i) {
-      QStandardItem* it = IcdListe->item(i);
-      const int icd = it->data(RolIcdRef).toInt();
-      if (it->checkState() != Qt::Checked || icd <= 0 || eklenen.contains(icd))
-        continue;
-      eklenen << icd;
-      dm.KayitEkle(dm.Tanilar,
-                   {QStringLiteral("REF"), QStringLiteral("HSTKABUL_REF"), QStringLiteral("ICD_REF"), QStringLiteral("TIP"),
-                    QStringLiteral("BIRINCIL")},
-                   {dm.GetREF(QStringLiteral("TBL_TANILAR")), kabul, icd, 2, 1});
-    }
-    // The admission's two lists as the diagnoses screen builds them; a list too long for its
-    // column is refused here, with the diagnoses, and never at the visit's later save.
-    QString refler, kodlar;
-    std::unique_ptr<QWidget> w(TScreenRegistry::Create(kEpikrizOlusturFTanilarG, this));
-    if (auto* g = qobject_cast<TFormQueryG*>(w.get())) {
-      kEpikrizOlusturFTanilarHstKabulRef.Set(g, kabul);
-      g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(kabul);
-      g->KapatAc(true);
-      kEpikrizOlusturFTanilarListeOlustur.Invoke(g);
-      refler = kEpikrizOlusturFTanilarICDRefler.Get(g);
-      kodlar = kEpikrizOlusturFTanilarICDKodlar.Get(g);
-    }
-    for (auto [alan, baslik] : {std::pair{"ICD_REFLERI", "ICD Tanı Listesi"}, std::pair{"ICD_KODLARI", "ICD Kodları"}}) {
-      const int i = HstKabul->FindField(QLatin1String(alan));
-      if (i >= 0 && HstKabul->FieldDef(i).DisplayLabel.isEmpty())
-        HstKabul->Fields(i).SetDisplayLabel(QString::fromUtf8(baslik));
-    }
-    HstKabul->FieldByName(QStringLiteral("ICD_REFLERI")).SetValue(refler);
-    HstKabul->FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(kodlar);
-    dm.CommitTransaction();
-  } catch (...) {
-    GeriAl(&dm);
-    throw;
+  TKorTransaction islem(dm);
+  dm.KayitSil(dm.Tanilar, QStringLiteral("HSTKABUL_REF = ") + QString::number(kabul));
+  QList<int> eklenen;
+  for (int i = 0; i < IcdListe->rowCount(); ++i) {
+    QStandardItem* it = IcdListe->item(i);
+    const int icd = it->data(RolIcdRef).toInt();
+    if (it->checkState() != Qt::Checked || icd <= 0 || eklenen.contains(icd))
+      continue;
+    eklenen << icd;
+    dm.KayitEkle(dm.Tanilar,
+                 {QStringLiteral("REF"), QStringLiteral("HSTKABUL_REF"), QStringLiteral("ICD_REF"), QStringLiteral("TIP"),
+                  QStringLiteral("BIRINCIL")},
+                 {dm.GetREF(QStringLiteral("TBL_TANILAR")), kabul, icd, 2, 1});
   }
+  // The admission's two lists as the diagnoses screen builds them; a list too long for its
+  // column is refused here, with the diagnoses, and never at the visit's later save.
+  QString refler, kodlar;
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(kEpikrizOlusturFTanilarG, this));
+  if (auto* g = qobject_cast<TFormQueryG*>(w.get())) {
+    kEpikrizOlusturFTanilarHstKabulRef.Set(g, kabul);
+    g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(kabul);
+    g->KapatAc(true);
+    kEpikrizOlusturFTanilarListeOlustur.Invoke(g);
+    refler = kEpikrizOlusturFTanilarICDRefler.Get(g);
+    kodlar = kEpikrizOlusturFTanilarICDKodlar.Get(g);
+  }
+  for (auto [alan, baslik] : {std::pair{"ICD_REFLERI", "ICD Tanı Listesi"}, std::pair{"ICD_KODLARI", "ICD Kodları"}}) {
+    const int i = HstKabul->FindField(QLatin1String(alan));
+    if (i >= 0 && HstKabul->FieldDef(i).DisplayLabel.isEmpty())
+      HstKabul->Fields(i).SetDisplayLabel(QString::fromUtf8(baslik));
+  }
+  HstKabul->FieldByName(QStringLiteral("ICD_REFLERI")).SetValue(refler);
+  HstKabul->FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(kodlar);
+  islem.Commit();
 }
 
 bool TFormEpikrizOlusturF::ActionKaydetExecute()

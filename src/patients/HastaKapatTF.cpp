@@ -257,7 +257,7 @@ bool TFormHastaKapatTF::ActionKaydetExecute()
   for (const auto& [ref, kimlik] : secili) {
     const QDateTime simdi = QDateTime::currentDateTime();
     const QDateTime bugun(simdi.date(), QTime(0, 0));
-    dm->StartTransaction();
+    TKorTransaction islem(*dm);
     try {
       dm->AppConnection.ExecCount(
           QStringLiteral("UPDATE TBL_HSTKABUL SET KAPATMA_TRH = ?, KAPATMA_SAAT = ?, KAPATMA_PERSONEL_REF = ?, DURUM = 1 "
@@ -266,13 +266,10 @@ bool TFormHastaKapatTF::ActionKaydetExecute()
       dm->AppConnection.ExecCount(QStringLiteral("UPDATE TBL_KIMLIK SET SONTRH = ? WHERE REF = ?"), {bugun, kimlik});
       // The same transfer rows as the closing of one admission.
       CariHesap::KapanisTransferi(*dm, ref);
-      dm->CommitTransaction();
+      islem.Commit();
       ++kapatilan;
     } catch (const EKorError& e) {
-      try {
-        dm->RollbackTransaction();
-      } catch (const EKorError&) {
-      }
+      islem.Rollback();
       hata = QStringLiteral("%1 numaralı protokol kapatılamadı:\n%2").arg(ref).arg(KorUserMessage(e));
       break;
     }

@@ -1018,17 +1018,9 @@ bool TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)
 void TFormHastaM3F::PostVeDuzenle()
 {
   TDM& dm = d->dm;
-  dm.StartTransaction();
-  try {
-    QueryF.Post();
-    dm.CommitTransaction();
-  } catch (...) {
-    try {
-      dm.RollbackTransaction();
-    } catch (const EKorError&) {
-    }
-    throw;
-  }
+  TKorTransaction islem(dm);
+  QueryF.Post();
+  islem.Commit();
   QueryF.Edit();
 }
 

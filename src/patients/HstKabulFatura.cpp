@@ -100,105 +100,97 @@ QString HstKabulFatura::FaturalanamazNedeni(TDM& dm, int HstKabulRef)
 int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, const QDate& Trh)
 {
   const QString numara = FisNoMetni(FisNo);
-  dm.StartTransaction();
-  try {
-    const QString neden = FaturalanamazNedeni(dm, HstKabulRef);
-    if (!neden.isEmpty())
-      throw EKorError(neden);
-    QSqlQuery hk = dm.AppConnection.Exec(kHastaKabulSql, QVariantMap{{QStringLiteral("REF"), HstKabulRef}});
-    if (!hk.next())
-      throw EKorError(QStringLiteral("%1 numaralı protokol bulunamadı!").arg(HstKabulRef));
-    const QVariantList p{hk.value(0), hk.value(1), hk.value(2), hk.value(3), hk.value(4), hk.value(5)};
-    hk.finish();
+  TKorTransaction islem(dm);
+  const QString neden = FaturalanamazNedeni(dm, HstKabulRef);
+  if (!neden.isEmpty())
+    throw EKorError(neden);
+  QSqlQuery hk = dm.AppConnection.Exec(kHastaKabulSql, QVariantMap{{QStringLiteral("REF"), HstKabulRef}});
+  if (!hk.next())
+    throw EKorError(QStringLiteral("%1 numaralı protokol bulunamadı!").arg(HstKabulRef));
+  const QVariantList p{hk.value(0), hk.value(1), hk.value(2), hk.value(3), hk.value(4), hk.value(5)};
+  hk.finish();
 
-    dm.FisSayacKilitle(fisturuFatura, 7);
-    // The template's delete rule takes the invoices' lines and the bulk marks with them.
-    dm.KayitSil(dm.Fatura, QStringLiteral("HSTKABUL_REF = %1").arg(HstKabulRef));
-    if (dm.CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = 7 AND FISNO = :N"),
-                      {{QStringLiteral("N"), numara}}) > 0)
-      throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış! (%1)").arg(numara));
+  dm.FisSayacKilitle(fisturuFatura, 7);
+  // The template's delete rule takes the invoices' lines and the bulk marks with them.
+  dm.KayitSil(dm.Fatura, QStringLiteral("HSTKABUL_REF = %1").arg(HstKabulRef));
+  if (dm.CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = 7 AND FISNO = :N"),
+                    {{QStringLiteral("N"), numara}}) > 0)
+    throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış! (%1)").arg(numara));
 
-    auto h = dm.CloneQuery(dm.Fatura, QStringLiteral("REF = -1"), QString());
-    h->Append();
-    const int fatura = dm.GetREF(QStringLiteral("TBL_FATURA"));
-    Set(*h, "REF", fatura);
-    Set(*h, "FISNO", numara);
-    Set(*h, "TRH", QDateTime(Trh, QTime(0, 0)));
-    Set(*h, "BELGE", p[0].isNull() ? QString() : p[0].toString());
-    Set(*h, "OZEL", p[1]);
-    Set(*h, "TIPI", 7);
-    Set(*h, "CARI_REF", HstKabulRef);
-    Set(*h, "DEPO_REF", 1);
-    Set(*h, "DOKTOR_REF", p[2]);
-    Set(*h, "ODEME", 0);
-    Set(*h, "AK", 0);
-    Set(*h, "DURUM", 0);
-    Set(*h, "ACK1", QString());
-    Set(*h, "UNVAN", p[5].toString().left(100));
-    Set(*h, "BIRIM_REF", p[3]);
-    Set(*h, "HSTKABUL_REF", HstKabulRef);
-    Set(*h, "KIMLIK_REF", p[4]);
-    Set(*h, "HIZMET_REF", 0);
-    Set(*h, "YAZDIR", 0);
-    Set(*h, "TOPLAM", 0.0);
-    Set(*h, "TUTAR", 0.0);
-    h->Post();
+  auto h = dm.CloneQuery(dm.Fatura, QStringLiteral("REF = -1"), QString());
+  h->Append();
+  const int fatura = dm.GetREF(QStringLiteral("TBL_FATURA"));
+  Set(*h, "REF", fatura);
+  Set(*h, "FISNO", numara);
+  Set(*h, "TRH", QDateTime(Trh, QTime(0, 0)));
+  Set(*h, "BELGE", p[0].isNull() ? QString() : p[0].toString());
+  Set(*h, "OZEL", p[1]);
+  Set(*h, "TIPI", 7);
+  Set(*h, "CARI_REF", HstKabulRef);
+  Set(*h, "DEPO_REF", 1);
+  Set(*h, "DOKTOR_REF", p[2]);
+  Set(*h, "ODEME", 0);
+  Set(*h, "AK", 0);
+  Set(*h, "DURUM", 0);
+  Set(*h, "ACK1", QString());
+  Set(*h, "UNVAN", p[5].toString().left(100));
+  Set(*h, "BIRIM_REF", p[3]);
+  Set(*h, "HSTKABUL_REF", HstKabulRef);
+  Set(*h, "KIMLIK_REF", p[4]);
+  Set(*h, "HIZMET_REF", 0);
+  Set(*h, "YAZDIR", 0);
+  Set(*h, "TOPLAM", 0.0);
+  Set(*h, "TUTAR", 0.0);
+  h->Post();
 
-    auto satirlar = dm.CloneQueryWithSQL(dm.Alinan_Hizmet, kSatirSql);
-    satirlar->SetParam(QStringLiteral("REF"), HstKabulRef);
-    satirlar->Open();
-    auto s = dm.CloneQuery(dm.FaturaSatir, QStringLiteral("REF = -1"), QString());
-    const QDateTime bugun(QDate::currentDate(), QTime(0, 0));
-    int sira = 0;
-    for (satirlar->First(); !satirlar->Eof(); satirlar->Next()) {
-      TKorDataSet& a = *satirlar;
-      // The line's VAT is on what is left after its discount, and its total holds that VAT, as
-      // the header's slots count them: the institution pays the total the invoice prints.
-      const TFaturaSatirTutari t = FaturaSatiriTutarlardan(Num(a, "KURUM_MIKTAR"), Num(a, "KURUM_FIYAT"),
-                                                           Num(a, "KURUM_TOPLAM"), Num(a, "KURUM_INDIRIM"),
-                                                           FaturaKdvOrani(Val(a, "KDVOR")));
-      s->Append();
-      Set(*s, "REF", dm.GetREF(QStringLiteral("TBL_FATURA_SATIR")));
-      Set(*s, "STKREF", Val(a, "HIZMET_REF"));
-      Set(*s, "FISREF", fatura);
-      Set(*s, "CRREF", HstKabulRef);
-      Set(*s, "DEPOREF", 1);
-      Set(*s, "SATIR", ++sira);
-      Set(*s, "STKOD", Val(a, "HIZMET_KOD"));
-      Set(*s, "STACIK", Val(a, "HIZMET_ACK"));
-      Set(*s, "TUR", 7);
-      Set(*s, "MIKTAR", Val(a, "KURUM_MIKTAR"));
-      Set(*s, "BIRIM", QStringLiteral("ADET"));
-      Set(*s, "FIYAT", Val(a, "KURUM_FIYAT"));
-      Set(*s, "TARIH", bugun);
-      Set(*s, "IND", 0.0);
-      Set(*s, "KDV", t.Kdv);
-      Set(*s, "ARATOP", t.Aratop);
-      Set(*s, "TOP_IND", t.TopInd);
-      Set(*s, "TOP_KDV", t.TopKdv);
-      Set(*s, "TOPLAM", t.Toplam);
-      Set(*s, "ACK1", QString());
-      Set(*s, "BARKOD", QString());
-      Set(*s, "HIZMET_TURU", Val(a, "HIZMET_SINIF"));
-      Set(*s, "UZMANLIK_KODU", Val(a, "UZMANLIK_KODU"));
-      Set(*s, "OZELKOD1", Val(a, "OZELKOD1"));
-      Set(*s, "OZELKOD2", Val(a, "OZELKOD2"));
-      s->Post();
-    }
-    // The header carries its lines' totals, as every invoice written in bulk.
-    h->Edit();
-    dm.FaturaToplamBul(*h, QStringLiteral("TBL_FATURA_SATIR"));
-    h->Post();
-    dm.FisSayacYukselt(fisturuFatura, 7, FisNo);
-    dm.CommitTransaction();
-    return fatura;
-  } catch (...) {
-    try {
-      dm.RollbackTransaction();
-    } catch (const EKorError&) {
-    }
-    throw;
+  auto satirlar = dm.CloneQueryWithSQL(dm.Alinan_Hizmet, kSatirSql);
+  satirlar->SetParam(QStringLiteral("REF"), HstKabulRef);
+  satirlar->Open();
+  auto s = dm.CloneQuery(dm.FaturaSatir, QStringLiteral("REF = -1"), QString());
+  const QDateTime bugun(QDate::currentDate(), QTime(0, 0));
+  int sira = 0;
+  for (satirlar->First(); !satirlar->Eof(); satirlar->Next()) {
+    TKorDataSet& a = *satirlar;
+    // The line's VAT is on what is left after its discount, and its total holds that VAT, as
+    // the header's slots count them: the institution pays the total the invoice prints.
+    const TFaturaSatirTutari t = FaturaSatiriTutarlardan(Num(a, "KURUM_MIKTAR"), Num(a, "KURUM_FIYAT"),
+                                                         Num(a, "KURUM_TOPLAM"), Num(a, "KURUM_INDIRIM"),
+                                                         FaturaKdvOrani(Val(a, "KDVOR")));
+    s->Append();
+    Set(*s, "REF", dm.GetREF(QStringLiteral("TBL_FATURA_SATIR")));
+    Set(*s, "STKREF", Val(a, "HIZMET_REF"));
+    Set(*s, "FISREF", fatura);
+    Set(*s, "CRREF", HstKabulRef);
+    Set(*s, "DEPOREF", 1);
+    Set(*s, "SATIR", ++sira);
+    Set(*s, "STKOD", Val(a, "HIZMET_KOD"));
+    Set(*s, "STACIK", Val(a, "HIZMET_ACK"));
+    Set(*s, "TUR", 7);
+    Set(*s, "MIKTAR", Val(a, "KURUM_MIKTAR"));
+    Set(*s, "BIRIM", QStringLiteral("ADET"));
+    Set(*s, "FIYAT", Val(a, "KURUM_FIYAT"));
+    Set(*s, "TARIH", bugun);
+    Set(*s, "IND", 0.0);
+    Set(*s, "KDV", t.Kdv);
+    Set(*s, "ARATOP", t.Aratop);
+    Set(*s, "TOP_IND", t.TopInd);
+    Set(*s, "TOP_KDV", t.TopKdv);
+    Set(*s, "TOPLAM", t.Toplam);
+    Set(*s, "ACK1", QString());
+    Set(*s, "BARKOD", QString());
+    Set(*s, "HIZMET_TURU", Val(a, "HIZMET_SINIF"));
+    Set(*s, "UZMANLIK_KODU", Val(a, "UZMANLIK_KODU"));
+    Set(*s, "OZELKOD1", Val(a, "OZELKOD1"));
+    Set(*s, "OZELKOD2", Val(a, "OZELKOD2"));
+    s->Post();
   }
+  // The header carries its lines' totals, as every invoice written in bulk.
+  h->Edit();
+  dm.FaturaToplamBul(*h, QStringLiteral("TBL_FATURA_SATIR"));
+  h->Post();
+  dm.FisSayacYukselt(fisturuFatura, 7, FisNo);
+  islem.Commit();
+  return fatura;
 }
 
 bool HstKabulFatura::SatirFiyatGuncelle(TDM& dm, int AlinanHizmetRef)

@@ -793,14 +793,14 @@ bool TFormKimlikF::ActionKaydetExecute()
   // typed and still in edit, whatever part of the save had gone through.
   TDM& dm = *DM;
   int kayitRef = 0;
-  dm.StartTransaction();
+  TKorTransaction islem(dm);
   try {
     // The patient first, and the features under the key the patient was stored with.
     kayitRef = SatiriAyriYaz(dm, dm.Kimlik, QueryF, SonKayitRef);
     OzellikleriYaz(kayitRef);
-    dm.CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    GeriAl(&dm);
+    islem.Rollback();
     Prompter().Error(QStringLiteral("Kayıt sırasında hata oluştu!\r\r") + HataMetni(e));
     return false;
   }

@@ -346,7 +346,7 @@ bool TFormPolFizikTedaviF::ActionKaydetExecute()
       throw EKorError(QStringLiteral("Hizmet bulunamadı!"));
     HizmetOku(dm, hizmetRef, HstKabul, gunler.first());  // deleted meanwhile: nothing is saved
     // Every planned line or none: a refused line takes the earlier ones back with it.
-    dm.StartTransaction();
+    TKorTransaction islem(dm);
     try {
       for (const QDate& g : gunler) {
         auto h = HizmetOku(dm, hizmetRef, HstKabul, g);
@@ -357,11 +357,11 @@ bool TFormPolFizikTedaviF::ActionKaydetExecute()
         dm.AlinanHizmetKontrol(q, *h, HstKabul, Kimlik, false);
         q.Post();
       }
-      dm.CommitTransaction();
+      islem.Commit();
     } catch (...) {
       if (q.State() != TDataSetState::dsBrowse)
         q.Cancel();
-      GeriAl(&dm);
+      islem.Rollback();
       // The visit shows what is stored, without the lines taken back.
       try {
         q.Close();

@@ -1152,15 +1152,10 @@ bool TFormPoliklinikF::AlinanHizmetSatiriEkle()
     // The sub-results go under the key the post stores (a post may draw another one), in
     // the post's transaction: a line is stored with its sub-results or not at all.
     m.AlinanHizmetKontrol(QAlinanHizmet, QHizmet, &QueryF, &QKimlik, false);
-    m.StartTransaction();
-    try {
-      m.SafePost(m.Alinan_Hizmet, QAlinanHizmet);
-      TahlilSatirlariniEkle(m, A("REF").Value(), A("HIZMET_REF").Value(), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
-      m.CommitTransaction();
-    } catch (...) {
-      m.RollbackTransaction();
-      throw;
-    }
+    TKorTransaction kayit(m);
+    m.SafePost(m.Alinan_Hizmet, QAlinanHizmet);
+    TahlilSatirlariniEkle(m, A("REF").Value(), A("HIZMET_REF").Value(), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
+    kayit.Commit();
     AlinanHizmetAc();
     return true;
   } catch (const EKorError& e) {

@@ -572,7 +572,7 @@ bool TFormRandevuF::ActionTumSaatlerExecute()
   }
   TDM* dm = static_cast<TDM*>(Dm());
   const QDate gun = cxDBDateEdit1->date();
-  dm->StartTransaction();
+  TKorTransaction islem(*dm);
   try {
     for (QSaat.First(); !QSaat.Eof(); QSaat.Next()) {
       const QString saat = QSaat.FieldByName(QStringLiteral("SAAT")).AsString();
@@ -584,22 +584,22 @@ bool TFormRandevuF::ActionTumSaatlerExecute()
               .toInt() > 0)
         continue;
       // Each slot at its own level: one another desk took meanwhile is passed over.
-      dm->StartTransaction();
+      TKorTransaction satir(*dm);
       try {
         dm->KayitEkle(dm->Randevu,
                       {QStringLiteral("REF"), QStringLiteral("TIP"), QStringLiteral("BOLUM_REF"), QStringLiteral("DOKTOR_REF"),
                        QStringLiteral("SAAT"), QStringLiteral("TRH"), QStringLiteral("ADI")},
                       {dm->GetREF(QStringLiteral("TBL_RANDEVU")), 0, QVariant(), doktor, saat, trh, kBos});
-        dm->CommitTransaction();
+        satir.Commit();
       } catch (const EKorError& e) {
-        dm->RollbackTransaction();
+        satir.Rollback();
         if (e.Message() != kDolu)
           throw;
       }
     }
-    dm->CommitTransaction();
+    islem.Commit();
   } catch (const EKorError& e) {
-    dm->RollbackTransaction();
+    islem.Rollback();
     Prompter().Error(KorUserMessage(e));
     SaatleriOlustur();
     return false;

@@ -95,29 +95,24 @@ bool TFormSablonF::ActionKaydetExecute()
   // The shift and the save are one step: a refused save leaves the other numbers as they were.
   bool kaydedildi = false;
   try {
-    dm->StartTransaction();
-    try {
-      if (!sira.isNull()) {
-        QSqlQuery say = dm->AppConnection.Exec(
-            QStringLiteral("SELECT COUNT(*) FROM TBL_RADYOLOJI_SABLON WHERE TIP = ? AND REF <> ? AND SIRA = ?"), {tip, refSart, sira});
-        const bool dolu = say.next() && say.value(0).toInt() > 0;
-        say.finish();
-        if (dolu)
-          dm->AppConnection.Exec(QStringLiteral("UPDATE TBL_RADYOLOJI_SABLON SET SIRA = SIRA + 1 WHERE TIP = ? AND REF <> ? AND SIRA >= ?"),
-                                 {tip, refSart, sira});
-      }
-      const bool kapat = CloseAfterSave;
-      CloseAfterSave = false;
-      kaydedildi = TFormQueryF::ActionKaydetExecute();
-      CloseAfterSave = kapat;
-    } catch (...) {
-      dm->RollbackTransaction();
-      throw;
+    TKorTransaction islem(*dm);
+    if (!sira.isNull()) {
+      QSqlQuery say = dm->AppConnection.Exec(
+          QStringLiteral("SELECT COUNT(*) FROM TBL_RADYOLOJI_SABLON WHERE TIP = ? AND REF <> ? AND SIRA = ?"), {tip, refSart, sira});
+      const bool dolu = say.next() && say.value(0).toInt() > 0;
+      say.finish();
+      if (dolu)
+        dm->AppConnection.Exec(QStringLiteral("UPDATE TBL_RADYOLOJI_SABLON SET SIRA = SIRA + 1 WHERE TIP = ? AND REF <> ? AND SIRA >= ?"),
+                               {tip, refSart, sira});
     }
+    const bool kapat = CloseAfterSave;
+    CloseAfterSave = false;
+    kaydedildi = TFormQueryF::ActionKaydetExecute();
+    CloseAfterSave = kapat;
     if (kaydedildi)
-      dm->CommitTransaction();
+      islem.Commit();
     else
-      dm->RollbackTransaction();
+      islem.Rollback();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
     return false;

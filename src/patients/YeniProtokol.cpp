@@ -301,15 +301,13 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
 
   int yeniKimlik = -1;
   // Nothing of the action stays behind; a rollback that fails too has nothing more to undo.
+  std::optional<TKorTransaction> islem;
   auto GeriAl = [&] {
-    try {
-      dm.RollbackTransaction();
-    } catch (const EKorError&) {
-    }
+    islem->Rollback();
     d->IptalEt();
   };
   try {
-    dm.StartTransaction();
+    islem.emplace(dm);
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
     return false;
@@ -389,7 +387,7 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     // The history names the key the row was stored under.
     const int ref = H("REF").AsInteger();
     dm.ChangeLog(QStringLiteral("TBL_HSTKABUL"), ref, false);
-    dm.CommitTransaction();
+    islem->Commit();
     YeniKimlikRef = yeniKimlik;
     YeniHstKabulRef = ref;
     return true;

@@ -26,6 +26,15 @@ class TestKorDM : public QObject {
 
   void exec(const QString& sql) { dm.RunSQL(sql); }
   int count(const QString& table) { return dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+  void insert(int r) { dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (?)"), {r}); }
+  QList<int> refs()
+  {
+    QList<int> have;
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_T ORDER BY REF"));
+    while (q.next())
+      have << q.value(0).toInt();
+    return have;
+  }
 
 private Q_SLOTS:
   void initTestCase()
@@ -101,7 +110,6 @@ private Q_SLOTS:
     QFETCH(bool, outerCommits);
     QFETCH(QStringList, statements);
     QFETCH(QList<int>, stored);
-    auto insert = [this](int r) { dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (?)"), {r}); };
     dm.StartTransaction();
     insert(1);
     dm.StartTransaction();
@@ -111,11 +119,7 @@ private Q_SLOTS:
     QCOMPARE(int(dm.TransactionCount), 0);
     trace.removeIf([](const QString& s) { return s.startsWith(QLatin1String("INSERT")); });
     QCOMPARE(trace, statements);
-    QList<int> have;
-    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_T ORDER BY REF"));
-    while (q.next())
-      have << q.value(0).toInt();
-    QCOMPARE(have, stored);
+    QCOMPARE(refs(), stored);
   }
 
   void commitAfterFailedStatementRaises()
@@ -381,6 +385,91 @@ private Q_SLOTS:
     QCOMPARE(trace.count(QStringLiteral("ROLLBACK TO SAVEPOINT TRANS2")), 100);
     QCOMPARE(trace.count(QStringLiteral("RELEASE SAVEPOINT TRANS2")), 100);
     QCOMPARE(count(QStringLiteral("TBL_T")), 1);
+  }
+
+  // The scoped level: an inner one left uncommitted (by an exception or by falling out of its
+  // scope) is undone alone, and the outer one still commits.
+  void transactionObjectNests()
+  {
+    {
+      TKorTransaction outer(dm);
+      insert(1);
+      {
+        TKorTransaction inner(dm);
+        insert(2);
+      }
+      try {
+        TKorTransaction inner(dm);
+        insert(3);
+        throw EKorError(QStringLiteral("reddedildi"));
+      } catch (const EKorError&) {
+      }
+      QCOMPARE(int(dm.TransactionCount), 1);
+      outer.Commit();
+      QVERIFY(!outer.Open());
+    }
+    QCOMPARE(int(dm.TransactionCount), 0);
+    trace.removeIf([](const QString& s) { return s.startsWith(QLatin1String("INSERT")); });
+    QCOMPARE(trace, (QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK TO SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2",
+                                 "SAVEPOINT TRANS2", "ROLLBACK TO SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "COMMIT WORK"}));
+    QCOMPARE(count(QStringLiteral("TBL_T")), 1);
+
+    // An exception through the outermost level leaves nothing.
+    try {
+      TKorTransaction t(dm);
+      insert(4);
+      insert(5);
+      throw EKorError(QStringLiteral("reddedildi"));
+    } catch (const EKorError&) {
+    }
+    QCOMPARE(int(dm.TransactionCount), 0);
+    QCOMPARE(count(QStringLiteral("TBL_T")), 1);
+  }
+
+  // A commit that fails is raised and leaves its level to the scope's end; the caller's level
+  // goes on. A second commit raises and never closes the caller's level.
+  void transactionObjectReportsItsCommit()
+  {
+    {
+      TKorTransaction outer(dm);
+      insert(1);
+      {
+        TKorTransaction inner(dm);
+        insert(2);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, insert(2));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, inner.Commit());
+        QVERIFY(inner.Open());
+        QCOMPARE(int(dm.TransactionCount), 2);
+      }
+      QCOMPARE(int(dm.TransactionCount), 1);
+      {
+        TKorTransaction inner(dm);
+        insert(3);
+        inner.Commit();
+        QVERIFY_THROWS_EXCEPTION(EKorError, inner.Commit());
+        inner.Rollback();  // ended already: nothing to undo
+        QCOMPARE(int(dm.TransactionCount), 1);
+      }
+      outer.Commit();
+    }
+    QCOMPARE(int(dm.TransactionCount), 0);
+    QCOMPARE(refs(), (QList<int>{1, 3}));
+
+    // The outermost commit of an aborted transaction is refused, and nothing is stored.
+    exec(QStringLiteral("DELETE FROM TBL_T"));
+    {
+      TKorTransaction t(dm);
+      insert(1);
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, insert(1));
+      try {
+        t.Commit();
+        QFAIL("commit of an aborted transaction reported success");
+      } catch (const EDatabaseError& e) {
+        QVERIFY(e.Message().contains(QStringLiteral("kaydedilmedi")));
+      }
+    }
+    QCOMPARE(int(dm.TransactionCount), 0);
+    QCOMPARE(count(QStringLiteral("TBL_T")), 0);
   }
 
   // ---- quoting under every server setting -------------------------------------------------

@@ -48,11 +48,17 @@ private slots:
     KorHttpSetAnswerLimit(limit);
     TSonsuzCevap peer(declared);
     QVERIFY(peer.Start());
-    QNetworkAccessManager network;
     QNetworkRequest request{QUrl(peer.Url())};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
     const qint64 before = HeapInUse();
-    const TKorHttpResult r = KorHttpPost(network, request, "<istek/>", 60000);
+    TKorHttpResult r;
+    {
+      // Qt's network thread reads a chunked body ahead of the refusal, as fast as the peer sends
+      // while this thread is busy elsewhere (a loaded machine: over a hundred megabytes), and
+      // frees it once its manager is gone: what is held is measured after that.
+      QNetworkAccessManager network;
+      r = KorHttpPost(network, request, "<istek/>", 60000);
+    }
     const qint64 grew = HeapInUse() - before;
     QVERIFY(r.TooLarge);
     QVERIFY(!r.Ok());

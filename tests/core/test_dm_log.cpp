@@ -558,7 +558,7 @@ private Q_SLOTS:
   {
     const auto fis = [this](int ref) { return text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = ?"), {ref}); };
     Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
-    dm.StartTransaction();
+    TKorTransaction islem(dm);
     Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10), (4712, 10)"));
     const TFisIstegi istek =
         dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4712, 4711});
@@ -569,7 +569,7 @@ private Q_SLOTS:
     ws.StartTransaction();
     QCOMPARE(ws.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
     ws.CommitTransaction();
-    dm.FisIstegiCommit(istek);
+    dm.FisIstegiCommit(islem, istek);
     QCOMPARE(dm.FisNumaralari(istek), (QStringList{"00000002", "00000003"}));
     QCOMPARE(fis(4712) + '/' + fis(4711), QStringLiteral("00000002/00000003"));
     QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000003"));
@@ -590,7 +590,7 @@ private Q_SLOTS:
   {
     QFETCH(bool, before);
     Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
-    dm.StartTransaction();
+    TKorTransaction islem(dm);
     Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
     QString atOnce;
     if (before)
@@ -598,7 +598,7 @@ private Q_SLOTS:
     const TFisIstegi istek = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711});
     if (!before)
       atOnce = dm.GetFIS(fisturuTAHSILAT, 0, true);
-    dm.FisIstegiCommit(istek);
+    dm.FisIstegiCommit(islem, istek);
     QCOMPARE(atOnce, QStringLiteral("00000001"));
     QCOMPARE(dm.FisNumaralari(istek), QStringList{"00000002"});
     QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002"));
@@ -615,7 +615,7 @@ private Q_SLOTS:
     const auto fis = [this](int ref) { return text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = ?"), {ref}); };
     Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
     Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, FIS) VALUES (4711, 10, 'ESKİ'), (4712, 10, NULL)"));
-    dm.StartTransaction();
+    TKorTransaction islem(dm);
     const TFisIstegi istek =
         dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711, 4712});
     {
@@ -624,12 +624,13 @@ private Q_SLOTS:
       ws.AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4712"));
     }
     try {
-      dm.FisIstegiCommit(istek);
+      dm.FisIstegiCommit(islem, istek);
       QFAIL("committed without its row");
     } catch (const EKorError& e) {
       QCOMPARE(e.Message(), QStringLiteral("Belge numarası yazılacak kayıt bulunamadı (TBL_CHISLEM)."));
     }
-    dm.RollbackTransaction();
+    QVERIFY(islem.Open());
+    islem.Rollback();
     QCOMPARE(int(dm.TransactionCount), 0);
     QCOMPARE(fis(4711), QStringLiteral("ESKİ"));
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ISTEK")), 0);
@@ -643,18 +644,18 @@ private Q_SLOTS:
   {
     Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
     Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
-    dm.StartTransaction();
-    dm.StartTransaction();
+    TKorTransaction disari(dm);
+    TKorTransaction islem(dm);
     const TFisIstegi istek = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711});
     QVERIFY(!istek.Committe);
     QCOMPARE(text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = 4711")), QStringLiteral("00000001"));
-    dm.FisIstegiCommit(istek);
+    dm.FisIstegiCommit(islem, istek);
     QStringList sent;
     dm.SetStatementRecorder([&](const QString& s) { sent << s; });
     QCOMPARE(dm.FisNumaralari(istek), QStringList{"00000001"});
     dm.SetStatementRecorder(nullptr);
     QCOMPARE(sent, QStringList());
-    dm.CommitTransaction();
+    disari.Commit();
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000002"));
     Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
   }

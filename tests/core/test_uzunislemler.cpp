@@ -1451,6 +1451,36 @@ class test_uzunislemler : public QObject {
     QCOMPARE(m_program.Dm->TransactionCount, 0);
   }
 
+  // The lines of the source tree's C++ files, outside `izinli` and leaving comments out, that
+  // `yasak` matches, named by file and line; `dosyalar` counts the files read.
+  static QStringList KaynaktaAra(const QStringList& izinli, const QRegularExpression& yasak, int& dosyalar)
+  {
+    const QString kok = QStringLiteral(TIBROVA_SOURCE_ROOT);
+    QStringList bulunan;
+    QDirIterator it(kok, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString yol = it.next();
+      const QString goreli = QDir(kok).relativeFilePath(yol);
+      if (izinli.contains(goreli))
+        continue;
+      QFile d(yol);
+      if (!d.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        bulunan << QStringLiteral("src/%1: okunamadı").arg(goreli);
+        continue;
+      }
+      ++dosyalar;
+      int satir = 0;
+      while (!d.atEnd()) {
+        ++satir;
+        const QString s = QString::fromUtf8(d.readLine());
+        const QString kod = s.left(s.indexOf(QStringLiteral("//")) < 0 ? s.size() : s.indexOf(QStringLiteral("//")));
+        if (yasak.match(kod).hasMatch())
+          bulunan << QStringLiteral("src/%1:%2: %3").arg(goreli).arg(satir).arg(s.trimmed());
+      }
+    }
+    return bulunan;
+  }
+
 private slots:
   void initTestCase()
   {
@@ -1468,34 +1498,31 @@ private slots:
   {
     if (m_cocuk)
       QSKIP("a row's program");
-    const QString kok = QStringLiteral(TIBROVA_SOURCE_ROOT);
     // The pump itself, the program's start (before any screen) and its splash.
     const QStringList izinli{QStringLiteral("common/KorPompa.cpp"), QStringLiteral("app/main.cpp"),
                              QStringLiteral("core/StartUp.cpp")};
     static const QRegularExpression yasak(QStringLiteral("\\bprocessEvents\\s*\\(|\\bQEventLoop\\s+\\w+\\s*[;({]|"
                                                          "\\bnew\\s+QEventLoop\\b"));
-    QStringList bulunan;
     int dosyalar = 0;
-    QDirIterator it(kok, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString yol = it.next();
-      const QString goreli = QDir(kok).relativeFilePath(yol);
-      if (izinli.contains(goreli))
-        continue;
-      QFile d(yol);
-      QVERIFY(d.open(QIODevice::ReadOnly | QIODevice::Text));
-      ++dosyalar;
-      int satir = 0;
-      while (!d.atEnd()) {
-        ++satir;
-        const QString s = QString::fromUtf8(d.readLine());
-        const QString kod = s.left(s.indexOf(QStringLiteral("//")) < 0 ? s.size() : s.indexOf(QStringLiteral("//")));
-        if (yasak.match(kod).hasMatch())
-          bulunan << QStringLiteral("src/%1:%2: %3").arg(goreli).arg(satir).arg(s.trimmed());
-      }
-    }
+    const QStringList bulunan = KaynaktaAra(izinli, yasak, dosyalar);
     QVERIFY(dosyalar > 100);
     QVERIFY2(bulunan.isEmpty(), qPrintable(QStringLiteral("olaylar pompanın dışında geçiriliyor:\n") + bulunan.join(QLatin1Char('\n'))));
+  }
+
+  // A save opens its transaction only through the scoped level (TKorTransaction), whose
+  // end rolls back whatever was not committed: a level begun or closed by hand is a fault.
+  void transactionsOnlyThroughTheScopedLevel()
+  {
+    if (m_cocuk)
+      QSKIP("a row's program");
+    // The level's own implementation, beside the connection's nesting.
+    const QStringList izinli{QStringLiteral("common/KorDataM.h"), QStringLiteral("common/KorDataM.cpp")};
+    static const QRegularExpression yasak(QStringLiteral("\\b(Start|Commit|Rollback)Transaction\\s*\\("));
+    int dosyalar = 0;
+    const QStringList bulunan = KaynaktaAra(izinli, yasak, dosyalar);
+    QVERIFY(dosyalar > 100);
+    QVERIFY2(bulunan.isEmpty(),
+             qPrintable(QStringLiteral("işlem (transaction) elle açılıp kapatılıyor; TKorTransaction kullanın:\n") + bulunan.join(QLatin1Char('\n'))));
   }
 
   // Every long action, each disturbance, each in a program of its own.
