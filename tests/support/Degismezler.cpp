@@ -252,7 +252,9 @@ QStringList TumDegismezIhlalleri()
 
 const QMetaObject* TibrovaTests::DegismezDenetimli(const QMetaObject* sinif)
 {
-  static QHash<const QMetaObject*, const QMetaObject*> yapilan;
+  // Kept for the program's whole life and never destroyed: QtTest reads a class's meta-object
+  // until the program ends, and the leak check at exit still finds each one from here.
+  static auto& yapilan = *new QHash<const QMetaObject*, const QMetaObject*>;
   if (const QMetaObject* m = yapilan.value(sinif))
     return m;
   // The moc'd shape with the class's name and the class as its base: its strings copied, the
