@@ -252,7 +252,9 @@ QStringList TumDegismezIhlalleri()
 
 const QMetaObject* TibrovaTests::DegismezDenetimli(const QMetaObject* sinif)
 {
-  static QHash<const QMetaObject*, const QMetaObject*> yapilan;
+  // Made once a class and kept for the whole run (a test's object asks for it until the end):
+  // the table is never freed, so what it holds stays reachable and is not counted as a leak.
+  static auto& yapilan = *new QHash<const QMetaObject*, const QMetaObject*>;
   if (const QMetaObject* m = yapilan.value(sinif))
     return m;
   // The moc'd shape with the class's name and the class as its base: its strings copied, the
