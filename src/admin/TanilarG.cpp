@@ -35,7 +35,7 @@
 TIBROVA_REGISTER_SCREEN(TFormTanilarG)
 
 namespace {
-const QString kSql = QStringLiteral(
+const QString kTanilarGSql = QStringLiteral(
     "select TBL_TANILAR.*, TBL_ICD_KODLARI.GRUP_KODU, TBL_ICD_KODLARI.KOD, TBL_ICD_KODLARI.ACK, TBL_ICD_KODLARI.SEC,\n"
     "  TBL_ICD_KODLARI.GRUP, TBL_ICD_KODLARI.FTR_GRUP, TBL_ICD_KODLARI.BZBH\n"
     "from TBL_TANILAR\n"
@@ -56,7 +56,7 @@ TFormTanilarG::TFormTanilarG(QWidget* parent) : TFormQueryG(parent)
   TableName = QStringLiteral("TBL_TANILAR");
   if (Dm())
     Dm()->QueryEsitle(Dm()->Tanilar, QueryG);
-  QueryG.SQL = kSql;
+  QueryG.SQL = kTanilarGSql;
   AutoOpenOnShow = false;
   Siralama = QStringLiteral("TBL_TANILAR.REF");
   FormF = new TFormTanilarF(this);
