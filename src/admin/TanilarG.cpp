@@ -60,16 +60,15 @@ TFormTanilarG::TFormTanilarG(QWidget* parent) : TFormQueryG(parent)
   AutoOpenOnShow = false;
   Siralama = QStringLiteral("TBL_TANILAR.REF");
   FormF = new TFormTanilarF(this);
-  ListeSutunlari(this, {{QStringLiteral("KOD"), QStringLiteral("ICD Kodu")},
-                        {QStringLiteral("ACK"), QStringLiteral("Açıklama")},
+  // The description is what a reader looks for: it gets the room.
+  ListeSutunlari(this, {{QStringLiteral("KOD"), QStringLiteral("ICD Kodu"), 80},
+                        {QStringLiteral("ACK"), QStringLiteral("Açıklama"), 260},
                         {QStringLiteral("TIP"), QStringLiteral("Tanı Tipi")},
                         {QStringLiteral("BIRINCIL"), QStringLiteral("Birincil")},
                         {QStringLiteral("GRUP_KODU"), QStringLiteral("Grup Kodu")},
                         {QStringLiteral("GRUP"), QStringLiteral("Grup")},
                         {QStringLiteral("FTR_GRUP"), QStringLiteral("FTR Grup")},
                         {QStringLiteral("MEDULA_OZEL_DURUM"), QStringLiteral("Özel Durum")}});
-  // The description is what a reader looks for: it gets the room.
-  ListeSutunlari(this, {{"KOD", "ICD Kodu", 80}, {"ACK", "Açıklama", 260}});
   SutunKodListesi(this, QStringLiteral("TIP"), TaniTipiListesi());
   SutunKodListesi(this, QStringLiteral("BIRINCIL"), BirincilListesi());
   QVariantList ozel;
