@@ -7,6 +7,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
+#include "MedulaAktarim.h"
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -355,11 +356,9 @@ bool TFormM3GunlukG::SatirGonder(int Ref)
     int kod = c->sonucKodu().trimmed().toInt(&sayi);
     if (!sayi)
       kod = -1;
-    TekIslemde(*Dm(), [&] {
-      Dm()->AppConnection.ExecCount(
-          QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = ?, MEDULA_AKTARIM_TRH = ?, MEDULA_ODEME_MESAJ = ? where REF = ?"),
-          {kod == 0 ? 1 : 2, QDateTime(QDate::currentDate(), QTime(0, 0)), c->sonucMesaji().left(200), hstKabul});
-    });
+    MedulaAktarimYaz(*Dm(), kod == 0 ? TMedulaAdimi::GunlukKayitBasarili : TMedulaAdimi::GunlukKayitHatali, QStringLiteral("REF = ?"),
+                     {hstKabul}, {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
+                     {QDateTime(QDate::currentDate(), QTime(0, 0)), c->sonucMesaji().left(200)});
     HizmetKayitSonuc::TGunlukler g;
     g.Reddedilen = [&](const QString& k, const QString& mesaj) { LogYaz(bas + QStringLiteral(" (") + k + QStringLiteral(") ") + mesaj); };
     g.Hata = [&](const QString& refNo, const QString& hata) { LogYaz(bas + QStringLiteral("  ") + refNo + QStringLiteral(": ") + hata); };
