@@ -71,7 +71,7 @@ TFormIcdTanimG::TFormIcdTanimG(QWidget* parent) : TFormQueryG_V11(parent)
   for (const TColumn& c : kColumns)
     QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
   // The description is what a reader looks for: it gets the room, not the last column.
-  ListeSutunlari(this, {{"GRUP_KODU", "Grup Kodu", 90}, {"KOD", "Kodu", 80}, {"ACK", "Açıklama", 520}});
+  ListeSutunlari(this, {{"GRUP_KODU", "Grup Kodu", 90}, {"KOD", "Kodu", 80}, {"ACK", "Açıklama", 520}, {"BZBH", "BZBH"}});
   KorSutunTasarimi(DBGrid, [this] {
     for (int c = kShownColumns; c < QueryGSrc->columnCount(); ++c)
       DBGrid->setColumnHidden(c, true);

@@ -8,6 +8,7 @@
 #include "KurumBirimF.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -15,6 +15,7 @@
 #include "KorGroupModel.h"
 #include "QueryG.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 #include "ReportPreview.h"
 
 #include <QDateEdit>
@@ -142,7 +143,7 @@ void ListeCizimi(TFormQueryG* g, TListeCizimi Cizim) { g->DBGrid->setItemDelegat
 
 void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar)
 {
-  ListeSutunlari(g, Sutunlar);
+  ListeSutunlari(g, QList<TListeSutunu>(Sutunlar.begin(), Sutunlar.end()));
   auto liste = std::make_shared<std::vector<TSutun>>(Sutunlar);
   KorSutunTasarimi(g->DBGrid, [g, liste] {
     GorunenSutunlar(g->DBGrid, g->QueryG, liste->data(), int(liste->size()));

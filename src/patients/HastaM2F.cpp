@@ -15,7 +15,7 @@
 #include "KorText.h"
 #include "MuayeneBilgisi.h"
 #include "ProvizyonIslemleri1.h"
-#include "../webservices/medula/ProvizyonIstek.h"
+#include "EskiProvizyonIstek.h"
 #include "ProvizyonListeleri.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
