@@ -15,6 +15,7 @@
 #include "ReceteF.h"
 #include "ReceteListeleri.h"
 #include "ReceteImza.h"
+#include "ReceteListeIslem.h"
 #include "ReceteMedula.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -38,7 +39,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <limits>
 
 TIBROVA_REGISTER_SCREEN(TFormReceteG)
 
@@ -47,24 +47,7 @@ namespace O = OptikSaglikTesisiReceteIslemleriWS;
 
 namespace {
 constexpr int kRaporNo = 521;
-constexpr int kReceteGOptikTur = 9;
 QString ReceteGS(const char* s) { return QString::fromUtf8(s); }
-
-const QString kListeSql = QStringLiteral(
-    "select TBL_RECETE.*, TBL_KIMLIK.TCKIMLIK, TBL_KIMLIK.DOGTRH, TBL_KIMLIK.CINSIYET,\n"
-    "  TBL_KIMLIK.ADI as HASTA_ADI, TBL_KIMLIK.SOYADI as HASTA_SOYADI,\n"
-    "  concat_ws(' ', TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI) as HASTA_ADSOY,\n"
-    "  coalesce(TBL_HSTKABUL.MEDULA_TAKIP_NO, TBL_RECETE.TAKIP_NO) as MEDULA_TAKIP_NO,\n"
-    "  coalesce(cast(TBL_HSTKABUL.DEFTER_KAYIT_NO as varchar), TBL_RECETE.PROTOKOL_NO) as DEFTER_KAYIT_NO,\n"
-    "  TBL_PERSONEL.ADISOYADI as DOKTOR_ADI, TBL_PERSONEL.SOYADI as DOKTOR_SOYADI,\n"
-    "  concat_ws(' ', TBL_PERSONEL.ADISOYADI, TBL_PERSONEL.SOYADI) as DOKTOR_ADSOY,\n"
-    "  TBL_PERSONEL.TC_KIMLIK as DOKTOR_TCKIMLIK, TBL_PERSONEL.BRANS as DOKTOR_BRANS,\n"
-    "  TBL_PERSONEL.SICILNO as DOKTOR_TESCIL_NO, TBL_PERSONEL.SERTIFIKA_KODU,\n"
-    "  TBL_PERSONEL.DIPLOMA_NO as DOKTOR_DIPLOMA_NO\n"
-    "from TBL_RECETE\n"
-    "  left join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_RECETE.KIMLIK_REF\n"
-    "  left join TBL_HSTKABUL on TBL_HSTKABUL.REF = TBL_RECETE.HSTKABUL_REF\n"
-    "  left join TBL_PERSONEL on TBL_PERSONEL.REF = TBL_RECETE.DOKTOR_REF");
 
 bool GorselSahibi(const QWidget* w)
 {
@@ -72,16 +55,6 @@ bool GorselSahibi(const QWidget* w)
     if (o->objectName().startsWith(QLatin1String("FormHastaM3F")) || o->objectName().startsWith(QLatin1String("FormPoliklinikF")))
       return true;
   return false;
-}
-
-// A 64-bit number of a row: a drug's barcode must be one.
-qint64 Barkod(const QString& Kod, const QString& IlacAdi)
-{
-  bool ok = false;
-  const qint64 v = Kod.trimmed().toLongLong(&ok);
-  if (!ok)
-    throw EKorError(ReceteGS("\"%1\" ilacının barkodu (%2) sayı değil; reçete gönderilmedi.").arg(IlacAdi, Kod));
-  return v;
 }
 
 // The iteration of a detail set for the print.
@@ -180,7 +153,7 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
 {
   setObjectName(QStringLiteral("FormReceteG"));
   setWindowTitle(ReceteGS("Reçeteler"));
-  QueryG.SQL = kListeSql;
+  QueryG.SQL = ReceteListeIslem::ListeSql();
   TableName = QStringLiteral("TBL_RECETE");
   AutoOpenOnShow = false;
   if (Dm())
@@ -346,6 +319,11 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
 
 TFormReceteG::~TFormReceteG() = default;
 
+ReceteListeIslem::TDetay TFormReceteG::Detay()
+{
+  return {QTanilar, QIlaclar, QReceteAciklama, QIlacAciklama, QOptik, QKurum};
+}
+
 void TFormReceteG::showEvent(QShowEvent* e)
 {
   TFormQueryG::showEvent(e);
@@ -463,16 +441,7 @@ void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int Sati
   // MEDULA has done its part: the prescription and its rows change together, and a failing
   // write names what MEDULA gave, so that the row can be mended by hand.
   const QString medulaNo = Durum == 2 ? ReceteGS("E-Reçete No: ") + ERecete : ReceteGS("silinen E-Reçete No: ") + Alan("ERECETE_NO");
-  MedulaSonrasiYaz(medulaNo, [&](TDM& dm) {
-    dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(Ref),
-                     {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {Durum, ERecete});
-    if (SatirDurum >= 0)
-      dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
-                       {SatirDurum});
-    if (Optik)
-      dm.KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
-                       {SatirDurum >= 0 ? SatirDurum : 1});
-  });
+  MedulaSonrasiYaz(medulaNo, [&](TDM& dm) { ReceteListeIslem::DurumYaz(dm, Ref, Durum, ERecete, SatirDurum, Optik); });
   Yenile(Ref);
 }
 
@@ -483,15 +452,7 @@ void TFormReceteG::MedulaSonrasiYaz(const QString& MedulaNo, const std::function
 
 void TFormReceteG::KabulSonrasiYaz(const std::function<QString(const QString&)>& Mesaj, const std::function<void(TDM&)>& Yaz)
 {
-  TDM& dm = *Dm();
-  TKorTransaction islem(dm);
-  try {
-    Yaz(dm);
-    islem.Commit();
-  } catch (const EKorError& e) {
-    islem.Rollback();  // what the service holds is the message to give
-    throw EKorError(Mesaj(KorUserMessage(e)));
-  }
+  ReceteListeIslem::KabulSonrasiYaz(*Dm(), Mesaj, Yaz);
 }
 
 void TFormReceteG::Yenile(int Ref)
@@ -519,12 +480,7 @@ void TFormReceteG::DurumVer()
 {
   if (!SatirVar())
     return;
-  const int durum = QueryG.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger();
-  if (durum != 0 && durum != 2)
-    return;
-  Dm()->KayitGuncelle(DM->ReceteSatir,
-                      QStringLiteral("RECETE_REF = %1 AND MEDULA_DURUM IS NULL").arg(ReceteRef()),
-                      {QStringLiteral("MEDULA_DURUM")}, {durum == 0 ? 1 : 5});
+  ReceteListeIslem::SatirDurumlariniVer(*Dm(), ReceteRef(), QueryG.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger());
 }
 
 void TFormReceteG::ActionKayitDegistirExecute()
@@ -540,39 +496,19 @@ void TFormReceteG::ActionKayitDegistirExecute()
 
 void TFormReceteG::ReceteDetayAc()
 {
-  ReceteDetayKapat();
-  const QString ref = QString::number(ReceteRef());
-  auto ac = [&](TKorQuery& q, const QString& sql) {
-    q.SQL = sql;
-    q.Open();
-  };
-  ac(QReceteAciklama, QStringLiteral("select REF, SIRA, ACIKLAMA_TURU, ACIKLAMA, MEDULA_DURUM from TBL_RECETE_SATIR "
-                                     "where RECETE_REF = %1 and TIP = 3 order by SIRA, REF").arg(ref));
-  ac(QTanilar, QStringLiteral("select * from TBL_RECETE_SATIR where RECETE_REF = %1 and TIP = 1 order by SIRA, REF").arg(ref));
-  ac(QIlaclar, QStringLiteral("select s.*, (select i.ILAC_TURU from TBL_ILAC_TANIM i where i.KOD = s.KOD order by i.REF limit 1) "
-                              "as ILAC_TURU, (select i.ETKEN_MADDE from TBL_ILAC_TANIM i where i.KOD = s.KOD order by i.REF "
-                              "limit 1) as ETKEN_MADDE from TBL_RECETE_SATIR s where s.RECETE_REF = %1 and s.TIP = 2 "
-                              "order by s.SIRA, s.REF").arg(ref));
-  ac(QIlacAciklama, QStringLiteral("select REF, SIRA, ACIKLAMA_TURU, ACIKLAMA, SATIR_REF from TBL_RECETE_SATIR "
-                                   "where RECETE_REF = %1 and TIP = 4 order by SIRA, REF").arg(ref));
-  ac(QOptik, QStringLiteral("select * from TBL_RECETE_SATIR_OPTIK where RECETE_REF = %1 order by TIP, SIRA").arg(ref));
-  // The facility's name and address; none of its credentials.
-  ac(QKurum, QStringLiteral("select UNVAN, ADRES, VERGIDAIRE, VERGINO from TBL_PARAM order by REF limit 1"));
+  ReceteListeIslem::DetayAc(Detay(), ReceteRef());
 }
 
 void TFormReceteG::ReceteDetayKapat()
 {
-  for (TKorQuery* q : {&QTanilar, &QIlaclar, &QReceteAciklama, &QIlacAciklama, &QOptik, &QKurum})
-    q->Close();
+  ReceteListeIslem::DetayKapat(Detay());
 }
 
 bool TFormReceteG::BaskaMasadaGonderilmis(const char* Field)
 {
   // The list may have been read before another desk sent the prescription: the stored row
   // decides, and the list is read anew to show it.
-  const QVariant v = Dm()->AppConnection.Scalar(
-      QStringLiteral("select %1 from TBL_RECETE where REF = ?").arg(QLatin1String(Field)), {ReceteRef()});
-  if (v.toString().trimmed().isEmpty())
+  if (ReceteListeIslem::SaklananDeger(*Dm(), Field, ReceteRef()).isEmpty())
     return false;
   Yenile(ReceteRef());
   return true;
@@ -597,7 +533,7 @@ void TFormReceteG::ActionMedulayaGonderExecute()
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur) {
     ActionMedulayaGonderOPExecute();
     return;
   }
@@ -633,7 +569,7 @@ void TFormReceteG::ActionMedulayaGonderExecute()
       auto i = std::make_unique<E::ereceteIlacDVO>();
       const QString ad = QIlaclar.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
       i->setAdet(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
-      i->setBarkod(Barkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString(), ad));
+      i->setBarkod(ReceteListeIslem::Barkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString(), ad));
       i->setIlacAdi(ad);
       i->setKullanimDoz1(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsInteger());
       i->setKullanimPeriyotBirimi(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
@@ -688,7 +624,7 @@ void TFormReceteG::ActionMeduladanSilExecute()
 {
   if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur) {
     ActionMeduladanSilOPExecute();
     return;
   }
@@ -749,9 +685,8 @@ void TFormReceteG::ActionMedulaEktaniExecute()
       // Each diagnosis is marked as soon as MEDULA took it; a failing mark says what MEDULA
       // holds, so that it is not sent a second time.
       const int satir = QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
-      MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no + ReceteGS(", tanı: ") + kod, [&](TDM& dm) {
-        dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(satir), {QStringLiteral("MEDULA_DURUM")}, {5});
-      });
+      MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no + ReceteGS(", tanı: ") + kod,
+                       [&](TDM& dm) { ReceteListeIslem::SatirlarGonderildi(dm, {satir}); });
       Prompter().Info(QStringLiteral("\"") + kod + ReceteGS("\" tanısı medulaya gönderildi!"));
     }
   } catch (const EKorError& e) {
@@ -764,7 +699,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != kReceteGOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != ReceteListeIslem::OptikTur) {
     Prompter().Error(ReceteGS("Bu seçenek ile sadece optik e-reçete gönderebilirsiniz!"));
     return;
   }
@@ -794,40 +729,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
         r.setReceteTeshis(t->taniAdi());
       r.addEreceteTaniListesi(std::move(t));
     }
-    QOptik.First();
-    const bool optikVar = !QOptik.IsEmpty();
-    auto metin = [&](const QString& f) { return optikVar ? QOptik.FieldByName(f).AsString() : QString(); };
-    auto sayi = [&](const QString& f) { return optikVar ? ReceteMedula::OptikSayi(QOptik.FieldByName(f).Value()) : QString(); };
-    using Set = void (O::receteTesisDVO::*)(const QString&);
-    struct TCift {
-      Set tur, tip, renk, sagCam, sagSfe, sagSil, sagAks, solCam, solSfe, solSil, solAks;
-    };
-    const TCift ciftler[2] = {
-        {&O::receteTesisDVO::setGozlukTuru1, &O::receteTesisDVO::setCamTipi1, &O::receteTesisDVO::setCamRengi1,
-         &O::receteTesisDVO::setSagCam1, &O::receteTesisDVO::setSagSferik1, &O::receteTesisDVO::setSagSilendirik1,
-         &O::receteTesisDVO::setSagAks1, &O::receteTesisDVO::setSolCam1, &O::receteTesisDVO::setSolSferik1,
-         &O::receteTesisDVO::setSolSilendirik1, &O::receteTesisDVO::setSolAks1},
-        {&O::receteTesisDVO::setGozlukTuru2, &O::receteTesisDVO::setCamTipi2, &O::receteTesisDVO::setCamRengi2,
-         &O::receteTesisDVO::setSagCam2, &O::receteTesisDVO::setSagSferik2, &O::receteTesisDVO::setSagSilendirik2,
-         &O::receteTesisDVO::setSagAks2, &O::receteTesisDVO::setSolCam2, &O::receteTesisDVO::setSolSferik2,
-         &O::receteTesisDVO::setSolSilendirik2, &O::receteTesisDVO::setSolAks2}};
-    for (int i = 0; i < 2; ++i) {
-      const TCift& c = ciftler[i];
-      const QString n = QString::number(i + 1);
-      const QString tur = metin(QStringLiteral("GOZLUK_TURU") + n).trimmed();
-      (r.*c.tur)(tur);
-      const bool bos = tur.isEmpty();
-      (r.*c.tip)(bos ? QString() : metin(QStringLiteral("CAM_TIPI") + n));
-      (r.*c.renk)(bos ? QString() : metin(QStringLiteral("CAM_RENGI") + n));
-      (r.*c.sagCam)(bos ? QString() : metin(QStringLiteral("SAG_CAM") + n));
-      (r.*c.sagSfe)(bos ? QString() : sayi(QStringLiteral("SAG_SFERIK") + n));
-      (r.*c.sagSil)(bos ? QString() : sayi(QStringLiteral("SAG_SILENDIRIK") + n));
-      (r.*c.sagAks)(bos ? QString() : metin(QStringLiteral("SAG_AKS") + n));
-      (r.*c.solCam)(bos ? QString() : metin(QStringLiteral("SOL_CAM") + n));
-      (r.*c.solSfe)(bos ? QString() : sayi(QStringLiteral("SOL_SFERIK") + n));
-      (r.*c.solSil)(bos ? QString() : sayi(QStringLiteral("SOL_SILENDIRIK") + n));
-      (r.*c.solAks)(bos ? QString() : metin(QStringLiteral("SOL_AKS") + n));
-    }
+    ReceteListeIslem::OptikCiftleri(r, QOptik);
     const QString hayir = QStringLiteral("H");
     r.setLensSagCam(hayir);
     r.setLensSolCam(hayir);
@@ -965,7 +867,7 @@ QString TFormReceteG::EreceteBelgesi()
 void TFormReceteG::ActionMedulaImzaliGonderExecute()
 {
   if (SatirVar())
-    ImzaliGiris(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur);
+    ImzaliGiris(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur);
 }
 
 void TFormReceteG::ActionMedulayaGonderImzaOPExecute()
@@ -1024,7 +926,7 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
 {
   if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur)
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur)
     return;
   if (!Prompter().Confirm(ReceteGS("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
@@ -1067,7 +969,7 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur) {
     Prompter().Info(ReceteGS("Bu işlem optik faturalar için geçerli değildir."));
     return;
   }
@@ -1125,10 +1027,10 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
     }
     // MEDULA holds the rows now: they are marked sent together, or the message names the
     // prescription they went to.
-    MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no, [&](TDM& dm) {
-      for (const QString& k : anahtarlar)
-        dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k.toInt()), {QStringLiteral("MEDULA_DURUM")}, {5});
-    });
+    QList<int> satirlar;
+    for (const QString& k : anahtarlar)
+      satirlar << k.toInt();
+    MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no, [&](TDM& dm) { ReceteListeIslem::SatirlarGonderildi(dm, satirlar); });
     Yenile(ref);
     Prompter().Info((Tani ? kodlar : anahtarlar).join(QStringLiteral(", ")).left(250) +
                     (Tani ? ReceteGS(" tanıları medulaya gönderildi!") : ReceteGS(" açıklamaları medulaya gönderildi!")));
@@ -1147,22 +1049,6 @@ void ReceteSnetGuvenlikBasligi(Soap::ISoapService& Service)
   SnetGuvenlik::BaslikEkle(Service, SnetGuvenlik::YeniBaslik(QStringLiteral("LDAP\\Erecete:") + CurrentParam.SNet_Kurum_Kodu,
                                                                CurrentParam.SNet_Sifre));
 }
-
-// The SağlıkNet code of a prescription type (RECETE_TURU); 0 when the type has none.
-int SnetReceteTuru(int Tur)
-{
-  switch (Tur) {
-  case 1: return 1;
-  case 2: return 2;
-  case 3: return 4;
-  case 4: return 5;
-  case 5: return 3;
-  case 9: return 9;
-  default: return 0;
-  }
-}
-
-QString OnHane(int Ref) { return QStringLiteral("%1").arg(Ref, 10, 10, QLatin1Char('0')); }
 }  // namespace
 
 void TFormReceteG::ActionSNetGonderExecute()
@@ -1172,19 +1058,16 @@ void TFormReceteG::ActionSNetGonderExecute()
   const int ref = ReceteRef();
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
-    const QVariant kurum = Dm()->AppConnection.Scalar(QStringLiteral("select SNET_KURUM_KODU from TBL_PARAM order by REF limit 1"));
+    const QVariant kurum = ReceteListeIslem::SnetKurumu(*Dm());
     const TKorBeklemeImleci bekle;
     if (!Alan("SNET_RECETE_KODU").isEmpty() || BaskaMasadaGonderilmis("SNET_RECETE_KODU"))
       throw EKorError(ReceteGS("Bu reçete zaten sağlık nete gönderilmiş!"));
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
     ReceteDetayAc();
-    bool ok = false;
-    const qlonglong kurumKodu = kurum.toLongLong(&ok);
-    if (kurum.isNull() || !ok || kurumKodu > std::numeric_limits<int>::max() || kurumKodu < std::numeric_limits<int>::min())
-      throw EKorError(ReceteGS("Sağlık Net kurum kodu (SNET_KURUM_KODU) ayarı sayı değil; reçete gönderilmedi."));
+    const int kurumKodu = ReceteListeIslem::SnetKurumKodu(kurum);
     const int tur = QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
-    const int turKodu = SnetReceteTuru(tur);
+    const int turKodu = ReceteListeIslem::SnetReceteTuru(tur);
     if (turKodu == 0)
       throw EKorError(ReceteGS("%1 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.").arg(tur));
 
@@ -1199,13 +1082,13 @@ void TFormReceteG::ActionSNetGonderExecute()
     r.setHastaTelefonNumarasi(QString(""));
     r.setHekimKimlikNumarasi(tc);
     r.setId_(0);
-    r.setKurumKodu(int(kurumKodu));
+    r.setKurumKodu(kurumKodu);
     r.setProtokolNumarasi(QString(""));
     r.setReceteDurumu(QString(""));
     for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
       auto i = std::make_unique<WSERecete::ReceteIlac2>();
       i->setId(QString(""));
-      i->setRef(OnHane(QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger()));
+      i->setRef(ReceteListeIslem::OnHane(QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger()));
       i->setId_(0);
       i->setIlacAdedi(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
       i->setIlacBarkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
@@ -1223,7 +1106,7 @@ void TFormReceteG::ActionSNetGonderExecute()
     for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
       auto t = std::make_unique<WSERecete::ReceteTani2>();
       t->setId(QString(""));
-      t->setRef(OnHane(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()));
+      t->setRef(ReceteListeIslem::OnHane(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()));
       t->setAnaTaniMi(true);
       t->setEkBilgi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
       t->setICD_KODU(QTanilar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
@@ -1262,11 +1145,7 @@ void TFormReceteG::ActionSNetGonderExecute()
                    "Kaydı bu bilgiyle düzeltin; reçeteyi sağlık nete tekrar göndermeyin.")
               .arg(receteKodu.toString(), id.toString(), hata);
         },
-        [&](TDM& dm) {
-          dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
-                           {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_RECETE_ID"), QStringLiteral("SNET_RECETE_KODU")},
-                           {2, id, receteKodu});
-        });
+        [&](TDM& dm) { ReceteListeIslem::SnetKabulYaz(dm, ref, id, receteKodu); });
     Yenile(ref);
     Prompter().Info(ReceteGS("Reçete sağlık nete gönderildi!"));
   } catch (const EKorError& e) {
