@@ -546,63 +546,7 @@ void TFormReceteG::ActionMedulayaGonderExecute()
     ReceteDetayAc();
     const int tesis = CurrentParam.M3_Tesis_Kodu;
     const qint64 doktor = ReceteMedula::Sayi64(tc);
-    auto d = std::make_unique<E::ereceteDVO>();
-    d->setProtokolNo(Alan("DEFTER_KAYIT_NO"));
-    d->setProvizyonTipi(QueryG.FieldByName(QStringLiteral("PROVIZYON_TIPI")).AsInteger());
-    d->setReceteAltTuru(QueryG.FieldByName(QStringLiteral("RECETE_ALT_TURU")).AsInteger());
-    d->setReceteTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime()));
-    d->setReceteTuru(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger());
-    d->setTakipNo(Alan("MEDULA_TAKIP_NO"));
-    d->setTcKimlikNo(ReceteMedula::Sayi64(Alan("TCKIMLIK")));
-    d->setTesisKodu(tesis);
-    d->setSeriNo(Alan("SERI_NO"));
-    d->setDoktorBransKodu(ReceteMedula::Sayi(Alan("DOKTOR_BRANS")));
-    d->setDoktorSertifikaKodu(ReceteMedula::Sayi(Alan("SERTIFIKA_KODU")));
-    auto k = std::make_unique<E::kisiDVO>();
-    k->setAdi(Alan("HASTA_ADI"));
-    k->setCinsiyeti(QueryG.FieldByName(QStringLiteral("CINSIYET")).AsInteger() != 0 ? QStringLiteral("K") : QStringLiteral("E"));
-    k->setDogumTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("DOGTRH")).AsDateTime()));
-    k->setSoyadi(Alan("HASTA_SOYADI"));
-    k->setTcKimlikNo(ReceteMedula::Sayi64(Alan("TCKIMLIK")));
-    d->setKisiDVO(std::move(k));
-    for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
-      auto i = std::make_unique<E::ereceteIlacDVO>();
-      const QString ad = QIlaclar.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
-      i->setAdet(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
-      i->setBarkod(ReceteListeIslem::Barkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString(), ad));
-      i->setIlacAdi(ad);
-      i->setKullanimDoz1(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsInteger());
-      i->setKullanimPeriyotBirimi(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
-      i->setKullanimSekli(QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
-      const int ilac = QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger();
-      for (QIlacAciklama.First(); !QIlacAciklama.Eof(); QIlacAciklama.Next()) {
-        if (QIlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() != ilac)
-          continue;
-        auto a = std::make_unique<E::ereceteIlacAciklamaDVO>();
-        a->setAciklamaTuru(QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsInteger());
-        a->setAciklama(QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-        i->addEreceteIlacAciklamaListesi(std::move(a));
-      }
-      i->setKullanimDoz2(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ2")).AsFloat());
-      i->setKullanimPeriyot(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
-      i->setGeriOdemeKapsaminda(QIlaclar.FieldByName(QStringLiteral("GERI_ODEME_KAPSAMINDA")).AsString());
-      d->addEreceteIlacListesi(std::move(i));
-    }
-    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
-      auto t = std::make_unique<E::ereceteTaniDVO>();
-      t->setTaniKodu(QTanilar.FieldByName(QStringLiteral("KOD")).AsString());
-      t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-      d->addEreceteTaniListesi(std::move(t));
-    }
-    for (QReceteAciklama.First(); !QReceteAciklama.Eof(); QReceteAciklama.Next()) {
-      auto a = std::make_unique<E::ereceteAciklamaDVO>();
-      a->setAciklamaTuru(QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsInteger());
-      a->setAciklama(QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-      d->addEreceteAciklamaListesi(std::move(a));
-    }
-    d->setDoktorAdi(Alan("DOKTOR_ADI"));
-    d->setDoktorSoyadi(Alan("DOKTOR_SOYADI"));
-    d->setDoktorTcKimlikNo(doktor);
+    auto d = ReceteListeIslem::EreceteDVO(QueryG, Detay(), tesis, doktor);
     E::ereceteGirisIstekDVO istek;
     istek.setEreceteDVO(std::move(d));
     istek.setTesisKodu(tesis);
@@ -711,36 +655,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
     DoktorDenetimi(true, tc, sifre);
     ReceteDetayAc();
     O::receteTesisDVO r;
-    r.setTesisKodu(QString::number(CurrentParam.M3_Tesis_Kodu));
-    r.setDoktorTcKimlikNo(tc);
-    r.setDrTescilNo(Alan("DOKTOR_TESCIL_NO"));
-    r.setProvizyonTipi(ReceteMedula::ProvizyonHarfi(QueryG.FieldByName(QStringLiteral("PROVIZYON_TIPI")).AsInteger()));
-    r.setReceteTipi(QStringLiteral("N"));
-    r.setTcKimlikNo(Alan("TCKIMLIK"));
-    r.setTakipNo(Alan("MEDULA_TAKIP_NO"));
-    r.setReceteTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime()));
-    r.setProtokolNo(Alan("DEFTER_KAYIT_NO"));
-    r.setEReceteNo(QString());
-    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
-      auto t = std::make_unique<O::ereceteTaniDVO>();
-      t->setTaniKodu(QTanilar.FieldByName(QStringLiteral("KOD")).AsString());
-      t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-      if (QTanilar.RecNo() == 0)
-        r.setReceteTeshis(t->taniAdi());
-      r.addEreceteTaniListesi(std::move(t));
-    }
-    ReceteListeIslem::OptikCiftleri(r, QOptik);
-    const QString hayir = QStringLiteral("H");
-    r.setLensSagCam(hayir);
-    r.setLensSolCam(hayir);
-    r.setKeratakonusSagCam(hayir);
-    r.setKeratakonusSolCam(hayir);
-    r.setTeleskobikGozlukTuru1(QString());
-    r.setTeleskobikGozlukTuru2(QString());
-    r.setTeleskobikSagCam1(hayir);
-    r.setTeleskobikSolCam1(hayir);
-    r.setTeleskobikSagCam2(hayir);
-    r.setTeleskobikSolCam2(hayir);
+    ReceteListeIslem::OptikIstegi(r, QueryG, Detay(), CurrentParam.M3_Tesis_Kodu, tc);
 
     auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
     AddSecurityHeader(*svc, tc, sifre);
@@ -829,39 +744,7 @@ void TFormReceteG::DoktorBilgisi(QString& Tc, QString& Sifre)
 
 QString TFormReceteG::EreceteBelgesi()
 {
-  auto metin = [](TKorQuery& q, const char* f) { return q.FieldByName(QString::fromLatin1(f)).AsString().trimmed(); };
-  ReceteImza::TRecete r;
-  r.DoktorBrans = Alan("DOKTOR_BRANS");
-  r.DoktorTcKimlik = Alan("DOKTOR_TCKIMLIK");
-  r.SertifikaKodu = Alan("SERTIFIKA_KODU");
-  for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
-    ReceteImza::TIlac i;
-    i.Adet = metin(QIlaclar, "ADET");
-    i.Barkod = metin(QIlaclar, "KOD");
-    const int ilac = QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger();
-    for (QIlacAciklama.First(); !QIlacAciklama.Eof(); QIlacAciklama.Next())
-      if (QIlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() == ilac)
-        i.Notlar << ReceteImza::TNot{QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
-                                     metin(QIlacAciklama, "ACIKLAMA_TURU")};
-    i.KullanimDoz1 = metin(QIlaclar, "KULLANIM_DOZ1");
-    i.KullanimDoz2 = metin(QIlaclar, "KULLANIM_DOZ2");
-    i.KullanimPeriyot = metin(QIlaclar, "KULLANIM_PERIYOT");
-    i.KullanimPeriyotBirimi = metin(QIlaclar, "KULLANIM_PERIYOT_BIRIMI");
-    i.KullanimSekli = metin(QIlaclar, "KULLANIM_SEKLI");
-    r.Ilaclar << i;
-  }
-  for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next())
-    r.Tanilar << metin(QTanilar, "KOD");
-  r.ProtokolNo = Alan("DEFTER_KAYIT_NO");
-  r.ProvizyonTipi = Alan("PROVIZYON_TIPI");
-  r.ReceteAltTuru = Alan("RECETE_ALT_TURU");
-  r.ReceteTarihi = QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime();
-  r.ReceteTuru = Alan("RECETE_TURU");
-  r.SeriNo = Alan("SERI_NO");
-  r.TakipNo = Alan("MEDULA_TAKIP_NO");
-  r.TcKimlik = Alan("TCKIMLIK");
-  r.TesisKodu = QString::number(CurrentParam.M3_Tesis_Kodu);
-  return ReceteImza::EreceteBilgisi(r);
+  return ReceteImza::EreceteBilgisi(ReceteListeIslem::ImzaBelgesi(QueryG, Detay(), CurrentParam.M3_Tesis_Kodu));
 }
 
 void TFormReceteG::ActionMedulaImzaliGonderExecute()
@@ -980,22 +863,12 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     ReceteDetayAc();
-    // Only the rows pending (state 1) are written; the keys collected here are the rows
-    // marked afterwards.
-    TKorQuery& q = Tani ? QTanilar : QReceteAciklama;
-    QStringList kodlar, anahtarlar;
-    QList<ReceteImza::TNot> notlar;
-    for (q.First(); !q.Eof(); q.Next()) {
-      const TKorField& durum = q.FieldByName(QStringLiteral("MEDULA_DURUM"));
-      if (durum.IsNull() || durum.AsInteger() != 1)
-        continue;
-      anahtarlar << q.FieldByName(QStringLiteral("REF")).AsString();
-      if (Tani)
-        kodlar << q.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
-      else
-        notlar << ReceteImza::TNot{q.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
-                                   q.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsString().trimmed()};
-    }
+    // Only the rows pending are written; the keys collected here are the rows marked
+    // afterwards.
+    const ReceteListeIslem::TBekleyenler bekleyen = ReceteListeIslem::Bekleyenler(Tani ? QTanilar : QReceteAciklama, Tani);
+    const QStringList& kodlar = bekleyen.Kodlar;
+    const QStringList& anahtarlar = bekleyen.Anahtarlar;
+    const QList<ReceteImza::TNot>& notlar = bekleyen.Notlar;
     if (anahtarlar.isEmpty())
       throw EKorError(Tani ? ReceteGS("Gönderilecek tanı bulunamadı!") : ReceteGS("Gönderilecek açıklama bulunamadı!"));
     const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
@@ -1072,57 +945,7 @@ void TFormReceteG::ActionSNetGonderExecute()
       throw EKorError(ReceteGS("%1 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.").arg(tur));
 
     WSERecete::Recete2 r;
-    r.setRef(QString(""));
-    r.setDiplomaTescilNumarasi(Alan("DOKTOR_DIPLOMA_NO"));
-    const QString kimlik = Alan("TCKIMLIK");
-    if (TCKimlikGecerli(kimlik))
-      r.setHastaKimlikNumarasi(kimlik);
-    else
-      r.setYabanciHastaPasaportNumarasi(kimlik);
-    r.setHastaTelefonNumarasi(QString(""));
-    r.setHekimKimlikNumarasi(tc);
-    r.setId_(0);
-    r.setKurumKodu(kurumKodu);
-    r.setProtokolNumarasi(QString(""));
-    r.setReceteDurumu(QString(""));
-    for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
-      auto i = std::make_unique<WSERecete::ReceteIlac2>();
-      i->setId(QString(""));
-      i->setRef(ReceteListeIslem::OnHane(QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger()));
-      i->setId_(0);
-      i->setIlacAdedi(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
-      i->setIlacBarkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
-      i->setSerbestIlacAdi(QString(""));
-      i->setIlacKareKod(QString(""));
-      i->setIlacKullanimAdedi(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsFloat());
-      i->setIlacKullanimPeriyodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
-      i->setIlacKullanimPeriyoduBirimiKodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
-      i->setIlacKullanimSekliKodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
-      i->setIlacRaporDurumuKodu(QIlaclar.FieldByName(QStringLiteral("RAPOR_DURUM")).AsInteger());
-      i->setMuadiliOlduguReceteIlacId(0);
-      i->setReceteIlacDurumKodu(0);
-      r.addReceteIlac(std::move(i));
-    }
-    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
-      auto t = std::make_unique<WSERecete::ReceteTani2>();
-      t->setId(QString(""));
-      t->setRef(ReceteListeIslem::OnHane(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()));
-      t->setAnaTaniMi(true);
-      t->setEkBilgi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-      t->setICD_KODU(QTanilar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
-      t->setId_(0);
-      t->setRecete(nullptr);
-      t->setReceteId(0);
-      t->setZamanDamgasi(QByteArray(""));
-      r.addReceteTani(std::move(t));
-    }
-    r.setReceteTarihi(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime());
-    r.setReceteTuruKodu(turKodu);
-    r.setSGKEreceteKayitSonucu(QString(""));
-    r.setSGKEreceteNumarasi(Alan("ERECETE_NO"));
-    r.setSGKTakipNumarasi(Alan("MEDULA_TAKIP_NO"));
-    r.setSosyalGuvenceDurumuKodu(0);
-    r.setZamanDamgasi(QByteArray(""));
+    ReceteListeIslem::SnetRecetesi(r, QueryG, Detay(), tc, kurumKodu, turKodu);
 
     // The service is authenticated by the facility's SağlıkNet header alone.
     HTTPRIOSnet.UserName.clear();

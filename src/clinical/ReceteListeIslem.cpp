@@ -4,13 +4,25 @@
 #include "KorError.h"
 #include "KorText.h"
 #include "OptikSaglikTesisiReceteIslemleriWS.h"
+#include "ReceteImza.h"
 #include "ReceteMedula.h"
+#include "WSERecete.h"
+#include "saglikTesisiReceteIslemleriWS.h"
 
 #include <limits>
 
 namespace ReceteListeIslem {
 
+namespace E = saglikTesisiReceteIslemleriWS;
 namespace O = OptikSaglikTesisiReceteIslemleriWS;
+
+namespace {
+// A column of a row as its text, trimmed.
+QString Metin(TKorDataSet& Satir, const char* Alan)
+{
+  return Satir.FieldByName(QString::fromLatin1(Alan)).AsString().trimmed();
+}
+}  // namespace
 
 QString ListeSql()
 {
@@ -187,6 +199,210 @@ void OptikCiftleri(O::receteTesisDVO& r, TKorDataSet& Optik)
     (r.*c.solSil)(bos ? QString() : sayi(QStringLiteral("SOL_SILENDIRIK") + n));
     (r.*c.solAks)(bos ? QString() : metin(QStringLiteral("SOL_AKS") + n));
   }
+}
+
+std::unique_ptr<E::ereceteDVO> EreceteDVO(TKorDataSet& Satir, const TDetay& Detay, int tesis, qint64 doktor)
+{
+  auto d = std::make_unique<E::ereceteDVO>();
+  d->setProtokolNo(Metin(Satir, "DEFTER_KAYIT_NO"));
+  d->setProvizyonTipi(Satir.FieldByName(QStringLiteral("PROVIZYON_TIPI")).AsInteger());
+  d->setReceteAltTuru(Satir.FieldByName(QStringLiteral("RECETE_ALT_TURU")).AsInteger());
+  d->setReceteTarihi(ReceteMedula::TarihYaz(Satir.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime()));
+  d->setReceteTuru(Satir.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger());
+  d->setTakipNo(Metin(Satir, "MEDULA_TAKIP_NO"));
+  d->setTcKimlikNo(ReceteMedula::Sayi64(Metin(Satir, "TCKIMLIK")));
+  d->setTesisKodu(tesis);
+  d->setSeriNo(Metin(Satir, "SERI_NO"));
+  d->setDoktorBransKodu(ReceteMedula::Sayi(Metin(Satir, "DOKTOR_BRANS")));
+  d->setDoktorSertifikaKodu(ReceteMedula::Sayi(Metin(Satir, "SERTIFIKA_KODU")));
+  auto k = std::make_unique<E::kisiDVO>();
+  k->setAdi(Metin(Satir, "HASTA_ADI"));
+  k->setCinsiyeti(Satir.FieldByName(QStringLiteral("CINSIYET")).AsInteger() != 0 ? QStringLiteral("K") : QStringLiteral("E"));
+  k->setDogumTarihi(ReceteMedula::TarihYaz(Satir.FieldByName(QStringLiteral("DOGTRH")).AsDateTime()));
+  k->setSoyadi(Metin(Satir, "HASTA_SOYADI"));
+  k->setTcKimlikNo(ReceteMedula::Sayi64(Metin(Satir, "TCKIMLIK")));
+  d->setKisiDVO(std::move(k));
+  for (Detay.Ilaclar.First(); !Detay.Ilaclar.Eof(); Detay.Ilaclar.Next()) {
+    auto i = std::make_unique<E::ereceteIlacDVO>();
+    const QString ad = Detay.Ilaclar.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
+    i->setAdet(Detay.Ilaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
+    i->setBarkod(Barkod(Detay.Ilaclar.FieldByName(QStringLiteral("KOD")).AsString(), ad));
+    i->setIlacAdi(ad);
+    i->setKullanimDoz1(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsInteger());
+    i->setKullanimPeriyotBirimi(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
+    i->setKullanimSekli(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
+    const int ilac = Detay.Ilaclar.FieldByName(QStringLiteral("REF")).AsInteger();
+    for (Detay.IlacAciklama.First(); !Detay.IlacAciklama.Eof(); Detay.IlacAciklama.Next()) {
+      if (Detay.IlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() != ilac)
+        continue;
+      auto a = std::make_unique<E::ereceteIlacAciklamaDVO>();
+      a->setAciklamaTuru(Detay.IlacAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsInteger());
+      a->setAciklama(Detay.IlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+      i->addEreceteIlacAciklamaListesi(std::move(a));
+    }
+    i->setKullanimDoz2(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_DOZ2")).AsFloat());
+    i->setKullanimPeriyot(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
+    i->setGeriOdemeKapsaminda(Detay.Ilaclar.FieldByName(QStringLiteral("GERI_ODEME_KAPSAMINDA")).AsString());
+    d->addEreceteIlacListesi(std::move(i));
+  }
+  for (Detay.Tanilar.First(); !Detay.Tanilar.Eof(); Detay.Tanilar.Next()) {
+    auto t = std::make_unique<E::ereceteTaniDVO>();
+    t->setTaniKodu(Detay.Tanilar.FieldByName(QStringLiteral("KOD")).AsString());
+    t->setTaniAdi(Detay.Tanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+    d->addEreceteTaniListesi(std::move(t));
+  }
+  for (Detay.ReceteAciklama.First(); !Detay.ReceteAciklama.Eof(); Detay.ReceteAciklama.Next()) {
+    auto a = std::make_unique<E::ereceteAciklamaDVO>();
+    a->setAciklamaTuru(Detay.ReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsInteger());
+    a->setAciklama(Detay.ReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+    d->addEreceteAciklamaListesi(std::move(a));
+  }
+  d->setDoktorAdi(Metin(Satir, "DOKTOR_ADI"));
+  d->setDoktorSoyadi(Metin(Satir, "DOKTOR_SOYADI"));
+  d->setDoktorTcKimlikNo(doktor);
+  return d;
+}
+
+void OptikIstegi(O::receteTesisDVO& r, TKorDataSet& Satir, const TDetay& Detay, int tesis, const QString& tc)
+{
+  r.setTesisKodu(QString::number(tesis));
+  r.setDoktorTcKimlikNo(tc);
+  r.setDrTescilNo(Metin(Satir, "DOKTOR_TESCIL_NO"));
+  r.setProvizyonTipi(ReceteMedula::ProvizyonHarfi(Satir.FieldByName(QStringLiteral("PROVIZYON_TIPI")).AsInteger()));
+  r.setReceteTipi(QStringLiteral("N"));
+  r.setTcKimlikNo(Metin(Satir, "TCKIMLIK"));
+  r.setTakipNo(Metin(Satir, "MEDULA_TAKIP_NO"));
+  r.setReceteTarihi(ReceteMedula::TarihYaz(Satir.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime()));
+  r.setProtokolNo(Metin(Satir, "DEFTER_KAYIT_NO"));
+  r.setEReceteNo(QString());
+  for (Detay.Tanilar.First(); !Detay.Tanilar.Eof(); Detay.Tanilar.Next()) {
+    auto t = std::make_unique<O::ereceteTaniDVO>();
+    t->setTaniKodu(Detay.Tanilar.FieldByName(QStringLiteral("KOD")).AsString());
+    t->setTaniAdi(Detay.Tanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+    if (Detay.Tanilar.RecNo() == 0)
+      r.setReceteTeshis(t->taniAdi());
+    r.addEreceteTaniListesi(std::move(t));
+  }
+  OptikCiftleri(r, Detay.Optik);
+  const QString hayir = QStringLiteral("H");
+  r.setLensSagCam(hayir);
+  r.setLensSolCam(hayir);
+  r.setKeratakonusSagCam(hayir);
+  r.setKeratakonusSolCam(hayir);
+  r.setTeleskobikGozlukTuru1(QString());
+  r.setTeleskobikGozlukTuru2(QString());
+  r.setTeleskobikSagCam1(hayir);
+  r.setTeleskobikSolCam1(hayir);
+  r.setTeleskobikSagCam2(hayir);
+  r.setTeleskobikSolCam2(hayir);
+}
+
+void SnetRecetesi(WSERecete::Recete2& r, TKorDataSet& Satir, const TDetay& Detay, const QString& tc, int kurumKodu, int turKodu)
+{
+  r.setRef(QString(""));
+  r.setDiplomaTescilNumarasi(Metin(Satir, "DOKTOR_DIPLOMA_NO"));
+  const QString kimlik = Metin(Satir, "TCKIMLIK");
+  if (TCKimlikGecerli(kimlik))
+    r.setHastaKimlikNumarasi(kimlik);
+  else
+    r.setYabanciHastaPasaportNumarasi(kimlik);
+  r.setHastaTelefonNumarasi(QString(""));
+  r.setHekimKimlikNumarasi(tc);
+  r.setId_(0);
+  r.setKurumKodu(kurumKodu);
+  r.setProtokolNumarasi(QString(""));
+  r.setReceteDurumu(QString(""));
+  for (Detay.Ilaclar.First(); !Detay.Ilaclar.Eof(); Detay.Ilaclar.Next()) {
+    auto i = std::make_unique<WSERecete::ReceteIlac2>();
+    i->setId(QString(""));
+    i->setRef(OnHane(Detay.Ilaclar.FieldByName(QStringLiteral("REF")).AsInteger()));
+    i->setId_(0);
+    i->setIlacAdedi(Detay.Ilaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
+    i->setIlacBarkod(Detay.Ilaclar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
+    i->setSerbestIlacAdi(QString(""));
+    i->setIlacKareKod(QString(""));
+    i->setIlacKullanimAdedi(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsFloat());
+    i->setIlacKullanimPeriyodu(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
+    i->setIlacKullanimPeriyoduBirimiKodu(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
+    i->setIlacKullanimSekliKodu(Detay.Ilaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
+    i->setIlacRaporDurumuKodu(Detay.Ilaclar.FieldByName(QStringLiteral("RAPOR_DURUM")).AsInteger());
+    i->setMuadiliOlduguReceteIlacId(0);
+    i->setReceteIlacDurumKodu(0);
+    r.addReceteIlac(std::move(i));
+  }
+  for (Detay.Tanilar.First(); !Detay.Tanilar.Eof(); Detay.Tanilar.Next()) {
+    auto t = std::make_unique<WSERecete::ReceteTani2>();
+    t->setId(QString(""));
+    t->setRef(OnHane(Detay.Tanilar.FieldByName(QStringLiteral("REF")).AsInteger()));
+    t->setAnaTaniMi(true);
+    t->setEkBilgi(Detay.Tanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+    t->setICD_KODU(Detay.Tanilar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
+    t->setId_(0);
+    t->setRecete(nullptr);
+    t->setReceteId(0);
+    t->setZamanDamgasi(QByteArray(""));
+    r.addReceteTani(std::move(t));
+  }
+  r.setReceteTarihi(Satir.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime());
+  r.setReceteTuruKodu(turKodu);
+  r.setSGKEreceteKayitSonucu(QString(""));
+  r.setSGKEreceteNumarasi(Metin(Satir, "ERECETE_NO"));
+  r.setSGKTakipNumarasi(Metin(Satir, "MEDULA_TAKIP_NO"));
+  r.setSosyalGuvenceDurumuKodu(0);
+  r.setZamanDamgasi(QByteArray(""));
+}
+
+ReceteImza::TRecete ImzaBelgesi(TKorDataSet& Satir, const TDetay& Detay, int tesis)
+{
+  ReceteImza::TRecete r;
+  r.DoktorBrans = Metin(Satir, "DOKTOR_BRANS");
+  r.DoktorTcKimlik = Metin(Satir, "DOKTOR_TCKIMLIK");
+  r.SertifikaKodu = Metin(Satir, "SERTIFIKA_KODU");
+  for (Detay.Ilaclar.First(); !Detay.Ilaclar.Eof(); Detay.Ilaclar.Next()) {
+    ReceteImza::TIlac i;
+    i.Adet = Metin(Detay.Ilaclar, "ADET");
+    i.Barkod = Metin(Detay.Ilaclar, "KOD");
+    const int ilac = Detay.Ilaclar.FieldByName(QStringLiteral("REF")).AsInteger();
+    for (Detay.IlacAciklama.First(); !Detay.IlacAciklama.Eof(); Detay.IlacAciklama.Next())
+      if (Detay.IlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() == ilac)
+        i.Notlar << ReceteImza::TNot{Detay.IlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
+                                     Metin(Detay.IlacAciklama, "ACIKLAMA_TURU")};
+    i.KullanimDoz1 = Metin(Detay.Ilaclar, "KULLANIM_DOZ1");
+    i.KullanimDoz2 = Metin(Detay.Ilaclar, "KULLANIM_DOZ2");
+    i.KullanimPeriyot = Metin(Detay.Ilaclar, "KULLANIM_PERIYOT");
+    i.KullanimPeriyotBirimi = Metin(Detay.Ilaclar, "KULLANIM_PERIYOT_BIRIMI");
+    i.KullanimSekli = Metin(Detay.Ilaclar, "KULLANIM_SEKLI");
+    r.Ilaclar << i;
+  }
+  for (Detay.Tanilar.First(); !Detay.Tanilar.Eof(); Detay.Tanilar.Next())
+    r.Tanilar << Metin(Detay.Tanilar, "KOD");
+  r.ProtokolNo = Metin(Satir, "DEFTER_KAYIT_NO");
+  r.ProvizyonTipi = Metin(Satir, "PROVIZYON_TIPI");
+  r.ReceteAltTuru = Metin(Satir, "RECETE_ALT_TURU");
+  r.ReceteTarihi = Satir.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime();
+  r.ReceteTuru = Metin(Satir, "RECETE_TURU");
+  r.SeriNo = Metin(Satir, "SERI_NO");
+  r.TakipNo = Metin(Satir, "MEDULA_TAKIP_NO");
+  r.TcKimlik = Metin(Satir, "TCKIMLIK");
+  r.TesisKodu = QString::number(tesis);
+  return r;
+}
+
+TBekleyenler Bekleyenler(TKorDataSet& q, bool Tani)
+{
+  TBekleyenler b;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const TKorField& durum = q.FieldByName(QStringLiteral("MEDULA_DURUM"));
+    if (durum.IsNull() || durum.AsInteger() != 1)
+      continue;
+    b.Anahtarlar << q.FieldByName(QStringLiteral("REF")).AsString();
+    if (Tani)
+      b.Kodlar << q.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
+    else
+      b.Notlar << ReceteImza::TNot{q.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
+                                   q.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsString().trimmed()};
+  }
+  return b;
 }
 
 }  // namespace ReceteListeIslem

@@ -1,8 +1,12 @@
 #pragma once
+#include "ReceteImza.h"
+
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class TDM;
 class TKorDM;
@@ -11,6 +15,12 @@ class TKorQuery;
 
 namespace OptikSaglikTesisiReceteIslemleriWS {
 class receteTesisDVO;
+}
+namespace saglikTesisiReceteIslemleriWS {
+class ereceteDVO;
+}
+namespace WSERecete {
+class Recete2;
 }
 
 // The prescription list's work apart from its screen: its query, the detail sets a sending
@@ -67,8 +77,28 @@ void SnetKabulYaz(TDM& dm, int ReceteRef, const QVariant& Id, const QVariant& Re
 // with the message Mesaj makes of it (what the service holds), nothing written.
 void KabulSonrasiYaz(TDM& dm, const std::function<QString(const QString&)>& Mesaj, const std::function<void(TDM&)>& Yaz);
 
+// What is sent, from the list's row (Satir) and the detail sets opened on it:
+// The e-prescription of a registration, written by the doctor (tesis: the facility's code).
+std::unique_ptr<saglikTesisiReceteIslemleriWS::ereceteDVO> EreceteDVO(TKorDataSet& Satir, const TDetay& Detay, int tesis,
+                                                                      qint64 doktor);
 // The optical prescription's two pairs of glasses from its glasses row (none when Optik is
 // empty): a pair without a kind sends nothing else.
 void OptikCiftleri(OptikSaglikTesisiReceteIslemleriWS::receteTesisDVO& r, TKorDataSet& Optik);
+// The optical registration: the prescription, its diagnoses (the first names the finding) and
+// its glasses; no lens, keratoconus or telescopic glasses.
+void OptikIstegi(OptikSaglikTesisiReceteIslemleriWS::receteTesisDVO& r, TKorDataSet& Satir, const TDetay& Detay, int tesis,
+                 const QString& tc);
+// The SağlıkNet prescription: its drugs and diagnoses under ten-digit references.
+void SnetRecetesi(WSERecete::Recete2& r, TKorDataSet& Satir, const TDetay& Detay, const QString& tc, int kurumKodu,
+                  int turKodu);
+// The document a signed registration signs.
+ReceteImza::TRecete ImzaBelgesi(TKorDataSet& Satir, const TDetay& Detay, int tesis);
+// The rows still to be sent afterwards (state 1) of the diagnoses (Tani) or the notes: their
+// keys, and the diagnoses' codes or the notes.
+struct TBekleyenler {
+  QStringList Kodlar, Anahtarlar;
+  QList<ReceteImza::TNot> Notlar;
+};
+TBekleyenler Bekleyenler(TKorDataSet& q, bool Tani);
 
 }  // namespace ReceteListeIslem
