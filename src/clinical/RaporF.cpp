@@ -1313,20 +1313,7 @@ bool TFormRaporF::ZiyaretRaporuAc(int HstKabulRef)
     return false;
   FormShow();
   if (QueryF.State() == TDataSetState::dsInsert) {
-    auto yaz = [this](const char* alan, const QVariant& v) { QueryF.FieldByName(QLatin1String(alan)).SetValue(v); };
-    const QDateTime bugun(QDate::currentDate(), QTime(0, 0));
-    yaz("TIP", 1);
-    yaz("TEDAVI_RAPOR_TURU", 5);
-    yaz("KIMLIK_REF", h->KimlikRef);
-    yaz("HSTKABUL_REF", HstKabulRef);
-    yaz("MEDULA_TAKIP", takip.isEmpty() ? QVariant() : QVariant(takip.left(10)));
-    yaz("TESIS_KODU", CurrentParam.M3_Tesis_Kodu);
-    yaz("BASLANGIC_TRH", bugun);
-    yaz("BITIS_TRH", bugun);
-    yaz("DUZENLEME_TURU", 2);
-    yaz("PROTOKOL_NO", QString::number(HstKabulRef));
-    yaz("PROTOKOL_TRH", h->Trh);
-    yaz("ACIKLAMA", h->Aciklama);
+    RaporIslem::ZiyaretYaz(QueryF, *h, HstKabulRef, CurrentParam.M3_Tesis_Kodu, QDate::currentDate());
     QueryFSrc->Refresh();
     TedaviSayfasi();
   }

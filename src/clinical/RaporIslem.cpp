@@ -279,6 +279,24 @@ std::optional<TZiyaret> ZiyaretOku(TKorDM& dm, int HstKabulRef)
   return z;
 }
 
+void ZiyaretYaz(TKorDataSet& Rapor, const TZiyaret& z, int HstKabulRef, int TesisKodu, const QDate& Bugun)
+{
+  auto yaz = [&Rapor](const char* alan, const QVariant& v) { Rapor.FieldByName(QLatin1String(alan)).SetValue(v); };
+  const QDateTime bugun(Bugun, QTime(0, 0));
+  yaz("TIP", 1);
+  yaz("TEDAVI_RAPOR_TURU", 5);
+  yaz("KIMLIK_REF", z.KimlikRef);
+  yaz("HSTKABUL_REF", HstKabulRef);
+  yaz("MEDULA_TAKIP", z.Takip.isEmpty() ? QVariant() : QVariant(z.Takip.left(10)));
+  yaz("TESIS_KODU", TesisKodu);
+  yaz("BASLANGIC_TRH", bugun);
+  yaz("BITIS_TRH", bugun);
+  yaz("DUZENLEME_TURU", 2);
+  yaz("PROTOKOL_NO", QString::number(HstKabulRef));
+  yaz("PROTOKOL_TRH", z.Trh);
+  yaz("ACIKLAMA", z.Aciklama);
+}
+
 QString ZiyaretAciklamasi(const QStringList& Metinler)
 {
   QStringList metin;

@@ -1,6 +1,7 @@
 #pragma once
 #include "KorDataSet.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -105,6 +106,9 @@ struct TZiyaret {
   QString Aciklama;
 };
 std::optional<TZiyaret> ZiyaretOku(TKorDM& dm, int HstKabulRef);
+// A new report filled from the admission: a physical-therapy treatment report from today to
+// today on its follow-up number (at most 10 characters), with its patient, protocol and text.
+void ZiyaretYaz(TKorDataSet& Rapor, const TZiyaret& z, int HstKabulRef, int TesisKodu, const QDate& Bugun);
 // The report's text from the admission's complaint, history, examination and treatment: the
 // ones not empty, trimmed, a line each, at most 1000 characters.
 QString ZiyaretAciklamasi(const QStringList& Metinler);
