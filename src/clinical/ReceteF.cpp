@@ -556,17 +556,9 @@ void TFormReceteF::FormShow()
   EditKIMLIK_REF->setEnabled(true);
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   if (yeni) {
-    if (QueryF.FieldByName(QStringLiteral("RECETE_TARIHI")).IsNull())
-      QueryF.FieldByName(QStringLiteral("RECETE_TARIHI")).SetValue(QDateTime(Dm()->ServerDate().date(), QTime(0, 0)));
-    QueryF.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(0);
-    QueryF.FieldByName(QStringLiteral("PROVIZYON_TIPI")).SetValue(1);
-    QueryF.FieldByName(QStringLiteral("RECETE_TURU")).SetValue(SonReceteTuru);
-    QueryF.FieldByName(QStringLiteral("RECETE_ALT_TURU")).SetValue(1);
-    QueryF.FieldByName(QStringLiteral("SNET_DURUM")).SetValue(0);
-    if (HstKabulDataSet && HstKabulDataSet->Active() && !HstKabulDataSet->IsEmpty()) {
-      QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(HstKabulDataSet->FieldByName(QStringLiteral("REF")).Value());
-      QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).SetValue(HstKabulDataSet->FieldByName(QStringLiteral("KIMLIK_REF")).Value());
-      QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(HstKabulDataSet->FieldByName(QStringLiteral("DOKTOR_REF")).Value());
+    const bool ziyaret = HstKabulDataSet && HstKabulDataSet->Active() && !HstKabulDataSet->IsEmpty();
+    ReceteIslem::YeniRecete(*Dm(), QueryF, SonReceteTuru, ziyaret ? HstKabulDataSet : nullptr);
+    if (ziyaret) {
       EditHSTKABUL_REF->setEnabled(false);
       EditKIMLIK_REF->setEnabled(false);
     }
@@ -779,16 +771,7 @@ void TFormReceteF::ActionIlacEkleExecute()
     IlacBul(ref, true);
     QIlaclar.CheckBrowseMode();
     SatirEkle(QIlaclar, 2);
-    auto ilac = [this](const char* f) { return QIlac.FieldByName(QString::fromLatin1(f)).Value(); };
-    QIlaclar.FieldByName(QStringLiteral("KOD")).SetValue(ilac("BARKOD"));
-    QIlaclar.FieldByName(QStringLiteral("ACIKLAMA")).SetValue(ilac("ADI"));
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).SetValue(ilac("GUNDE_KAC_DEFA"));
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ2")).SetValue(ilac("TEK_DOZ_MIKTARI"));
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).SetValue(ilac("KULLANIM_SEKLI"));
-    QIlaclar.FieldByName(QStringLiteral("GERI_ODEME_KAPSAMINDA")).SetValue(ilac("GERI_ODEME"));
-    QIlaclar.FieldByName(QStringLiteral("ADET")).SetValue(1);
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).SetValue(1);
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).SetValue(3);
+    ReceteIslem::IlacSatiri(QIlaclar, QIlac);
     QIlaclar.Post();
   } catch (const EKorError& e) {
     if (QIlaclar.State() == TDataSetState::dsInsert)

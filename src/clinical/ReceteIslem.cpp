@@ -54,6 +54,36 @@ void SatirEkle(TKorDM& dm, TKorQuery& q, int Tip)
   q.FieldByName(QStringLiteral("SIRA")).SetValue(sira);
 }
 
+void YeniRecete(TKorDM& dm, TKorDataSet& Recete, int Tur, TKorDataSet* HstKabul)
+{
+  if (Recete.FieldByName(QStringLiteral("RECETE_TARIHI")).IsNull())
+    Recete.FieldByName(QStringLiteral("RECETE_TARIHI")).SetValue(QDateTime(dm.ServerDate().date(), QTime(0, 0)));
+  Recete.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(0);
+  Recete.FieldByName(QStringLiteral("PROVIZYON_TIPI")).SetValue(1);
+  Recete.FieldByName(QStringLiteral("RECETE_TURU")).SetValue(Tur);
+  Recete.FieldByName(QStringLiteral("RECETE_ALT_TURU")).SetValue(1);
+  Recete.FieldByName(QStringLiteral("SNET_DURUM")).SetValue(0);
+  if (!HstKabul)
+    return;
+  Recete.FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(HstKabul->FieldByName(QStringLiteral("REF")).Value());
+  Recete.FieldByName(QStringLiteral("KIMLIK_REF")).SetValue(HstKabul->FieldByName(QStringLiteral("KIMLIK_REF")).Value());
+  Recete.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(HstKabul->FieldByName(QStringLiteral("DOKTOR_REF")).Value());
+}
+
+void IlacSatiri(TKorDataSet& Ilaclar, TKorDataSet& Ilac)
+{
+  auto ilac = [&Ilac](const char* f) { return Ilac.FieldByName(QString::fromLatin1(f)).Value(); };
+  Ilaclar.FieldByName(QStringLiteral("KOD")).SetValue(ilac("BARKOD"));
+  Ilaclar.FieldByName(QStringLiteral("ACIKLAMA")).SetValue(ilac("ADI"));
+  Ilaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).SetValue(ilac("GUNDE_KAC_DEFA"));
+  Ilaclar.FieldByName(QStringLiteral("KULLANIM_DOZ2")).SetValue(ilac("TEK_DOZ_MIKTARI"));
+  Ilaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).SetValue(ilac("KULLANIM_SEKLI"));
+  Ilaclar.FieldByName(QStringLiteral("GERI_ODEME_KAPSAMINDA")).SetValue(ilac("GERI_ODEME"));
+  Ilaclar.FieldByName(QStringLiteral("ADET")).SetValue(1);
+  Ilaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).SetValue(1);
+  Ilaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).SetValue(3);
+}
+
 QString HstKabulSql()
 {
   return QStringLiteral(

@@ -32,6 +32,14 @@ int SonrakiSira(TKorDataSet& q);
 // stays in insert for its values.
 void SatirEkle(TKorDM& dm, TKorQuery& q, int Tip);
 
+// A new prescription's values: the server's day unless one is given, not sent, provision 1,
+// the type asked for, sub-type 1; a visit's prescription (HstKabul: its admission row) takes
+// the admission, patient and doctor.
+void YeniRecete(TKorDM& dm, TKorDataSet& Recete, int Tur, TKorDataSet* HstKabul);
+// A drug row added from its definition (Ilac): its barcode, name, doses, use and payment;
+// one box, a period of 1 in unit 3.
+void IlacSatiri(TKorDataSet& Ilaclar, TKorDataSet& Ilac);
+
 // The admission (:REF) with its patient's name and identity number.
 QString HstKabulSql();
 // One drug definition (:REF).
