@@ -49,6 +49,16 @@ namespace {
 constexpr int kRaporNo = 521;
 constexpr int kReceteGOptikTur = 9;
 QString ReceteGS(const char* s) { return QString::fromUtf8(s); }
+// A call of a prescription service under the doctor's security header, its answer's code
+// checked: a refusal raises with MEDULA's message.
+template <class Servis, class F>
+auto DenetliCagir(Servis& Svc, const QString& Tc, const QString& Sifre, F&& Cagri)
+{
+  AddSecurityHeader(Svc, Tc, Sifre);
+  auto cevap = ReceteMedula::Cagir(std::forward<F>(Cagri));
+  Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+  return cevap;
+}
 
 const QString kListeSql = QStringLiteral(
     "select TBL_RECETE.*, TBL_KIMLIK.TCKIMLIK, TBL_KIMLIK.DOGTRH, TBL_KIMLIK.CINSIYET,\n"
@@ -677,15 +687,18 @@ void TFormReceteG::ActionMedulayaGonderExecute()
     istek.setDoktorTcKimlikNo(doktor);
 
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteGiris(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteGiris(istek); });
     const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
-    DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
+    GonderildiYaz(ref, no);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
+}
+
+void TFormReceteG::GonderildiYaz(int Ref, const QString& No)
+{
+  DurumYaz(Ref, 2, No, 5, false);
+  Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
 }
 
 void TFormReceteG::ActionMeduladanSilExecute()
@@ -709,9 +722,7 @@ void TFormReceteG::ActionMeduladanSilExecute()
     istek.setEreceteNo(Alan("ERECETE_NO"));
     istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteSil(istek); });
     Prompter().Info(ReceteGS("Reçete meduladan silindi!"));
     DurumYaz(ref, 0, QString(), 1, true);
   } catch (const EKorError& e) {
@@ -747,9 +758,7 @@ void TFormReceteG::ActionMedulaEktaniExecute()
       t->setTaniKodu(kod);
       t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
       istek.setEreceteTaniDVO(std::move(t));
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteTaniEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteTaniEkle(istek); });
       // Each diagnosis is marked as soon as MEDULA took it; a failing mark says what MEDULA
       // holds, so that it is not sent a second time.
       const int satir = QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
@@ -845,9 +854,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
     r.setTeleskobikSolCam2(hayir);
 
     auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteKaydet(r); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteKaydet(r); });
     DurumYaz(ref, 2, cevap->eReceteNo(), 5, true);
     Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {
@@ -871,9 +878,7 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
     istek.setEReceteNo(Alan("ERECETE_NO"));
     istek.setDoktorTcKimlikNo(tc);
     auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteSil(istek); });
     Prompter().Info(ReceteGS("Optik reçete meduladan silindi!"));
     DurumYaz(ref, 0, QString(), -1, true);
   } catch (const EKorError& e) {
@@ -1004,21 +1009,16 @@ void TFormReceteG::ImzaliGiris(bool Optik)
       HTTPRIO1.UserName = tc;
       HTTPRIO1.Password = sifre;
       auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO1);
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteGiris(istek); });
       no = cevap->ereceteDVO() ? cevap->ereceteDVO()->eReceteNo() : QString();
     } else {
       E::imzaliEreceteGirisIstekDVO istek;
       doldur(istek);
       auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteGiris(istek); });
       no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
     }
-    DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
+    GonderildiYaz(ref, no);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1047,9 +1047,7 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
     istek.setDoktorTcKimlikNo(tc);
     istek.setSurumNumarasi(QStringLiteral("1"));
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteSil(istek); });
     DurumYaz(ref, 0, QString(), 1, true);
     Prompter().Info(ReceteGS("Reçete meduladan silindi!"));
   } catch (const EKorError& e) {
@@ -1108,7 +1106,6 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
     QString tc, sifre;
     DoktorBilgisi(tc, sifre);
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
     auto doldur = [&](auto& istek) {
       istek.setTesisKodu(tesis);
       istek.setDoktorTcKimlikNo(tc);
@@ -1118,14 +1115,12 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
       E::imzaliEreceteTaniEkleIstekDVO istek;
       doldur(istek);
       istek.setImzaliEreceteTani(imza);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteTaniEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteTaniEkle(istek); });
     } else {
       E::imzaliEreceteAciklamaEkleIstekDVO istek;
       doldur(istek);
       istek.setImzaliEreceteAciklama(imza);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteAciklamaEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteAciklamaEkle(istek); });
     }
     // MEDULA holds the rows now: they are marked sent together, or the message names the
     // prescription they went to.
