@@ -509,6 +509,13 @@ void TFormQueryG::UpdateInfo()
     labels[2]->setText(QStringLiteral("Kayıt Sayısı: %1").arg(QueryG.TotalRows()));
 }
 
+void TFormQueryG::DurumPaneliYaz(int Panel, const QString& Metin)
+{
+  const auto labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  if (Panel >= 0 && Panel < labels.size())
+    labels[Panel]->setText(Metin);
+}
+
 void TFormQueryG::WaitMessage(const QString& MessageStr)
 {
   // Stands for its time over the screen while the work goes on: no loop of its own, so nothing

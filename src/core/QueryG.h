@@ -135,6 +135,9 @@ public:
 
   void SaveGridLayout();
   void reject() override;
+  // The text of one panel of the status bar (0, 1, 2 from the left); nothing for a panel
+  // it does not have.
+  void DurumPaneliYaz(int Panel, const QString& Metin);
 
 protected:
   void ListeModelleriniBirak();  // undoes what the screen tied to the models, before they reset
