@@ -9,6 +9,7 @@
 #include "KorGridHeader.h"
 #include "KorGroupModel.h"
 #include "KorPrompter.h"
+#include "KorSaltOkunur.h"
 #include "KorText.h"
 #include "Pickers.h"
 #include "QueryF.h"
@@ -507,6 +508,45 @@ void TFormQueryG::UpdateInfo()
     labels[i]->clear();
   if (QueryG.Active() && labels.size() > 2)
     labels[2]->setText(QStringLiteral("Kayıt Sayısı: %1").arg(QueryG.TotalRows()));
+}
+
+void TFormQueryG::DegistirVeSatiraDon()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  const int ref = CurrentRef();
+  TFormQueryG::ActionKayitDegistirExecute();
+  LocateRef(ref);
+}
+
+void TFormQueryG::YenidenOzelSartli(const QString& sql, bool reopen, int ref, bool OzelSart)
+{
+  if (reopen && OzelSart)
+    KorSaltOkunurAc(Dm()->AppConnection, sql, QueryG.Params.keys(), [&] { Yeniden(sql, true, ref); });
+  else
+    Yeniden(sql, reopen, ref);
+}
+
+void TFormQueryG::SartlaYenile(const std::function<QString()>& Sart, const QString& OzelSart,
+                               const QString& OzelSartAdi, const std::function<void(bool Okundu)>& Sonra)
+{
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  IlkYukleme = true;
+  try {
+    // The typed condition is checked here: a refusal is told like the server's.
+    BaslangicSartlari = Sart();
+    KapatAc(true);
+  } catch (const EKorError& e) {
+    QueryG.Close();
+    IlkYukleme = false;
+    QGuiApplication::restoreOverrideCursor();
+    Sonra(false);
+    Prompter().Error(OzelSart.isEmpty() ? KorUserMessage(e) : OzelSartAdi + QStringLiteral(": ") + KorUserMessage(e));
+    return;
+  }
+  IlkYukleme = false;
+  QGuiApplication::restoreOverrideCursor();
+  Sonra(true);
 }
 
 void TFormQueryG::DurumPaneliYaz(int Panel, const QString& Metin)

@@ -149,6 +149,19 @@ protected:
   // Closes the query, gives it the text, reopens it when asked and moves to the key
   // (-1: the first row); the stored layout is read at the first opening.
   void Yeniden(const QString& sql, bool reopen, int ref);
+  // "Değiştir" that comes back to the row it changed, for a list that reads its rows again
+  // after a change.
+  void DegistirVeSatiraDon();
+  // Yeniden for a text that carries a typed condition (OzelSart): a reopening then reads
+  // inside a read-only transaction under the conditions' reading role (KorSaltOkunurAc).
+  void YenidenOzelSartli(const QString& sql, bool reopen, int ref, bool OzelSart);
+  // "Yenile" of a list whose start condition Sart builds from its boxes (raising on a refused
+  // box or typed condition): the rows are read again (KapatAc) with the wait cursor and
+  // IlkYukleme on; a refusal closes the list and is told, named by OzelSartAdi when a typed
+  // condition (OzelSart, read after Sart ran) was given. Sonra runs either way before the
+  // message, with whether the rows were read.
+  void SartlaYenile(const std::function<QString()>& Sart, const QString& OzelSart, const QString& OzelSartAdi,
+                    const std::function<void(bool Okundu)>& Sonra);
   void OpenOneRow(TKorQuery& q, int ref);
   // The key the grid moves to when the current row goes: the next row it shows, else the
   // one before (group and footer rows passed over); -1 when there is none.
