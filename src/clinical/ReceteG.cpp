@@ -294,14 +294,8 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   l->addWidget(new QLabel(ReceteGS("İlk Tarih"), PanelFilter));
   EditIlkTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditIlkTarih"), QDate(), true);
   l->addWidget(EditIlkTarih);
-  auto* bul = new QPushButton(ActionBul->text(), PanelFilter);
-  bul->setObjectName(QStringLiteral("BtnBul"));
-  connect(bul, &QPushButton::clicked, ActionBul, &QAction::trigger);
-  auto* temizle = new QPushButton(ActionTemizle->text(), PanelFilter);
-  temizle->setObjectName(QStringLiteral("BtnTemizle"));
-  connect(temizle, &QPushButton::clicked, ActionTemizle, &QAction::trigger);
-  l->addWidget(bul);
-  l->addWidget(temizle);
+  l->addWidget(FiltreDugmesi(ActionBul, "BtnBul"));
+  l->addWidget(FiltreDugmesi(ActionTemizle, "BtnTemizle"));
   l->addStretch(1);
   connect(EditArama, &QLineEdit::returnPressed, ActionBul, &QAction::trigger);
   Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, 400, [this] { ActionBulExecute(); });

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -171,22 +172,11 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   connect(ActionRestoreGrid, &QAction::triggered, this, [this] { ActionRestoreGridExecute(); });
   connect(ActionSQLGoster, &QAction::triggered, this, [this] { ActionSQLGosterExecute(); });
 
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  CoolBar1 = new QWidget(this);
-  CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-  auto* cl = new QVBoxLayout(CoolBar1);
-  cl->setContentsMargins(0, 0, 0, 0);
-  ToolBar1 = new QToolBar(CoolBar1);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  QVBoxLayout* root = AracCubuguKur(this, CoolBar1, ToolBar1);
   ToolBar1->setIconSize(QSize(24, 24));
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil, ActionKayitIptal, ActionYenile, ActionKayitSec,
                      ActionKayitKopyala})
     ToolBar1->addAction(a);
-  cl->addWidget(ToolBar1);
-  root->addWidget(CoolBar1);
   PanelFilter = new QWidget(this);
   PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
   PanelFilter->hide();
@@ -547,6 +537,14 @@ void TFormQueryG::SartlaYenile(const std::function<QString()>& Sart, const QStri
   IlkYukleme = false;
   QGuiApplication::restoreOverrideCursor();
   Sonra(true);
+}
+
+QPushButton* TFormQueryG::FiltreDugmesi(QAction* Action, const char* Name)
+{
+  auto* b = new QPushButton(Action->text(), PanelFilter);
+  b->setObjectName(QString::fromLatin1(Name));
+  connect(b, &QPushButton::clicked, Action, &QAction::trigger);
+  return b;
 }
 
 void TFormQueryG::DurumPaneliYaz(int Panel, const QString& Metin)

@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QPushButton;
 class QStatusBar;
 class QTableView;
 class QToolBar;
@@ -135,6 +136,8 @@ public:
 
   void SaveGridLayout();
   void reject() override;
+  // A push button of the filter panel, captioned as the action it presses.
+  QPushButton* FiltreDugmesi(QAction* Action, const char* Name);
   // The text of one panel of the status bar (0, 1, 2 from the left); nothing for a panel
   // it does not have.
   void DurumPaneliYaz(int Panel, const QString& Metin);
