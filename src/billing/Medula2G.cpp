@@ -510,23 +510,7 @@ void TFormMedula2G::ActionYenileExecute()
 {
   if (!TarihleriDenetle())
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  IlkYukleme = true;
-  try {
-    // The typed condition is checked here: a refusal is told like the server's.
-    BaslangicSartlari = ListeSartlari();
-    KapatAc(true);
-  } catch (const EKorError& e) {
-    QueryG.Close();
-    IlkYukleme = false;
-    QApplication::restoreOverrideCursor();
-    TurEylemleri();
-    Prompter().Error(m_ozelSart.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Şart: ") + KorUserMessage(e));
-    return;
-  }
-  IlkYukleme = false;
-  QApplication::restoreOverrideCursor();
-  TurEylemleri();
+  SartlaYenile([this] { return ListeSartlari(); }, m_ozelSart, QStringLiteral("Özel Şart"), [this](bool) { TurEylemleri(); });
 }
 
 void TFormMedula2G::KapatAc(bool KapaliysaAc)
@@ -537,10 +521,7 @@ void TFormMedula2G::KapatAc(bool KapaliysaAc)
   const QString sart = BaslangicSartlari.trimmed().isEmpty() ? QStringLiteral("(1 = 0)") : BaslangicSartlari.trimmed();
   const QString sql = OriginalQuery + QStringLiteral("\nwhere ") + sart + QStringLiteral("\norder by ") + Siralama;
   const bool ac = KapaliysaAc || acik;
-  if (ac && !m_ozelSart.isEmpty())
-    KorSaltOkunurAc(Dm()->AppConnection, sql, QueryG.Params.keys(), [&] { Yeniden(sql, true, ref); });
-  else
-    Yeniden(sql, ac, ref);
+  YenidenOzelSartli(sql, ac, ref, !m_ozelSart.isEmpty());
   if (!QueryG.Active())
     return;
   double tutar = 0;
@@ -566,11 +547,7 @@ void TFormMedula2G::ActionTemizleExecute()
 
 void TFormMedula2G::ActionKayitDegistirExecute()
 {
-  if (!QueryG.Active() || QueryG.IsEmpty())
-    return;
-  const int ref = CurrentRef();
-  TFormQueryG::ActionKayitDegistirExecute();
-  LocateRef(ref);
+  DegistirVeSatiraDon();
 }
 
 void TFormMedula2G::ActionProtokolGosterExecute()

@@ -48,6 +48,16 @@ namespace O = OptikSaglikTesisiReceteIslemleriWS;
 namespace {
 constexpr int kRaporNo = 521;
 QString ReceteGS(const char* s) { return QString::fromUtf8(s); }
+// A call of a prescription service under the doctor's security header, its answer's code
+// checked: a refusal raises with MEDULA's message.
+template <class Servis, class F>
+auto DenetliCagir(Servis& Svc, const QString& Tc, const QString& Sifre, F&& Cagri)
+{
+  AddSecurityHeader(Svc, Tc, Sifre);
+  auto cevap = ReceteMedula::Cagir(std::forward<F>(Cagri));
+  Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+  return cevap;
+}
 
 bool GorselSahibi(const QWidget* w)
 {
@@ -257,14 +267,8 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   l->addWidget(new QLabel(ReceteGS("İlk Tarih"), PanelFilter));
   EditIlkTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditIlkTarih"), QDate(), true);
   l->addWidget(EditIlkTarih);
-  auto* bul = new QPushButton(ActionBul->text(), PanelFilter);
-  bul->setObjectName(QStringLiteral("BtnBul"));
-  connect(bul, &QPushButton::clicked, ActionBul, &QAction::trigger);
-  auto* temizle = new QPushButton(ActionTemizle->text(), PanelFilter);
-  temizle->setObjectName(QStringLiteral("BtnTemizle"));
-  connect(temizle, &QPushButton::clicked, ActionTemizle, &QAction::trigger);
-  l->addWidget(bul);
-  l->addWidget(temizle);
+  l->addWidget(FiltreDugmesi(ActionBul, "BtnBul"));
+  l->addWidget(FiltreDugmesi(ActionTemizle, "BtnTemizle"));
   l->addStretch(1);
   connect(EditArama, &QLineEdit::returnPressed, ActionBul, &QAction::trigger);
   Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, 400, [this] { ActionBulExecute(); });
@@ -553,15 +557,18 @@ void TFormReceteG::ActionMedulayaGonderExecute()
     istek.setDoktorTcKimlikNo(doktor);
 
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteGiris(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteGiris(istek); });
     const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
-    DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
+    GonderildiYaz(ref, no);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
+}
+
+void TFormReceteG::GonderildiYaz(int Ref, const QString& No)
+{
+  DurumYaz(Ref, 2, No, 5, false);
+  Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
 }
 
 void TFormReceteG::ActionMeduladanSilExecute()
@@ -585,9 +592,7 @@ void TFormReceteG::ActionMeduladanSilExecute()
     istek.setEreceteNo(Alan("ERECETE_NO"));
     istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteSil(istek); });
     Prompter().Info(ReceteGS("Reçete meduladan silindi!"));
     DurumYaz(ref, 0, QString(), 1, true);
   } catch (const EKorError& e) {
@@ -623,9 +628,7 @@ void TFormReceteG::ActionMedulaEktaniExecute()
       t->setTaniKodu(kod);
       t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
       istek.setEreceteTaniDVO(std::move(t));
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteTaniEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteTaniEkle(istek); });
       // Each diagnosis is marked as soon as MEDULA took it; a failing mark says what MEDULA
       // holds, so that it is not sent a second time.
       const int satir = QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
@@ -658,9 +661,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
     ReceteListeIslem::OptikIstegi(r, QueryG, Detay(), CurrentParam.M3_Tesis_Kodu, tc);
 
     auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteKaydet(r); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteKaydet(r); });
     DurumYaz(ref, 2, cevap->eReceteNo(), 5, true);
     Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {
@@ -684,9 +685,7 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
     istek.setEReceteNo(Alan("ERECETE_NO"));
     istek.setDoktorTcKimlikNo(tc);
     auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteSil(istek); });
     Prompter().Info(ReceteGS("Optik reçete meduladan silindi!"));
     DurumYaz(ref, 0, QString(), -1, true);
   } catch (const EKorError& e) {
@@ -785,21 +784,16 @@ void TFormReceteG::ImzaliGiris(bool Optik)
       HTTPRIO1.UserName = tc;
       HTTPRIO1.Password = sifre;
       auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO1);
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteGiris(istek); });
       no = cevap->ereceteDVO() ? cevap->ereceteDVO()->eReceteNo() : QString();
     } else {
       E::imzaliEreceteGirisIstekDVO istek;
       doldur(istek);
       auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteGiris(istek); });
       no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
     }
-    DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
+    GonderildiYaz(ref, no);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -828,9 +822,7 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
     istek.setDoktorTcKimlikNo(tc);
     istek.setSurumNumarasi(QStringLiteral("1"));
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteSil(istek); });
     DurumYaz(ref, 0, QString(), 1, true);
     Prompter().Info(ReceteGS("Reçete meduladan silindi!"));
   } catch (const EKorError& e) {
@@ -879,7 +871,6 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
     QString tc, sifre;
     DoktorBilgisi(tc, sifre);
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
     auto doldur = [&](auto& istek) {
       istek.setTesisKodu(tesis);
       istek.setDoktorTcKimlikNo(tc);
@@ -889,14 +880,12 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
       E::imzaliEreceteTaniEkleIstekDVO istek;
       doldur(istek);
       istek.setImzaliEreceteTani(imza);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteTaniEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteTaniEkle(istek); });
     } else {
       E::imzaliEreceteAciklamaEkleIstekDVO istek;
       doldur(istek);
       istek.setImzaliEreceteAciklama(imza);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteAciklamaEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteAciklamaEkle(istek); });
     }
     // MEDULA holds the rows now: they are marked sent together, or the message names the
     // prescription they went to.

@@ -111,6 +111,8 @@ private:
   // and, with Optik, its glasses row's (1 when the rows stay unchanged); the list is read anew.
   void DurumYaz(int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik);
   ReceteListeIslem::TDetay Detay();
+  // The prescription marked sent under MEDULA's number No, and the user told.
+  void GonderildiYaz(int Ref, const QString& No);
   // What MEDULA has accepted written at one transaction level; a failure is undone whole and
   // raised with MEDULA's number (MedulaNo, with its caption), so that the rows can be mended by hand.
   void MedulaSonrasiYaz(const QString& MedulaNo, const std::function<void(TDM&)>& Yaz);

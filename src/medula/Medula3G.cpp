@@ -797,24 +797,12 @@ void TFormMedula3G::ActionYenileExecute()
 {
   if (!TarihleriDenetle())
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  IlkYukleme = true;
-  try {
-    // The typed condition is checked here: a refusal is told like the server's.
-    BaslangicSartlari = ProtokolListeSorgusu();
-    KapatAc(true);
-  } catch (const EKorError& e) {
-    QueryG.Close();
-    LabelProtokolAlt->clear();
-    IlkYukleme = false;
-    QApplication::restoreOverrideCursor();
-    AlinanHizmetYukle(-1);
-    Prompter().Error(m_ozelKosul.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Koşul: ") + KorUserMessage(e));
-    return;
-  }
-  IlkYukleme = false;
-  QApplication::restoreOverrideCursor();
-  AlinanHizmetYukle(CurrentRef());
+  SartlaYenile([this] { return ProtokolListeSorgusu(); }, m_ozelKosul, QStringLiteral("Özel Koşul"),
+               [this](bool okundu) {
+                 if (!okundu)
+                   LabelProtokolAlt->clear();
+                 AlinanHizmetYukle(okundu ? CurrentRef() : -1);
+               });
 }
 
 void TFormMedula3G::KapatAc(bool KapaliysaAc)
@@ -844,10 +832,7 @@ void TFormMedula3G::KapatAc(bool KapaliysaAc)
                      QStringLiteral("\nlimit ") + QString::number(kSatirSiniri) + QStringLiteral(") T");
   m_sonSql = sql;
   const bool reopen = KapaliysaAc || wasOpen;
-  if (reopen && !m_ozelKosul.isEmpty())
-    KorSaltOkunurAc(Dm()->AppConnection, sql, QueryG.Params.keys(), [&] { Yeniden(sql, true, ref); });
-  else
-    Yeniden(sql, reopen, ref);
+  YenidenOzelSartli(sql, reopen, ref, !m_ozelKosul.isEmpty());
   if (!QueryG.Active()) {
     LabelProtokolAlt->clear();
     return;
@@ -1081,11 +1066,7 @@ QWidget* TFormMedula3G::KomsuEkran(const QString& Sinif)
 
 void TFormMedula3G::ActionKayitDegistirExecute()
 {
-  if (!QueryG.Active() || QueryG.IsEmpty())
-    return;
-  const int ref = CurrentRef();
-  TFormQueryG::ActionKayitDegistirExecute();
-  LocateRef(ref);
+  DegistirVeSatiraDon();
 }
 
 void TFormMedula3G::ActionProtokolGosterExecute()
