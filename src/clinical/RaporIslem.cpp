@@ -84,11 +84,7 @@ TTedaviSayfa TedaviSayfasi(int Tur)
 
 int SonrakiSira(const TKorDataSet& m)
 {
-  int sira = 0;
-  const int s = m.FindField(QStringLiteral("SIRA"));
-  for (int i = 0; i < m.RecordCount(); ++i)
-    sira = std::max(sira, m.ValueAt(i, s).toInt());
-  return sira + 1;
+  return KorSonrakiNo(m, QStringLiteral("SIRA"));
 }
 
 bool MedulaDurumlu(TListe l)

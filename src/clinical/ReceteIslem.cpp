@@ -37,11 +37,7 @@ void CalismaTablosuHazirla(TKorDM& dm, TKorTempTables& temp, TKorQuery& q, const
 
 int SonrakiSira(TKorDataSet& q)
 {
-  const int s = q.FindField(QStringLiteral("SIRA"));
-  int enBuyuk = 0;
-  for (int i = 0; i < q.RecordCount(); ++i)
-    enBuyuk = std::max(enBuyuk, q.ValueAt(i, s).toInt());
-  return enBuyuk + 1;
+  return KorSonrakiNo(q, QStringLiteral("SIRA"));
 }
 
 void SatirEkle(TKorDM& dm, TKorQuery& q, int Tip)

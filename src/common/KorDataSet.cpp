@@ -2540,3 +2540,12 @@ void TKorTable::DoOpen()
     SQL = QStringLiteral("select * from ") + TableName();
   TKorQuery::DoOpen();
 }
+
+int KorSonrakiNo(const TKorDataSet& Ds, const QString& Alan)
+{
+  const int s = Ds.FindField(Alan);
+  int enBuyuk = 0;
+  for (int i = 0; i < Ds.RecordCount(); ++i)
+    enBuyuk = std::max(enBuyuk, Ds.ValueAt(i, s).toInt());
+  return enBuyuk + 1;
+}
