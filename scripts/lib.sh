@@ -12,10 +12,12 @@ TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config lld
 t_start=${t_start:-$SECONDS}
 stamp() { echo "[tibrova +$((SECONDS - t_start))s] $*"; }
 
-# Installs whatever of the package list is missing (apt-get update once, quietly).
+# Installs whatever of the package list (or of the packages named) is missing (apt-get update
+# once, quietly).
 ensure_packages() {
-  local missing=() p
-  for p in "${TIBROVA_PKGS[@]}"; do
+  local missing=() p pkgs=("$@")
+  ((${#pkgs[@]})) || pkgs=("${TIBROVA_PKGS[@]}")
+  for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if ((${#missing[@]})); then

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 TIBROVA_REGISTER_SCREEN(TFormBolumG)
 

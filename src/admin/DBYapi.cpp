@@ -4,6 +4,7 @@
 #include "KorError.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -326,6 +327,10 @@ const TBosDoldur kBosDoldurulanlar[] = {
     {"tbl_hizmet.durum", "fiyat yüklemesinin eklediği hizmetler ziyaret kaydında bulunsun"},
 };
 
+// The key columns older databases lacked: the upgrade adds one numbered 1, 2, 3 ... in the
+// order the table reads its rows, so that the key the main structure requires can follow.
+const char* const kNumaralananAnahtarlar[] = {"tbl_tahlil_grup_tanim.ref"};
+
 // The triggers that keep data (as "table.trigger") and the statement that sums that data
 // afresh from the rows they follow.
 struct TTutulanVeri {
@@ -377,6 +382,17 @@ TDBFark DBYapiKarsilastir(const TDBYapi& ana, const TDBYapi& hedef,
       const TDBSutun* h = ht->Sutun(s.Ad);
       const QString yer = t.Ad + QLatin1Char('.') + s.Ad;
       if (!h) {
+        if (std::find_if(std::begin(kNumaralananAnahtarlar), std::end(kNumaralananAnahtarlar), [&](const char* a) {
+              return yer == QLatin1String(a);
+            }) != std::end(kNumaralananAnahtarlar)) {
+          sutunlar << TabloKomutu(t.Ad) + QStringLiteral(" ADD COLUMN ") + SutunTanimi(s, false)
+                   << QStringLiteral("UPDATE %1 SET %2 = n.sira FROM (SELECT ctid AS satir, row_number() OVER (ORDER BY ctid) "
+                                     "AS sira FROM %1) n WHERE %1.ctid = n.satir")
+                          .arg(DBAdi(t.Ad), DBAdi(s.Ad))
+                   << TabloKomutu(t.Ad) + QStringLiteral(" ALTER COLUMN %1 SET NOT NULL").arg(DBAdi(s.Ad));
+          not_(QStringLiteral("%1 sütunu eklendi, kayıtlar 1'den başlayarak numaralandı.").arg(yer));
+          continue;
+        }
         const bool canNotNull = s.BosOlabilir || !s.Varsayilan.isEmpty() || !s.Kimlik.isNull() || !s.Uretilen.isEmpty();
         if (!canNotNull)
           not_(QStringLiteral("%1 sütunu varsayılan değeri olmadığından NULL olabilir olarak eklendi.").arg(yer));

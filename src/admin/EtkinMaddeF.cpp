@@ -20,11 +20,7 @@ TFormEtkinMaddeF::TFormEtkinMaddeF(QWidget* parent) : TFormQueryF(parent)
 {
   setObjectName(QStringLiteral("FormEtkinMaddeF"));
   setWindowTitle(QStringLiteral("Etkin Maddde Bilgisi"));
-  QueryF.SQL = QStringLiteral("select * from TBL_ETKIN_MADDE");
-  if (auto* dm = dynamic_cast<TDM*>(Dm()))
-    QueryEsitle(dm->Etkin_Madde);
-  TableName = QStringLiteral("TBL_ETKIN_MADDE");
-  KeyFieldName = QStringLiteral("REF");
+  TabloyaBagla(QStringLiteral("TBL_ETKIN_MADDE"), &TDM::Etkin_Madde);
   auto* form = new QFormLayout(GroupBox1);
   EditKod = TanimEdit(this, form, QStringLiteral("Kod"), QStringLiteral("KOD"));
   EditKod->setMaxLength(20);

@@ -6,6 +6,7 @@
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QSqlQuery>
 

@@ -46,16 +46,15 @@ TFormHizmetG::TFormHizmetG(QWidget* parent) : TFormQueryG_V11(parent)
   Siralama = QStringLiteral("TBL_HIZMET.KOD");
   PanelFilter->show();  // the search box
   FormFClass = QStringLiteral("TFormHizmetF");
-  ListeSutunlari(this, {{QStringLiteral("KOD"), QStringLiteral("Kodu")},
-                        {QStringLiteral("ACK"), QStringLiteral("Açıklama")},
-                        {QStringLiteral("GRUP_ACK"), QStringLiteral("Grup Adı")},
+  // The description is what a reader looks for: it gets the room, not the last column.
+  ListeSutunlari(this, {{QStringLiteral("KOD"), QStringLiteral("Kodu"), 80},
+                        {QStringLiteral("ACK"), QStringLiteral("Açıklama"), 320},
+                        {QStringLiteral("GRUP_ACK"), QStringLiteral("Grup Adı"), 180},
                         {QStringLiteral("GRUP_SINIF"), QStringLiteral("Sınıf")},
                         {QStringLiteral("KISAYOL"), QStringLiteral("Makro")},
                         {QStringLiteral("SNET_SINIF"), QStringLiteral("SNet Sınıf")},
                         {QStringLiteral("SNET_PUAN"), QStringLiteral("Puan")},
                         {QStringLiteral("DURUM"), QStringLiteral("Durum")}});
-  // The description is what a reader looks for: it gets the room, not the last column.
-  ListeSutunlari(this, {{"KOD", "Kodu", 80}, {"ACK", "Açıklama", 320}, {"GRUP_ACK", "Grup Adı", 180}});
   SutunKodListesi(this, QStringLiteral("GRUP_SINIF"), SabitListe(SabitTurHizmetSinifi));
   if (Dm()) {
     const TKayitDurumlari d = KayitDurumlari(*Dm());

@@ -8,7 +8,7 @@
 TIBROVA_REGISTER_SCREEN(TFormHizmetGrupG)
 
 namespace {
-const QString kSql = QStringLiteral(
+const QString kHizmetGrupGSql = QStringLiteral(
     "select TBL_HIZMET_GRUP.*, TBL_HIZMET_YERI.KOD AS HIZMET_YERI_KOD, TBL_HIZMET_YERI.ADI AS HIZMET_YERI_ADI\n"
     "from TBL_HIZMET_GRUP\n"
     "left outer join TBL_HIZMET_YERI on TBL_HIZMET_YERI.REF = TBL_HIZMET_GRUP.HIZMET_YERI");
@@ -21,7 +21,7 @@ TFormHizmetGrupG::TFormHizmetGrupG(QWidget* parent) : TFormQueryG_V11(parent)
   TableName = QStringLiteral("TBL_HIZMET_GRUP");
   if (Dm())
     Dm()->QueryEsitle(Dm()->Hizmet_Grup, QueryG);
-  QueryG.SQL = kSql;
+  QueryG.SQL = kHizmetGrupGSql;
   AramaAlanlari = {QStringLiteral("TBL_HIZMET_GRUP.KOD"), QStringLiteral("TBL_HIZMET_GRUP.ACK")};
   Siralama = QStringLiteral("TBL_HIZMET_GRUP.KOD");
   PanelFilter->show();  // the search box

@@ -71,13 +71,13 @@ TFormIcdTanimG::TFormIcdTanimG(QWidget* parent) : TFormQueryG_V11(parent)
   for (const TColumn& c : kColumns)
     QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
   // The description is what a reader looks for: it gets the room, not the last column.
-  ListeSutunlari(this, {{"GRUP_KODU", "Grup Kodu", 90}, {"KOD", "Kodu", 80}, {"ACK", "Açıklama", 520}});
+  ListeSutunlari(this, {{"GRUP_KODU", "Grup Kodu", 90}, {"KOD", "Kodu", 80}, {"ACK", "Açıklama", 520}, {"BZBH", "BZBH"}});
   KorSutunTasarimi(DBGrid, [this] {
     for (int c = kShownColumns; c < QueryGSrc->columnCount(); ++c)
       DBGrid->setColumnHidden(c, true);
   });
 
-  Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, kYazmaBeklemesiMs, [this] { Timer1Timer(); });
+  Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, kYazmaBeklemesiMs, [this] { BeklemeAramasi(m_araniyor); });
 
   ActionExceldenYukleme = MakeAction(this, "ActionExceldenYukleme", QStringLiteral("Excel'den"),
                                      QStringLiteral("ICD10.XLS veya ICD10.XLSX dosyasındaki kodları ekle"));
@@ -100,12 +100,7 @@ TFormIcdTanimG::~TFormIcdTanimG() = default;
 
 void TFormIcdTanimG::ActionBulExecute(bool Tamami)
 {
-  m_araniyor = true;
-  const auto sonu = qScopeGuard([this] {
-    Timer1->stop();
-    SonTusaBasma = QDateTime();
-    m_araniyor = false;
-  });
+  const TYazilanArama arama(*this, m_araniyor, Timer1);
   // The box is in Turkish capitals: the code from its start, the text anywhere.
   const QString text = EditArama->text().trimmed();
   QueryG.Params.remove(QStringLiteral("ICD_KOD"));
@@ -117,24 +112,6 @@ void TFormIcdTanimG::ActionBulExecute(bool Tamami)
     QueryG.SetParam(QStringLiteral("ICD_ACK"), QLatin1Char('%') + LikeText(text) + QLatin1Char('%'));
   }
   TFormQueryG_V11::ActionBulExecute(Tamami);
-}
-
-void TFormIcdTanimG::Timer1Timer()
-{
-  if (m_araniyor)
-    return;
-  try {
-    ActionBulExecute(false);
-  } catch (const EKorError& e) {
-    Prompter().Error(KorUserMessage(e));
-  }
-}
-
-void TFormIcdTanimG::Durum(int panel, const QString& text)
-{
-  const auto labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  if (panel < labels.size())
-    labels[panel]->setText(text);
 }
 
 TFormIcdTanimF* TFormIcdTanimG::GizliDuzenleme()
@@ -157,7 +134,7 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
   TTopluIslem toplu(this, [this] { m_durdur = true; }, ActionExceldenYukleme);
   const auto sonu = qScopeGuard([this] {
     m_aktariliyor = false;
-    Durum(1, QString());
+    DurumPaneliYaz(1, QString());
   });
   bool durduruldu = false;
   QStringList eklenmeyen;
@@ -189,7 +166,7 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
     };
     for (int i = 0; i < sayfa.RowCount(); ++i) {
       const QString kod = sayfa.Cell(i, kodSutunu).trimmed();
-      Durum(1, kod);
+      DurumPaneliYaz(1, kod);
       toplu.Ilerleme(i, sayfa.RowCount());
       OlaylariIsle();
       if (m_durdur) {
@@ -251,7 +228,7 @@ void TFormIcdTanimG::ActionSnetGuncellemeExecute()
   setCursor(Qt::WaitCursor);
   const auto sonu = qScopeGuard([this] {
     m_aktariliyor = false;
-    Durum(2, QString());
+    DurumPaneliYaz(2, QString());
     unsetCursor();
   });
   TSKRSSonucList liste;
@@ -277,7 +254,7 @@ void TFormIcdTanimG::ActionSnetGuncellemeExecute()
       continue;
     const QString kod = satir.Deger.at(1).trimmed();
     const QString ack = satir.Deger.at(0).trimmed();
-    Durum(2, kod + QLatin1Char(' ') + ack);
+    DurumPaneliYaz(2, kod + QLatin1Char(' ') + ack);
     OlaylariIsle();
     if (m_durdur) {
       durduruldu = true;

@@ -29,8 +29,6 @@ public:
   bool AktarimCalisiyor() const { return m_aktariliyor; }
 
 private:
-  void Timer1Timer();
-  void Durum(int panel, const QString& text);
   TFormIcdTanimF* GizliDuzenleme();
   bool m_araniyor = false;
   bool m_aktariliyor = false;

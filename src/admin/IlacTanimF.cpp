@@ -36,11 +36,7 @@ TFormIlacTanimF::TFormIlacTanimF(QWidget* parent) : TFormQueryF(parent)
 {
   setObjectName(QStringLiteral("FormIlacTanimF"));
   setWindowTitle(QStringLiteral("İlaç Tanımlama ve Fiyatı"));
-  QueryF.SQL = QStringLiteral("select * from TBL_ILAC_TANIM");
-  if (auto* dm = dynamic_cast<TDM*>(Dm()))
-    QueryEsitle(dm->Ilac_Tanim);
-  TableName = QStringLiteral("TBL_ILAC_TANIM");
-  KeyFieldName = QStringLiteral("REF");
+  TabloyaBagla(QStringLiteral("TBL_ILAC_TANIM"), &TDM::Ilac_Tanim);
 
   // Two columns: identity and SGK settings on the left, price and stock on the right.
   auto* grid = new QGridLayout(GroupBox1);

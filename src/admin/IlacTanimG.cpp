@@ -186,7 +186,7 @@ TFormIlacTanimG::TFormIlacTanimG(QWidget* parent) : TFormQueryG_V11(parent)
   PopupMenu1->addMenu(menu)->setText(QStringLiteral("Yükle"));
   PopupMenu1->addAction(ActionKontrol);
 
-  Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, kYazmaBeklemesiMs, [this] { Timer1Timer(); });
+  Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, kYazmaBeklemesiMs, [this] { BeklemeAramasi(m_araniyor); });
   PanelFilter->show();
   setFocusProxy(EditArama);
   EditArama->setFocus();
@@ -196,12 +196,7 @@ TFormIlacTanimG::~TFormIlacTanimG() = default;
 
 void TFormIlacTanimG::ActionBulExecute(bool Tamami)
 {
-  m_araniyor = true;
-  const auto sonu = qScopeGuard([this] {
-    Timer1->stop();
-    SonTusaBasma = QDateTime();
-    m_araniyor = false;
-  });
+  const TYazilanArama arama(*this, m_araniyor, Timer1);
   // The name from its start; the active substance and the barcode anywhere.
   const QString text = EditArama->text().trimmed();
   for (const char* p : {"ILAC_ADI", "ILAC_ETKEN", "ILAC_BARKOD"})
@@ -230,24 +225,6 @@ void TFormIlacTanimG::ActionAramaTemizleExecute()
   Timer1->stop();
   QueryG.Close();
   EditArama->setFocus();
-}
-
-void TFormIlacTanimG::Timer1Timer()
-{
-  if (m_araniyor)
-    return;
-  try {
-    ActionBulExecute(false);
-  } catch (const EKorError& e) {
-    Prompter().Error(HataMetni(e));
-  }
-}
-
-void TFormIlacTanimG::Durum(int panel, const QString& text)
-{
-  const auto labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  if (panel < labels.size())
-    labels[panel]->setText(text);
 }
 
 TFormIlacTanimF* TFormIlacTanimG::GizliDuzenleme()
@@ -325,7 +302,7 @@ void TFormIlacTanimG::ActionKontrolExecute()
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto sonu = qScopeGuard([this] {
-    Durum(2, QString());
+    DurumPaneliYaz(2, QString());
     QApplication::restoreOverrideCursor();
   });
   const QString tablo = TableName;
@@ -350,7 +327,7 @@ void TFormIlacTanimG::ActionKontrolExecute()
     int duzeltilen = 0;
     for (const auto& [yer, ref] : std::as_const(satirlar)) {
       toplu.Ilerleme(duzeltilen, duzeltilecek);
-      Durum(2, QString::number(ref));
+      DurumPaneliYaz(2, QString::number(ref));
       OlaylariIsle();
       if (durdur)
         return;
@@ -414,7 +391,7 @@ void TFormIlacTanimG::Aktar(QAction* Baslatan, const QString& Soru, const QStrin
       m_durdur = nullptr;
       QApplication::restoreOverrideCursor();
       HideProgressMessage();
-      Durum(2, QString());
+      DurumPaneliYaz(2, QString());
     });
     try {
       Is();
@@ -506,7 +483,7 @@ void TFormIlacTanimG::ActionERecetedenBulExecute()
               const QString barkod = QString::number(ilac->barkod());
               if (i % 10 == 0) {
                 const QString mesaj = barkod + QLatin1Char(' ') + ilac->ilacAdi();
-                Durum(2, mesaj);
+                DurumPaneliYaz(2, mesaj);
                 ShowProgressMessage(mesaj);
               }
               if (Durmali(satir++))
@@ -564,7 +541,7 @@ void TFormIlacTanimG::ActionSnettenBulExecute()
             const double fiyat = fiyatlar.value(satir);
             const QString adi = d.Deger.value(0).trimmed();
             const QString barkod = d.Deger.value(1).trimmed();
-            Durum(2, barkod + QLatin1Char(' ') + adi);
+            DurumPaneliYaz(2, barkod + QLatin1Char(' ') + adi);
             OlaylariIsle();
             if (Durmali(satir++, int(liste.Degerler.size())))
               return;

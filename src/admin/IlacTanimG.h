@@ -46,8 +46,6 @@ public:
   std::function<void(int Satir)> OnAktarimSatiri;
 
 private:
-  void Timer1Timer();
-  void Durum(int panel, const QString& text);
   TFormIlacTanimF* GizliDuzenleme();
   // Opens the drug with the barcode, or a new row; false when it cannot be opened.
   bool BarkodAc(TFormIlacTanimF* f, const QString& barkod);

@@ -8,6 +8,7 @@
 #include "KurumBirimF.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -83,12 +84,8 @@ TFormKurumBirimG::TFormKurumBirimG(QWidget* parent) : TFormQueryG(parent)
   connect(EditArama, &QLineEdit::returnPressed, ActionBul, &QAction::trigger);
   auto* lb = new QLabel(QStringLiteral("Ara"), PanelFilter);
   lb->setBuddy(EditArama);
-  BtnBul = new QPushButton(ActionBul->text(), PanelFilter);
-  BtnBul->setObjectName(QStringLiteral("BtnBul"));
-  BtnTemizle = new QPushButton(ActionTemizle->text(), PanelFilter);
-  BtnTemizle->setObjectName(QStringLiteral("BtnTemizle"));
-  connect(BtnBul, &QPushButton::clicked, ActionBul, &QAction::trigger);
-  connect(BtnTemizle, &QPushButton::clicked, ActionTemizle, &QAction::trigger);
+  BtnBul = FiltreDugmesi(ActionBul, "BtnBul");
+  BtnTemizle = FiltreDugmesi(ActionTemizle, "BtnTemizle");
   l->addWidget(lb);
   l->addWidget(EditArama);
   l->addWidget(BtnBul);

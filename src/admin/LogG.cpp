@@ -60,12 +60,8 @@ TFormLogG::TFormLogG(QWidget* parent) : TFormQueryG(parent)
   EditLogTuru = box(QStringLiteral("Log Türü"), "EditLogTuru", 180);
   for (QLineEdit* e : {EditAramaTrh1, EditAramaTrh2})
     e->setPlaceholderText(QStringLiteral("gg.aa.yyyy"));
-  BtnBul = new QPushButton(ActionBul->text(), PanelFilter);
-  BtnBul->setObjectName(QStringLiteral("BtnBul"));
-  BtnTemizle = new QPushButton(ActionTemizle->text(), PanelFilter);
-  BtnTemizle->setObjectName(QStringLiteral("BtnTemizle"));
-  connect(BtnBul, &QPushButton::clicked, ActionBul, &QAction::trigger);
-  connect(BtnTemizle, &QPushButton::clicked, ActionTemizle, &QAction::trigger);
+  BtnBul = FiltreDugmesi(ActionBul, "BtnBul");
+  BtnTemizle = FiltreDugmesi(ActionTemizle, "BtnTemizle");
   l->addWidget(BtnBul);
   l->addWidget(BtnTemizle);
   l->addStretch(1);

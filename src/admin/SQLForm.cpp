@@ -249,16 +249,7 @@ TFormSQLForm::TFormSQLForm(QWidget* parent) : TFormOrj(parent)
   for (QAction* a : {ActionTruncateLDFFile, ActionTableStatus, ActionBackup, ActionDropIndexes, ActionEmptyTables})
     PopupMenuScripts->addAction(a);
 
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  CoolBar1 = new QWidget(this);
-  CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-  auto* cl = new QVBoxLayout(CoolBar1);
-  cl->setContentsMargins(0, 0, 0, 0);
-  ToolBar1 = new QToolBar(CoolBar1);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  QVBoxLayout* root = AracCubuguKur(this, CoolBar1, ToolBar1);
   ToolBar1->addAction(Calistir);
   ToolBar1->addAction(ActionRunScript);
   ToolBar1->addAction(ActionHazirScript);
@@ -269,8 +260,6 @@ TFormSQLForm::TFormSQLForm(QWidget* parent) : TFormOrj(parent)
   ToolBar1->addSeparator();
   ToolBar1->addAction(Yazdir);
   ToolBar1->addAction(ActionExceleAktar);
-  cl->addWidget(ToolBar1);
-  root->addWidget(CoolBar1);
 
   Splitter1 = new QSplitter(Qt::Vertical, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));

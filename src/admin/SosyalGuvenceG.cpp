@@ -6,6 +6,7 @@
 #include "ScreenRegistry.h"
 #include "SosyalGuvenceF.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 

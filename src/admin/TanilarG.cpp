@@ -35,7 +35,7 @@
 TIBROVA_REGISTER_SCREEN(TFormTanilarG)
 
 namespace {
-const QString kSql = QStringLiteral(
+const QString kTanilarGSql = QStringLiteral(
     "select TBL_TANILAR.*, TBL_ICD_KODLARI.GRUP_KODU, TBL_ICD_KODLARI.KOD, TBL_ICD_KODLARI.ACK, TBL_ICD_KODLARI.SEC,\n"
     "  TBL_ICD_KODLARI.GRUP, TBL_ICD_KODLARI.FTR_GRUP, TBL_ICD_KODLARI.BZBH\n"
     "from TBL_TANILAR\n"
@@ -56,20 +56,19 @@ TFormTanilarG::TFormTanilarG(QWidget* parent) : TFormQueryG(parent)
   TableName = QStringLiteral("TBL_TANILAR");
   if (Dm())
     Dm()->QueryEsitle(Dm()->Tanilar, QueryG);
-  QueryG.SQL = kSql;
+  QueryG.SQL = kTanilarGSql;
   AutoOpenOnShow = false;
   Siralama = QStringLiteral("TBL_TANILAR.REF");
   FormF = new TFormTanilarF(this);
-  ListeSutunlari(this, {{QStringLiteral("KOD"), QStringLiteral("ICD Kodu")},
-                        {QStringLiteral("ACK"), QStringLiteral("Açıklama")},
+  // The description is what a reader looks for: it gets the room.
+  ListeSutunlari(this, {{QStringLiteral("KOD"), QStringLiteral("ICD Kodu"), 80},
+                        {QStringLiteral("ACK"), QStringLiteral("Açıklama"), 260},
                         {QStringLiteral("TIP"), QStringLiteral("Tanı Tipi")},
                         {QStringLiteral("BIRINCIL"), QStringLiteral("Birincil")},
                         {QStringLiteral("GRUP_KODU"), QStringLiteral("Grup Kodu")},
                         {QStringLiteral("GRUP"), QStringLiteral("Grup")},
                         {QStringLiteral("FTR_GRUP"), QStringLiteral("FTR Grup")},
                         {QStringLiteral("MEDULA_OZEL_DURUM"), QStringLiteral("Özel Durum")}});
-  // The description is what a reader looks for: it gets the room.
-  ListeSutunlari(this, {{"KOD", "ICD Kodu", 80}, {"ACK", "Açıklama", 260}});
   SutunKodListesi(this, QStringLiteral("TIP"), TaniTipiListesi());
   SutunKodListesi(this, QStringLiteral("BIRINCIL"), BirincilListesi());
   QVariantList ozel;

@@ -22,8 +22,6 @@ using S = TTanimSutun;
 constexpr auto Buyuk = TAlanTuru::BuyukHarf;
 constexpr auto Kod = TAlanTuru::KodListesi;
 
-const QString kTahlilGrup = QStringLiteral("TBL_TAHLIL_GRUP_TANIM");
-
 QList<S> OzelKodSutunlari(int n)
 {
   QList<S> r;
@@ -358,39 +356,4 @@ void TFormBulguG::Ekle(int UstRef)
 
 // ---------------------------------------------------------------------------
 
-TFormTahlilGrupG::TFormTahlilGrupG(const TTanim& t, QWidget* parent) : TFormTanimG(t, parent)
-{
-  if (DM) {
-    try {
-      RefOnar(*DM);
-    } catch (const EKorError& e) {
-      Prompter().Error(KorUserMessage(e));
-    }
-  }
-}
-
-void TFormTahlilGrupG::RefOnar(TDM& dm)
-{
-  // Older databases kept the groups without a key; the catalogue says whether this one does.
-  TKorConnection& c = dm.AppConnection;
-  c.ForgetTableInfo(kTahlilGrup);
-  if (!c.TableInfo(kTahlilGrup).Exists() || c.TableInfo(kTahlilGrup).IndexOf(QStringLiteral("REF")) >= 0)
-    return;
-  TKorTransaction islem(dm);
-  try {
-    c.Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM ADD REF integer NULL"));
-    // The rows are numbered 1, 2, 3 … in the order the table reads them.
-    c.Exec(QStringLiteral("UPDATE TBL_TAHLIL_GRUP_TANIM SET REF = n.SIRA "
-                          "FROM (SELECT ctid AS SATIR, row_number() OVER (ORDER BY ctid) AS SIRA FROM TBL_TAHLIL_GRUP_TANIM) n "
-                          "WHERE TBL_TAHLIL_GRUP_TANIM.ctid = n.SATIR"));
-    c.Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM ALTER COLUMN REF SET NOT NULL"));
-    c.Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM ADD CONSTRAINT TBL_TAHLIL_GRUP_TANIM_pk PRIMARY KEY (REF)"));
-    islem.Commit();
-  } catch (...) {
-    islem.Rollback();
-    c.ForgetTableInfo(kTahlilGrup);
-    throw;
-  }
-  c.ForgetTableInfo(kTahlilGrup);
-  KorSyncKeySequences(c);  // the new keys get their source, as every table's have
-}
+TFormTahlilGrupG::TFormTahlilGrupG(const TTanim& t, QWidget* parent) : TFormTanimG(t, parent) {}

@@ -37,12 +37,9 @@ private:
   void Ekle(int UstRef);
 };
 
-// Laboratory groups: a database whose group table has no key column gets one first.
+// Laboratory groups (an older database's group table gets its key column from the upgrade).
 class TFormTahlilGrupG : public TFormTanimG {
   Q_OBJECT
 public:
   TFormTahlilGrupG(const TTanim& t, QWidget* parent);
-  // Adds REF, numbers the rows 1..n, makes it NOT NULL and the primary key, in one
-  // transaction; nothing when the column is there.
-  static void RefOnar(TDM& dm);
 };

@@ -24,12 +24,7 @@ TFormCHIslemF::TFormCHIslemF(QWidget* parent) : TFormQueryF(parent)
   if (DM)
     QueryEsitle(DM->CHIslem);
 
-  auto* ana = new QHBoxLayout(GroupBox1);
-  auto* sol = new QFormLayout;
-  auto* sag = new QFormLayout;
-  ana->addLayout(sol, 1);
-  ana->addSpacing(12);
-  ana->addLayout(sag, 1);
+  const auto [sol, sag] = IkiSutun();
   auto kutu = [this](const char* name, const QString& field) {
     auto* e = new QLineEdit(GroupBox1);
     e->setObjectName(QString::fromLatin1(name));

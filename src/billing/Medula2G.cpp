@@ -9,6 +9,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorSigar.h"
+#include "MedulaAktarim.h"
 #include "KorReport.h"
 #include "ReportPreview.h"
 #include "KorSaltOkunur.h"
@@ -509,23 +510,7 @@ void TFormMedula2G::ActionYenileExecute()
 {
   if (!TarihleriDenetle())
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  IlkYukleme = true;
-  try {
-    // The typed condition is checked here: a refusal is told like the server's.
-    BaslangicSartlari = ListeSartlari();
-    KapatAc(true);
-  } catch (const EKorError& e) {
-    QueryG.Close();
-    IlkYukleme = false;
-    QApplication::restoreOverrideCursor();
-    TurEylemleri();
-    Prompter().Error(m_ozelSart.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Şart: ") + KorUserMessage(e));
-    return;
-  }
-  IlkYukleme = false;
-  QApplication::restoreOverrideCursor();
-  TurEylemleri();
+  SartlaYenile([this] { return ListeSartlari(); }, m_ozelSart, QStringLiteral("Özel Şart"), [this](bool) { TurEylemleri(); });
 }
 
 void TFormMedula2G::KapatAc(bool KapaliysaAc)
@@ -536,10 +521,7 @@ void TFormMedula2G::KapatAc(bool KapaliysaAc)
   const QString sart = BaslangicSartlari.trimmed().isEmpty() ? QStringLiteral("(1 = 0)") : BaslangicSartlari.trimmed();
   const QString sql = OriginalQuery + QStringLiteral("\nwhere ") + sart + QStringLiteral("\norder by ") + Siralama;
   const bool ac = KapaliysaAc || acik;
-  if (ac && !m_ozelSart.isEmpty())
-    KorSaltOkunurAc(Dm()->AppConnection, sql, QueryG.Params.keys(), [&] { Yeniden(sql, true, ref); });
-  else
-    Yeniden(sql, ac, ref);
+  YenidenOzelSartli(sql, ac, ref, !m_ozelSart.isEmpty());
   if (!QueryG.Active())
     return;
   double tutar = 0;
@@ -565,11 +547,7 @@ void TFormMedula2G::ActionTemizleExecute()
 
 void TFormMedula2G::ActionKayitDegistirExecute()
 {
-  if (!QueryG.Active() || QueryG.IsEmpty())
-    return;
-  const int ref = CurrentRef();
-  TFormQueryG::ActionKayitDegistirExecute();
-  LocateRef(ref);
+  DegistirVeSatiraDon();
 }
 
 void TFormMedula2G::ActionProtokolGosterExecute()
@@ -849,15 +827,14 @@ void TFormMedula2G::ProtokolAktar()
     LogYaz(onEk + c->sonucMesaji());
     const QDateTime bugun(Dm()->ServerDate().date(), QTime(0, 0));
     if (c->sonucKodu() == QLatin1String("0000")) {
-      ProtokolGuncelle(ref, {QStringLiteral("MEDULA_AKTARIM"), QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
-                       {1, bugun, c->sonucMesaji().left(200)});
+      MedulaAktarimYaz(*Dm(), TMedulaAdimi::Medula2Aktarildi, QStringLiteral("REF = ?"), {ref},
+                       {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")}, {bugun, c->sonucMesaji().left(200)});
       Dm()->KayitGuncelle2(Dm()->Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = ?"), {ref}, {QStringLiteral("MEDULA_DURUM")}, {0});
       return;
     }
-    ProtokolGuncelle(ref,
-                     {QStringLiteral("MEDULA_AKTARIM"), QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_DURUM"),
-                      QStringLiteral("MEDULA_ODEME_MESAJ")},
-                     {0, bugun, 0, c->sonucMesaji().left(200)});
+    MedulaAktarimYaz(*Dm(), TMedulaAdimi::Medula2AktarimReddedildi, QStringLiteral("REF = ?"), {ref},
+                     {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_DURUM"), QStringLiteral("MEDULA_ODEME_MESAJ")},
+                     {bugun, 0, c->sonucMesaji().left(200)});
     for (int i = 0; i < c->hataliKayitlarCount(); ++i) {
       const OdemeSorguHataBilgisiDVO* e = c->hataliKayitlar(i);
       LogYaz(On(ref) + QStringLiteral("  ") + istek->takipNo() + QStringLiteral(" (") + e->hataKodu() + QStringLiteral(") ") +
@@ -960,7 +937,8 @@ void TFormMedula2G::OdemeDurumKontrol()
     const std::unique_ptr<OdemeSorguCevapDVO> c = svc->odemeDurumunuKontrolEt(g);
     LogYaz(onEk + c->sonucMesaji());
     if (c->sonucKodu() != QLatin1String("0000")) {
-      ProtokolGuncelle(ref, {QStringLiteral("MEDULA_AKTARIM"), QStringLiteral("MEDULA_ODEME_MESAJ")}, {2, c->sonucMesaji().left(200)});
+      MedulaAktarimYaz(*Dm(), TMedulaAdimi::Medula2KontrolReddedildi, QStringLiteral("REF = ?"), {ref},
+                       {QStringLiteral("MEDULA_ODEME_MESAJ")}, {c->sonucMesaji().left(200)});
       for (int i = 0; i < c->hataliKayitlarCount(); ++i) {
         const OdemeSorguHataBilgisiDVO* e = c->hataliKayitlar(i);
         LogYaz(On(ref) + QStringLiteral("  ") + g.takipNo() + QStringLiteral(" (") + e->hataKodu() + QStringLiteral(") ") +
@@ -988,10 +966,11 @@ void TFormMedula2G::OdemeDurumKontrol()
                         QStringLiteral("MEDULA_FATURA_TESLIM_NO")};
     QVariantList degerler{durum, c->sonucMesaji().left(200), c->toplamTutar(), KorSigmali(kTeslimNoAdi, c->faturaTeslimNo(), 20)};
     if (QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).AsInteger() != 1 || QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).IsNull()) {
-      alanlar << QStringLiteral("MEDULA_AKTARIM") << QStringLiteral("MEDULA_AKTARIM_TRH");
-      degerler << 1 << QDateTime(Dm()->ServerDate().date(), QTime(0, 0));
-    }
-    ProtokolGuncelle(ref, alanlar, degerler);
+      alanlar << QStringLiteral("MEDULA_AKTARIM_TRH");
+      degerler << QDateTime(Dm()->ServerDate().date(), QTime(0, 0));
+      MedulaAktarimYaz(*Dm(), TMedulaAdimi::Medula2Aktarildi, QStringLiteral("REF = ?"), {ref}, alanlar, degerler);
+    } else
+      ProtokolGuncelle(ref, alanlar, degerler);
     islem.Commit();
   } catch (const EKorError& e) {
     LogYaz(onEk + KorUserMessage(e));

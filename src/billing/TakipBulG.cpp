@@ -8,6 +8,7 @@
 #include "KorPrompter.h"
 #include "KorTempTables.h"
 #include "KorText.h"
+#include "MedulaAktarim.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
 #include "ScreenRegistry.h"
@@ -292,11 +293,10 @@ void TFormTakipBulG::TakipSil(const QString& TakipNo)
   if (!Medula::SonucBasarili(c->sonucKodu()))
     throw EMedulaRet(Medula::SonucHataMesaji(c->sonucKodu(), c->sonucMesaji()));
   const QVariant bos;
-  Dm()->KayitGuncelle2(Dm()->HstKabul, QStringLiteral("MEDULA_TAKIP_NO = ?"), {TakipNo},
-                       {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("MEDULA_PROV_TRH"),
-                        QStringLiteral("MEDULA_AKTARIM")},
-                       {QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)),
-                        QVariant(QMetaType(QMetaType::QDateTime)), QVariant(QMetaType(QMetaType::Int))});
+  MedulaAktarimYaz(*Dm(), TMedulaAdimi::TakipSilindi, QStringLiteral("MEDULA_TAKIP_NO = ?"), {TakipNo},
+                   {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("MEDULA_PROV_TRH")},
+                   {QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)),
+                    QVariant(QMetaType(QMetaType::QDateTime))});
 }
 
 void TFormTakipBulG::ActionKayitSilExecute()

@@ -36,12 +36,7 @@ TFormThkHesPlnF::TFormThkHesPlnF(QWidget* parent) : TFormQueryF(parent)
   setWindowTitle(QStringLiteral("Tahakkuk Hesap Girişi"));
   if (DM)
     QueryEsitle(DM->Hesap);
-  auto* ana = new QHBoxLayout(GroupBox1);
-  auto* sol = new QFormLayout;
-  auto* sag = new QFormLayout;
-  ana->addLayout(sol, 1);
-  ana->addSpacing(12);
-  ana->addLayout(sag, 1);
+  const auto [sol, sag] = IkiSutun();
   auto kutu = [this](QFormLayout* f, const QString& etiket, const char* name, const QString& field) {
     auto* e = new QLineEdit(GroupBox1);
     e->setObjectName(QString::fromLatin1(name));

@@ -327,8 +327,6 @@ void TFormThkKapa::DigerAc()
 QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
 {
   if (m_icmal.isEmpty()) {
-    m_dm->AlanEkle(QStringLiteral("TBL_ICMAL"), QStringLiteral("BELGENO"),
-                   QStringLiteral("ALTER TABLE TBL_ICMAL ADD BELGENO varchar(20) NULL"));
     if (!m_temp)
       m_temp = std::make_unique<TKorTempTables>(*m_dm);
     TKorDataSet alanlar;

@@ -15,11 +15,15 @@
 #include "KorGroupModel.h"
 #include "QueryG.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 #include "ReportPreview.h"
 
 #include <QDateEdit>
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -142,7 +146,7 @@ void ListeCizimi(TFormQueryG* g, TListeCizimi Cizim) { g->DBGrid->setItemDelegat
 
 void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar)
 {
-  ListeSutunlari(g, Sutunlar);
+  ListeSutunlari(g, QList<TListeSutunu>(Sutunlar.begin(), Sutunlar.end()));
   auto liste = std::make_shared<std::vector<TSutun>>(Sutunlar);
   KorSutunTasarimi(g->DBGrid, [g, liste] {
     GorunenSutunlar(g->DBGrid, g->QueryG, liste->data(), int(liste->size()));
@@ -181,6 +185,43 @@ QPushButton* EylemDugmesi(QWidget* Parent, QAction* Action)
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, Action, &QAction::trigger);
   return b;
+}
+
+TAramaEylemleri AramaListesiKur(TFormQueryG* g, const std::function<void()>& Bul, const std::function<void()>& Temizle,
+                                const std::function<void()>& Yazdir)
+{
+  if (g->CoolBar1)
+    g->CoolBar1->hide();
+  for (QAction* a : {g->ActionKayitEkle, g->ActionKayitDegistir, g->ActionKayitSil, g->ActionKayitKopyala}) {
+    a->setVisible(false);
+    a->setEnabled(false);
+  }
+  TAramaEylemleri e;
+  e.Bul = TFormOrj::NewAction(g, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Bul"));
+  e.Temizle = TFormOrj::NewAction(g, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Temizle"));
+  e.Yazdir = TFormOrj::NewAction(g, "ActionYazdir", QStringLiteral("Yazdir"), QStringLiteral("Yazdir"));
+  e.Kapat = TFormOrj::NewAction(g, "ActionKapat", QStringLiteral("&Kapat"), QStringLiteral("Kapat"));
+  QObject::connect(e.Bul, &QAction::triggered, g, [Bul] { Bul(); });
+  QObject::connect(e.Temizle, &QAction::triggered, g, [Temizle] { Temizle(); });
+  QObject::connect(e.Yazdir, &QAction::triggered, g, [Yazdir] { Yazdir(); });
+  QObject::connect(e.Kapat, &QAction::triggered, g, [g] { g->close(); });
+  e.Izgara = new QGridLayout(g->PanelFilter);
+  e.Izgara->setContentsMargins(6, 4, 6, 4);
+  e.Adi = FiltreKutusu(g->PanelFilter, "EditAdi", true);
+  e.Soyadi = FiltreKutusu(g->PanelFilter, "EditSoyadi", true);
+  e.Izgara->addWidget(new QLabel(QStringLiteral("Hasta Adı :"), g->PanelFilter), 0, 0);
+  e.Izgara->addWidget(e.Adi, 0, 1);
+  e.Izgara->addWidget(new QLabel(QStringLiteral("Soyadı :"), g->PanelFilter), 1, 0);
+  e.Izgara->addWidget(e.Soyadi, 1, 1);
+  return e;
+}
+
+void AramaDugmeleri(TFormQueryG* g, const TAramaEylemleri& Eylemler, int Sutun, int Satirlar)
+{
+  auto* butonlar = new QVBoxLayout;
+  for (QAction* a : {Eylemler.Bul, Eylemler.Temizle, Eylemler.Yazdir, Eylemler.Kapat})
+    butonlar->addWidget(EylemDugmesi(g->PanelFilter, a));
+  Eylemler.Izgara->addLayout(butonlar, 0, Sutun, Satirlar, 1);
 }
 
 void TFiltre::Metinle(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad, bool Icinde)

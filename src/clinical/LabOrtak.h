@@ -75,6 +75,26 @@ QComboBox* DurumSecimi(QWidget* Parent);
 QPushButton* EylemDugmesi(QWidget* Parent, QAction* Action);
 enum { DurumBekleyen = 0, DurumArsiv = 1, DurumHepsi = 2 };
 
+class QGridLayout;
+// The head of a search-and-print list on the older list base: its toolbar hidden, its row
+// actions (add, change, delete, copy) hidden and disabled, and the actions "Bul", "Temizle",
+// "Yazdir" and "&Kapat" (which closes the list), each running what the screen gives; the filter
+// panel's grid, for the screen's boxes, beginning with the patient's name and surname boxes
+// ("Hasta Adı :", "Soyadı :") in its first two rows.
+struct TAramaEylemleri {
+  QAction* Bul = nullptr;
+  QAction* Temizle = nullptr;
+  QAction* Yazdir = nullptr;
+  QAction* Kapat = nullptr;
+  QGridLayout* Izgara = nullptr;
+  QLineEdit* Adi = nullptr;
+  QLineEdit* Soyadi = nullptr;
+};
+TAramaEylemleri AramaListesiKur(TFormQueryG* g, const std::function<void()>& Bul, const std::function<void()>& Temizle,
+                                const std::function<void()>& Yazdir);
+// The four actions' buttons, one under the other, in the panel's grid at Sutun, Satirlar high.
+void AramaDugmeleri(TFormQueryG* g, const TAramaEylemleri& Eylemler, int Sutun, int Satirlar);
+
 // A search's conditions, their bound values and their words for the print.
 struct TFiltre {
   QStringList Sartlar;

@@ -13,6 +13,7 @@
 #include "KorRtf.h"
 #include "LabOrtak.h"
 #include "LabSaglikNet.h"
+#include "LaboratuvarIslem.h"
 #include "RadyolojiSablonG.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -55,93 +56,6 @@ const QString kAlinanHizmetF = QStringLiteral("TFormAlinanHizmetF");
 const TSeamProperty<int> kDetayHastaKabulRef{"TFormLaboratuvarF", "TFormAlinanHizmetF", "HastaKabulRef"};
 const TSeamChild<QAction> kAnaMenuLabTetkikleri{"TFormLaboratuvarF", "TFormAnaMenu", "ActionLaboratuvarTetkikleri"};
 const QString kKimlikF = QStringLiteral("TFormKimlikF");
-
-// The range columns of a test by the patient's sex (0 man, 1 woman, else none). %1: the
-// patient's CINSIYET, %2: the prefix of the man's columns, %3: the woman's. The limits are
-// written as the results are, with the decimal comma ("13,5 - 17,5").
-QString AralikSutunlari(const QString& cins, const QString& e, const QString& k)
-{
-  const auto referans = [](const QString& p) {
-    return QStringLiteral("case when %1MIN is null then coalesce(%1NORMAL, '') else "
-                          "left(replace(cast(%1MIN as varchar), '.', ','), 20) || ' - ' || "
-                          "coalesce(left(replace(cast(%1MAX as varchar), '.', ','), 20), '') end")
-        .arg(p);
-  };
-  return QStringLiteral(
-             "case %1 when 0 then %2MIN when 1 then %3MIN else 0 end as LAB_MINIMUM,\n"
-             "  case %1 when 0 then %2MAX when 1 then %3MAX else 0 end as LAB_MAKSIMUM,\n"
-             "  case %1 when 0 then %2NORMAL when 1 then %3NORMAL end as LAB_NORMAL,\n"
-             "  cast(case %1 when 0 then %4 when 1 then %5 else '' end as varchar(43)) as LAB_REFERANS")
-      .arg(cins, e, k, referans(e), referans(k));
-}
-
-// The laboratory lines of an admission: lines whose service's group is a laboratory group.
-QString HizmetSql()
-{
-  return QStringLiteral(
-             "select A.*, H.LAB_ARALIK_TURU, H.LAB_FORMAT,\n  %1,\n"
-             "  TB.ACK as LAB_BIRIM, G.REF as HIZMET_GRUP_REF, G.ACK as HIZMET_GRUP_ACK,\n"
-             "  coalesce(H.LAB_ISLEM_YERI, G.HIZMET_YERI) as ISLEM_YERI, H.LAB_CIHAZ_REF, C.KOD as LAB_CIHAZ_KOD,\n"
-             "  H.LAB_CIHAZ_TEST_KODU,\n"
-             // paid: the amount paid (the negated sum of the line's payments) covers the patient's part
-             "  %2\n"
-             "from TBL_ALINAN_HIZMET A\n"
-             "join TBL_HIZMET H on H.REF = A.HIZMET_REF\n"
-             "join TBL_HIZMET_GRUP G on G.REF = H.HIZMET_GRUP_REF\n"
-             "left join TBL_HSTKABUL HK on HK.REF = A.HSTKABUL_REF\n"
-             "left join TBL_KIMLIK K on K.REF = HK.KIMLIK_REF\n"
-             "left join TBL_TAHLIL_BIRIM TB on TB.REF = H.LAB_BIRIM_REF\n"
-             "left join TBL_CIHAZ C on C.REF = H.LAB_CIHAZ_REF\n"
-             "where A.HSTKABUL_REF = :HSTKABULREF and G.GRUP = 1\n"
-             "order by G.KOD, A.LAB_SIRA, A.REF")
-      .arg(AralikSutunlari(QStringLiteral("K.CINSIYET"), QStringLiteral("H.LAB_E_"), QStringLiteral("H.LAB_K_")),
-           KisiOdemeSql(QStringLiteral("A")));
-}
-
-QString AltDegerSql()
-{
-  return QStringLiteral(
-             "select L.*, T.NORMAL_TIP, T.LAB_FORMAT, T.MEDULA_KOD, T.E_MIN, T.E_MAX, T.E_NORMAL, T.K_MIN, T.K_MAX,\n"
-             "  T.K_NORMAL, TB.ACK as LAB_BIRIM,\n  %1\n"
-             "from TBL_ALINAN_LAB L\n"
-             "left join TBL_TAHLIL_TNM T on T.REF = L.TAHLIL_TNM_REF\n"
-             "left join TBL_KIMLIK K on K.REF = L.KIMLIK_REF\n"
-             "left join TBL_TAHLIL_BIRIM TB on TB.REF = T.BIRIM_REF\n"
-             "where L.ALINAN_HIZ_REF = :ALINANHIZREF\n"
-             "order by T.SIRANO, L.REF")
-      .arg(AralikSutunlari(QStringLiteral("K.CINSIYET"), QStringLiteral("T.E_"), QStringLiteral("T.K_")));
-}
-
-const QString kKimlikSql = QStringLiteral(
-    "select K.*, coalesce(K.ADI, '') || ' ' || coalesce(K.SOYADI, '') as ADSOY,\n"
-    "  FN_GETAGE(K.DOGTRH) as KIMLIK_YAS, FN_GETAGE_STR(K.DOGTRH, current_timestamp::timestamp) as KIMLIK_YAS_STR,\n"
-    "  coalesce(K.EVADR1, '') || ' ' || coalesce(K.EVADR2, '') as ADRES, B.ACK as KURUM_ADI, S.ACK as SOS_GUV_ACK\n"
-    "from TBL_KIMLIK K\n"
-    "left join TBL_KURUM_BRM B on B.REF = K.BIRIM_REF\n"
-    "left join TBL_SOSYAL_GUVENCE S on S.REF = K.SOS_GUV_REF\n"
-    "where K.REF = :KIMLIKREF");
-
-// The admission view as the labels and the result report read it: the patient's name as
-// ADSOY and the label's sex and age line.
-const QString kMuayeneSql = QStringLiteral(
-    "select V.*, V.KIMLIK_ADSOY as ADSOY, K.CINSIYET, K.DOGTRH,\n"
-    "  case when K.CINSIYET = 0 then 'Erkek ' else 'Kadın ' end ||\n"
-    "    coalesce(cast(cast(extract(year from K.DOGTRH) as integer) as varchar), '') || chr(10) || 'Yaş:' ||\n"
-    "    coalesce(cast(cast(extract(year from V.TRH) - extract(year from K.DOGTRH) as integer) as varchar), '')\n"
-    "    as CINSIYET_YAS\n"
-    "from VW_HSTKABUL V left join TBL_KIMLIK K on K.REF = V.KIMLIK_REF\n"
-    "where V.REF = :REF");
-
-// The amount columns whose change goes through the service-line rule.
-const QStringList& TutarAlanlari()
-{
-  static const QStringList f{"KURUM_MIKTAR", "KURUM_FIYAT", "KURUM_TOPLAM", "KURUM_INDIRIM_YUZDE", "KURUM_INDIRIM",
-                             "KURUM_TUTAR", "KISI_MIKTAR", "KISI_FIYAT", "KISI_TOPLAM", "KISI_INDIRIM_YUZDE",
-                             "KISI_INDIRIM", "KISI_TUTAR", "MIKTAR", "FIYAT", "TOPLAM", "INDIRIM_YUZDE", "INDIRIM",
-                             "TUTAR", "KDVOR"};
-  return f;
-}
-
 
 const QStringList& CihazDurumlari() { return LabCihazDurumlari(); }
 
@@ -378,19 +292,19 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
 
   for (TKorQuery* q : {&QKimlik, &QAlinanHizmet, &QAlinanLab, &QMuayene, &QKurum, &d->QRaporAlt})
     q->Connection = dm ? &dm->AppConnection : nullptr;
-  QKimlik.SQL = kKimlikSql;
+  QKimlik.SQL = LaboratuvarIslem::KimlikSql();
   QKimlik.ReadOnly = true;
-  QMuayene.SQL = kMuayeneSql;
+  QMuayene.SQL = LaboratuvarIslem::MuayeneSql();
   QMuayene.ReadOnly = true;
   QKurum.SQL = QStringLiteral("select * from TBL_KURUM_BRM order by ACK");
   QKurum.ReadOnly = true;
   QAlinanHizmet.Name = QStringLiteral("QAlinanHizmet");
-  QAlinanHizmet.SQL = HizmetSql();
+  QAlinanHizmet.SQL = LaboratuvarIslem::HizmetSql();
   QAlinanHizmet.SetTableName(QStringLiteral("TBL_ALINAN_HIZMET"));
   QAlinanLab.Name = QStringLiteral("QAlinanLab");
-  QAlinanLab.SQL = AltDegerSql();
+  QAlinanLab.SQL = LaboratuvarIslem::AltDegerSql();
   QAlinanLab.SetTableName(QStringLiteral("TBL_ALINAN_LAB"));
-  d->QRaporAlt.SQL = AltDegerSql().replace(QStringLiteral("where L.ALINAN_HIZ_REF = :ALINANHIZREF"),
+  d->QRaporAlt.SQL = LaboratuvarIslem::AltDegerSql().replace(QStringLiteral("where L.ALINAN_HIZ_REF = :ALINANHIZREF"),
                                            QStringLiteral("where L.ALINAN_HIZ_REF = :ALINANHIZREF and L.DURUM = 1"));
   d->QRaporAlt.ReadOnly = true;
   QAlinanHizmet.BeforePost = [this](TKorDataSet& L) { SatirDegerlendir(L); };
@@ -754,10 +668,7 @@ void TFormLaboratuvarF::KimlikKontrol()
   // The age in the admission's year.
   const QDate kabul = QueryF.Active() && QueryF.RecNo() >= 0 ? QueryF.FieldByName(QStringLiteral("TRH")).AsDate() : QDate();
   EditTarih->setText(kabul.isValid() ? kabul.toString(QStringLiteral("dd.MM.yyyy")) : QString());
-  int yas = dogum.isValid() ? (kabul.isValid() ? kabul.year() : QDate::currentDate().year()) - dogum.year() : 0;
-  if (yas > 150)
-    yas = 0;
-  EditYas->setText(dogum.isValid() ? QString::number(yas) : QString());
+  EditYas->setText(dogum.isValid() ? QString::number(LaboratuvarIslem::Yas(dogum, kabul)) : QString());
   const QVariant cins = var ? QKimlik.FieldByName(QStringLiteral("CINSIYET")).Value() : QVariant();
   EditCinsiyet->setCurrentIndex(cins.isNull() ? -1 : EditCinsiyet->findData(cins.toInt()));
 }
@@ -773,11 +684,7 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
     Prompter().Error(HataMetni(e));
   }
   auto* dm = static_cast<TDM*>(Dm());
-  // A line whose device gave a final sub-test counts as approved.
-  dm->AppConnection.Exec(
-      QStringLiteral("update TBL_ALINAN_HIZMET set LAB_DURUM = 1 where HSTKABUL_REF = ? and coalesce(LAB_DURUM, 0) <> 1 "
-                     "and exists (select 1 from TBL_ALINAN_LAB L where L.ALINAN_HIZ_REF = TBL_ALINAN_HIZMET.REF and L.DURUM = 1)"),
-      {HstKabulRef});
+  LaboratuvarIslem::CihazOnaylari(*dm, HstKabulRef);
   m_yukleniyor = true;
   try {
     QAlinanHizmet.Close();
@@ -870,64 +777,26 @@ void TFormLaboratuvarF::AltDegerYukle()
 
 void TFormLaboratuvarF::SatirDegerlendir(TKorDataSet& L)
 {
-  auto alan = [&L](const char* f) { return L.FieldByName(QLatin1String(f)); };
-  // The result in its pattern, then its flag by the range of the patient's sex.
-  const QString bicimli = LabSonucBicimle(alan("LAB_SONUC_TMP").AsString(), alan("LAB_FORMAT").AsString());
-  if (bicimli != alan("LAB_SONUC_TMP").AsString())
-    alan("LAB_SONUC_TMP").SetValue(bicimli);
-  const QString sonuc = alan("LAB_SONUC_TMP").AsString();
-  if (!sonuc.isEmpty() && !alan("LAB_ARALIK_TURU").IsNull())
-    // Flagged by the number the result shows, read in its own pattern.
-    alan("LAB_HI_LO_TMP").SetValue(TDM::LabDegerlendir(alan("LAB_ARALIK_TURU").AsInteger(), sonuc,
-                                                       alan("LAB_MINIMUM").AsFloat(), alan("LAB_MAKSIMUM").AsFloat(),
-                                                       alan("LAB_FORMAT").AsString()));
-  else
-    alan("LAB_HI_LO_TMP").Clear();
-  if (alan("LAB_DURUM").AsInteger() == 1) {
-    alan("LAB_SONUC").SetValue(alan("LAB_SONUC_TMP").Value());
-    alan("LAB_HI_LO").SetValue(alan("LAB_HI_LO_TMP").Value());
-  } else {
-    alan("LAB_SONUC").Clear();
-    alan("LAB_HI_LO").Clear();
-  }
+  LaboratuvarIslem::SatirDegerlendir(L);
   // The explanation, when it was typed into: the rich text, and its plain text as far as the
   // column holds it. A line whose explanation nobody touched keeps its note as it is.
   if (d->AciklamaDegisti) {
-    TKorField detay = alan("DETAY1");
+    TKorField detay = L.FieldByName(QStringLiteral("DETAY1"));
     TFormRichEditF::RichViewToBlobField(*RichForm1->Editor, detay);
     const QString duz = RichForm1->Editor->toPlainText().trimmed();
-    alan("ACK").SetValue(duz.isEmpty() ? QVariant() : QVariant(duz.left(500)));
+    L.FieldByName(QStringLiteral("ACK")).SetValue(duz.isEmpty() ? QVariant() : QVariant(duz.left(500)));
   }
   // A line whose amounts changed keeps its debt and share rows with it: it is posted through
   // the service-line rule. A result alone is written as it is.
-  bool tutar = false;
-  for (const QString& f : TutarAlanlari()) {
-    const int c = L.FindField(f);
-    if (c >= 0 && L.State() == TDataSetState::dsEdit && L.Fields(c).Value() != L.Fields(c).OldValue()) {
-      tutar = true;
-      break;
-    }
-  }
-  if (tutar) {
+  if (LaboratuvarIslem::TutarDegisti(L)) {
     static_cast<TDM*>(Dm())->Alinan_HizmetBeforePost(L);
   }
 }
 
 void TFormLaboratuvarF::AltDegerDegerlendir(TKorDataSet& L)
 {
-  auto alan = [&L](const char* f) { return L.FieldByName(QLatin1String(f)); };
-  const QString bicimli = LabSonucBicimle(alan("SONUC").AsString(), alan("LAB_FORMAT").AsString());
-  if (bicimli != alan("SONUC").AsString())
-    alan("SONUC").SetValue(bicimli);
-  const QString sonuc = alan("SONUC").AsString();
-  if (sonuc.isEmpty() || alan("NORMAL_TIP").IsNull()) {
-    alan("STATUS").Clear();
-    return;
-  }
   const bool kadin = QKimlik.Active() && !QKimlik.IsEmpty() && QKimlik.FieldByName(QStringLiteral("CINSIYET")).AsInteger() != 0;
-  alan("STATUS").SetValue(TDM::LabDegerlendir(alan("NORMAL_TIP").AsInteger(), sonuc,
-                                              alan(kadin ? "K_MIN" : "E_MIN").AsFloat(), alan(kadin ? "K_MAX" : "E_MAX").AsFloat(),
-                                              alan("LAB_FORMAT").AsString()));
+  LaboratuvarIslem::AltDegerDegerlendir(L, kadin);
 }
 
 bool TFormLaboratuvarF::ActionKaydetExecute()
@@ -950,22 +819,15 @@ void TFormLaboratuvarF::ActionTumunuOnaylaExecute()
   try {
     QAlinanHizmet.CheckBrowseMode();
     QAlinanLab.CheckBrowseMode();
-    QStringList yerler;
     QVariantList satirlar;
     for (int r = 0; r < QAlinanHizmet.RecordCount(); ++r) {
       QAlinanHizmet.SetRecNo(r);
       QAlinanHizmet.Edit();
       QAlinanHizmet.FieldByName(QStringLiteral("LAB_DURUM")).SetValue(1);
       QAlinanHizmet.Post();
-      yerler << QStringLiteral("?");
       satirlar << QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value();
     }
-    // A line newly approved takes its sub-tests with it (the database's rule); one approved
-    // before takes those whose result was typed since.
-    Dm()->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_LAB set DURUM = 1 where ALINAN_HIZ_REF in (%1) "
-                                            "and coalesce(SONUC, '') <> '' and DURUM is distinct from 1")
-                                 .arg(yerler.join(QStringLiteral(", "))),
-                             satirlar);
+    LaboratuvarIslem::AltDegerleriOnayla(*static_cast<TDM*>(Dm()), satirlar);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1021,37 +883,8 @@ void TFormLaboratuvarF::ActionAltDegerSecExecute()
     AltDegerYukle();
     return;
   }
-  QStringList isaret;
-  for (int i = 0; i < refs.size(); ++i)
-    isaret << QStringLiteral("?");
-  QVariantList params = refs;
-  params << line;
-  QSqlQuery q = dm->AppConnection.Exec(
-      QStringLiteral("select T.REF, T.ACK, T.HIZMET_REF from TBL_TAHLIL_TNM T where T.REF in (%1) "
-                     "and not exists (select 1 from TBL_ALINAN_LAB L where L.ALINAN_HIZ_REF = ? and L.TAHLIL_TNM_REF = T.REF) "
-                     "order by T.SIRANO, T.REF")
-          .arg(isaret.join(QLatin1Char(','))),
-      params);
-  struct TTanim {
-    QVariant ref, ack, grup;
-  };
-  QList<TTanim> eklenecek;
-  while (q.next())
-    eklenecek.append({q.value(0), q.value(1), q.value(2)});
-  q.finish();
-  const QStringList fields{QStringLiteral("REF"), QStringLiteral("ALINAN_HIZ_REF"), QStringLiteral("KIMLIK_REF"),
-                           QStringLiteral("HIZMET_REF"), QStringLiteral("TAHLIL_TNM_REF"), QStringLiteral("SONUC"),
-                           QStringLiteral("DURUM"), QStringLiteral("STATUS"), QStringLiteral("ACK"), QStringLiteral("SIRA"),
-                           QStringLiteral("GRUP"), QStringLiteral("LAB_REF"), QStringLiteral("BARKOD"),
-                           QStringLiteral("CIHAZ_DURUM"), QStringLiteral("CIHAZ_POS")};
-  const QVariant kimlik = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
   try {
-    TKorTransaction islem(*dm);
-    for (const TTanim& t : std::as_const(eklenecek))
-      dm->KayitEkle(dm->Alinan_Lab, fields,
-                    {QVariant(), line, kimlik, hizmet, t.ref, QString(), 0, QString(), t.ack, 0, t.grup, 0, QVariant(),
-                     QVariant(), QVariant()});
-    islem.Commit();
+    LaboratuvarIslem::AltDegerEkle(*dm, line, hizmet, QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value(), refs);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1066,7 +899,7 @@ void TFormLaboratuvarF::ActionAltTahlilSilExecute()
     return;
   auto* dm = static_cast<TDM*>(Dm());
   try {
-    dm->KayitSil(dm->Alinan_Lab, QStringLiteral("REF = ") + QString::number(QAlinanLab.FieldByName(QStringLiteral("REF")).AsInteger()));
+    LaboratuvarIslem::AltDegerSil(*dm, QAlinanLab.FieldByName(QStringLiteral("REF")).AsInteger());
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1135,7 +968,7 @@ TKorReport* TFormLaboratuvarF::RaporHazirla()
     d->RaporKimlik = std::make_unique<TKorReportDBDataSet>(QStringLiteral("Kimlik"), &QKimlik);
     d->RaporKurum = KurumBasligiOf(
         QKurum, QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value(),
-        Dm()->AppConnection.Scalar(QStringLiteral("select UNVAN from TBL_PARAM order by REF limit 1")).toString());
+        LaboratuvarIslem::MerkezUnvani(*static_cast<TDM*>(Dm())));
     d->RaporMuayene = std::make_unique<TKorReportDBDataSet>(QStringLiteral("Muayene"), &QMuayene);
     for (TKorReportDataSet* ds : std::initializer_list<TKorReportDataSet*>{
              d->RaporSatir.get(), d->RaporAciklama.get(), d->RaporAlt.get(), d->RaporKimlik.get(), d->RaporKurum.get(),

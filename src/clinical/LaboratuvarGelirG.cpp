@@ -68,12 +68,12 @@ TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(pa
   TableName = QStringLiteral("TBL_ALINAN_HIZMET");
   BaslangicSartlari = QStringLiteral("A.HIZMET_SINIF = 1");
   AutoOpenOnShow = false;
-  if (CoolBar1)
-    CoolBar1->hide();
-  for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil, ActionKayitKopyala}) {
-    a->setVisible(false);
-    a->setEnabled(false);
-  }
+  const TAramaEylemleri eylemler = AramaListesiKur(
+      this, [this] { ActionBulExecute(); }, [this] { ActionTemizleExecute(); }, [this] { ActionYazdirExecute(); });
+  ActionBul = eylemler.Bul;
+  ActionTemizle = eylemler.Temizle;
+  ActionYazdir = eylemler.Yazdir;
+  ActionKapat = eylemler.Kapat;
   if (Dm()) {
     QFirma.Connection = &Dm()->AppConnection;
   }
@@ -84,20 +84,10 @@ TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(pa
   frxLaboratuvar.AddDataSet(&m_veri->Firma);
   TKorRM::LoadBuiltInDesign(302, frxLaboratuvar);
 
-  ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Bul"));
-  ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Temizle"));
-  ActionYazdir = NewAction(this, "ActionYazdir", QStringLiteral("Yazdir"), QStringLiteral("Yazdir"));
-  ActionKapat = NewAction(this, "ActionKapat", QStringLiteral("&Kapat"), QStringLiteral("Kapat"));
-  connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
-  connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });
-  connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
-  connect(ActionKapat, &QAction::triggered, this, [this] { close(); });
-
-  auto* l = new QGridLayout(PanelFilter);
-  l->setContentsMargins(6, 4, 6, 4);
+  QGridLayout* l = eylemler.Izgara;
   auto etiket = [this](const char* t) { return new QLabel(QString::fromUtf8(t), PanelFilter); };
-  EditAdi = FiltreKutusu(PanelFilter, "EditAdi", true);
-  EditSoyadi = FiltreKutusu(PanelFilter, "EditSoyadi", true);
+  EditAdi = eylemler.Adi;
+  EditSoyadi = eylemler.Soyadi;
   EditHizmet = FiltreKutusu(PanelFilter, "EditHizmet", true);
   EditDurum = DurumSecimi(PanelFilter);
   EditBasTrh = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditBasTrh"), QDate(), true);
@@ -105,10 +95,6 @@ TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(pa
   EditGrup = new QListWidget(PanelFilter);
   EditGrup->setObjectName(QStringLiteral("EditGrup"));
   EditGrup->setMaximumHeight(84);
-  l->addWidget(etiket("Hasta Adı :"), 0, 0);
-  l->addWidget(EditAdi, 0, 1);
-  l->addWidget(etiket("Soyadı :"), 1, 0);
-  l->addWidget(EditSoyadi, 1, 1);
   l->addWidget(etiket("Durum :"), 2, 0);
   l->addWidget(EditDurum, 2, 1);
   l->addWidget(etiket("Baş.Tarihi :"), 0, 2);
@@ -119,10 +105,7 @@ TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(pa
   l->addWidget(EditHizmet, 2, 3);
   l->addWidget(etiket("Hizmet Grubu :"), 0, 4, Qt::AlignTop);
   l->addWidget(EditGrup, 0, 5, 3, 1);
-  auto* butonlar = new QVBoxLayout;
-  for (QAction* a : {ActionBul, ActionTemizle, ActionYazdir, ActionKapat})
-    butonlar->addWidget(EylemDugmesi(PanelFilter, a));
-  l->addLayout(butonlar, 0, 6, 3, 1);
+  AramaDugmeleri(this, eylemler, 6, 3);
   l->setColumnStretch(1, 1);
   l->setColumnStretch(3, 1);
   l->setColumnStretch(5, 1);

@@ -124,12 +124,12 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
   TableName = QStringLiteral("TBL_ALINAN_HIZMET");
   BaslangicSartlari = QStringLiteral("1 = 1");
   AutoOpenOnShow = false;
-  if (CoolBar1)
-    CoolBar1->hide();
-  for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil, ActionKayitKopyala}) {
-    a->setVisible(false);
-    a->setEnabled(false);
-  }
+  const TAramaEylemleri eylemler = AramaListesiKur(
+      this, [this] { ActionBulExecute(); }, [this] { ActionTemizleExecute(); }, [this] { ActionYazdirExecute(); });
+  ActionBul = eylemler.Bul;
+  ActionTemizle = eylemler.Temizle;
+  ActionYazdir = eylemler.Yazdir;
+  ActionKapat = eylemler.Kapat;
   TKorConnection* cnn = Dm() ? &Dm()->AppConnection : nullptr;
   QGrafik.Connection = cnn;
   QRadyoloji.Connection = cnn;
@@ -140,20 +140,10 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
   frxRadyoloji.AddDataSet(&m_veri->Grafik);
   TKorRM::LoadBuiltInDesign(501, frxRadyoloji);
 
-  ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Bul"));
-  ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Temizle"));
-  ActionYazdir = NewAction(this, "ActionYazdir", QStringLiteral("Yazdir"), QStringLiteral("Yazdir"));
-  ActionKapat = NewAction(this, "ActionKapat", QStringLiteral("&Kapat"), QStringLiteral("Kapat"));
-  connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
-  connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });
-  connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
-  connect(ActionKapat, &QAction::triggered, this, [this] { close(); });
-
-  auto* l = new QGridLayout(PanelFilter);
-  l->setContentsMargins(6, 4, 6, 4);
+  QGridLayout* l = eylemler.Izgara;
   auto etiket = [this](const char* t) { return new QLabel(QString::fromUtf8(t), PanelFilter); };
-  EditAdi = FiltreKutusu(PanelFilter, "EditAdi", true);
-  EditSoyadi = FiltreKutusu(PanelFilter, "EditSoyadi", true);
+  EditAdi = eylemler.Adi;
+  EditSoyadi = eylemler.Soyadi;
   EditDosyaNo = FiltreKutusu(PanelFilter, "EditDosyaNo", false);
   EditProtokolNo = FiltreKutusu(PanelFilter, "EditProtokolNo", false);
   EditHizmet = FiltreKutusu(PanelFilter, "EditHizmet", true);
@@ -164,10 +154,6 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
   EditDoktor = new QComboBox(PanelFilter);
   EditDoktor->setObjectName(QStringLiteral("EditDoktor"));
   EditDoktor->setMinimumWidth(180);
-  l->addWidget(etiket("Hasta Adı :"), 0, 0);
-  l->addWidget(EditAdi, 0, 1);
-  l->addWidget(etiket("Soyadı :"), 1, 0);
-  l->addWidget(EditSoyadi, 1, 1);
   l->addWidget(etiket("Dosya No :"), 2, 0);
   l->addWidget(EditDosyaNo, 2, 1);
   l->addWidget(etiket("Protokol No :"), 0, 2);
@@ -184,10 +170,7 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
   l->addWidget(EditHizmet, 2, 5);
   l->addWidget(etiket("Açıklama :"), 3, 4);
   l->addWidget(EditAck, 3, 5);
-  auto* butonlar = new QVBoxLayout;
-  for (QAction* a : {ActionBul, ActionTemizle, ActionYazdir, ActionKapat})
-    butonlar->addWidget(EylemDugmesi(PanelFilter, a));
-  l->addLayout(butonlar, 0, 6, 4, 1);
+  AramaDugmeleri(this, eylemler, 6, 4);
   for (int c : {1, 3, 5})
     l->setColumnStretch(c, 1);
   PanelFilter->show();

@@ -4,6 +4,7 @@
 #include "RadyolojiSablonF.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -194,14 +194,7 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
   }
 
   // The grid over the result table, read-only, sorted by the end date, latest first.
-  Grid = new QTableView(this);
-  Grid->setObjectName(QStringLiteral("cxGridRapor"));
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->verticalHeader()->hide();
-  Grid->horizontalHeader()->setStretchLastSection(true);
-  Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  Grid = KorSonucIzgarasi(this, QStringLiteral("cxGridRapor"));
   if (RaporMem) {
     auto* model = new TKorDataModel(RaporMem.get(), Grid);
     // Latest end date first; the rows keep their running numbers.

@@ -1,4 +1,5 @@
 #include "RaporF.h"
+#include "RaporIslem.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -27,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -47,74 +47,9 @@ const QString kSatirSilSoru = QStringLiteral("Bu satırı silmek istediğinize e
 const QString kTeshisSilSoru = QStringLiteral("Bu teşhis kodunu silmek istediğinize emin misiniz?");
 
 using TListe = TFormRaporF::TListe;
-
-struct TAlan {
-  const char* Ad;
-  TFieldType Tip;
-  int Boy;
-};
-
-// One list: the work table's stem, its detail table, its page and fields.
-struct TListeTanim {
-  const char* Kok;
-  const char* Sayfa;
-  QList<TAlan> Alanlar;
-  // The grid's columns: field, caption, editable.
-  QList<std::tuple<const char*, const char*, bool>> Sutunlar;
-};
-
-const TListeTanim& Tanim(TListe l)
-{
-  using F = TFieldType;
-  static const TListeTanim t[TFormRaporF::ListeSayisi] = {
-      {"RAPORDOKTORMEM", "Doktorlar",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftSmallint, 0}, {"PERSONEL_REF", F::ftInteger, 0},
-        {"PERSONEL_ADI", F::ftString, 200}, {"TIP", F::ftSmallint, 0}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"PERSONEL_ADI", "Doktor", false}, {"TIP", "Görevi", true}}},
-      {"RAPORICDMEM", "Tanılar",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ICD_REF", F::ftInteger, 0},
-        {"ICD_KOD", F::ftString, 20}, {"ICD_ACK", F::ftString, 200}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"ICD_KOD", "Tanı Kodu", false}, {"ICD_ACK", "Tanı", false}}},
-      {"RAPORTESHISMEM", "Teşhisler",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0},
-        {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 100},
-        {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"BASLANGIC_TRH", "Başlangıç Tarihi", true},
-        {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
-      {"RAPORILACMEM", "İlaçlar",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ILAC_REF", F::ftInteger, 0},
-        {"ILAC_ADI", F::ftString, 200}, {"ILAC_ACK", F::ftString, 50}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"ILAC_ADI", "İlaç", false}, {"ILAC_ACK", "Açıklama", true}}},
-      {"RAPORILACTESHISMEM", "İlaç Teşhisleri",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0},
-        {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 150},
-        {"MEDULA_DURUM", F::ftInteger, 0}, {"ICD10_KODU", F::ftString, 20}},
-       {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"ICD10_KODU", "ICD10 Kodu", false},
-        {"BASLANGIC_TRH", "Başlangıç Tarihi", true}, {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
-      {"RAPORETKINMADDEMEM", "Etkin Maddeler",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ETKIN_MADDE_REF", F::ftInteger, 0},
-        {"ETKIN_MADDE_KODU", F::ftString, 20}, {"ETKIN_MADDE_ADI", F::ftString, 100}, {"KULLANIM_DOZ1", F::ftInteger, 0},
-        {"KULLANIM_DOZ2", F::ftInteger, 0}, {"KULLANIM_DOZ_BIRIM", F::ftString, 1}, {"KULLANIM_PERIYOT", F::ftInteger, 0},
-        {"KULLANIM_PERIYOT_BIRIM", F::ftString, 1}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"ETKIN_MADDE_KODU", "Kodu", false}, {"ETKIN_MADDE_ADI", "Etkin Madde", false},
-        {"KULLANIM_DOZ1", "Günde (Kez)", true}, {"KULLANIM_DOZ2", "Her Seferde", true}, {"KULLANIM_DOZ_BIRIM", "Doz Birimi", true},
-        {"KULLANIM_PERIYOT", "Periyot", true}, {"KULLANIM_PERIYOT_BIRIM", "Periyot Birimi", true}}},
-      {"RAPORPROTEZMEM", "Malzeme",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"MALZEME_REF", F::ftInteger, 0},
-        {"MALZEME_KOD", F::ftString, 20}, {"MALZEME_ADI", F::ftString, 200}, {"MALZEME_TURU", F::ftString, 2},
-        {"ADET", F::ftInteger, 0}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"MALZEME_KOD", "Malzeme Kodu", false}, {"MALZEME_ADI", "Malzeme Adı", true},
-        {"MALZEME_TURU", "Malzeme Türü", true}, {"ADET", "Adet", true}}},
-  };
-  return t[l];
-}
-
-TKorTable& Kaynak(TDM& dm, TListe l)
-{
-  TKorTable* t[TFormRaporF::ListeSayisi] = {&dm.Rapor_Doktor,   &dm.Rapor_Icd,        &dm.Rapor_Teshis, &dm.Rapor_Ilac,
-                                            &dm.Rapor_IlacTeshis, &dm.Rapor_EtkinMadde, &dm.Rapor_Protez};
-  return *t[l];
-}
+using RaporIslem::TAlan;
+using RaporIslem::TListeTanim;
+using RaporIslem::Tanim;
 
 // The caption of a code in a choice list; the code itself when the list has none.
 QString SecimAck(const TSabitSecenekler& l, const QVariant& v)
@@ -217,15 +152,6 @@ void SaltOkunur(QLineEdit* e, bool On)
   if (On)
     p.setColor(QPalette::Base, p.color(QPalette::Window));
   e->setPalette(p);
-}
-
-QList<QPair<QVariant, QString>> Satirlar(TKorConnection& c, const QString& sql)
-{
-  QList<QPair<QVariant, QString>> r;
-  QSqlQuery q = c.Exec(sql);
-  while (q.next())
-    r.append({q.value(0), q.value(1).toString()});
-  return r;
 }
 
 void KutuyaDoldur(QComboBox* Box, const QList<QPair<QVariant, QString>>& Items)
@@ -359,19 +285,14 @@ TFormRaporF::TFormRaporF(QWidget* parent) : TFormQueryF(parent)
         if (ref.IsNull())
           ref.SetValue(Dm()->GetRefMem(m_mem[i]->TableName()));
         if (i == IlacTeshis && d.State() == TDataSetState::dsInsert) {
-          const QVariant kod = d.FieldByName(QStringLiteral("TESHIS_KODU")).Value();
-          QSqlQuery q = Dm()->AppConnection.Exec(
-              QStringLiteral("SELECT ACK FROM TBL_SABITLER WHERE TIP = 216 AND DEGER_INT = ? ORDER BY SIRA LIMIT 1"), {kod});
-          if (!kod.isNull() && q.next())
-            d.FieldByName(QStringLiteral("TESHIS_ACK")).SetValue(q.value(0).toString());
+          if (const auto ack = RaporIslem::TeshisAck(*Dm(), d.FieldByName(QStringLiteral("TESHIS_KODU")).Value()))
+            d.FieldByName(QStringLiteral("TESHIS_ACK")).SetValue(*ack);
         }
       };
       m.Open();
     }
     // The findings codes of both findings lists.
-    m_teshisKodlari = Satirlar(Dm()->AppConnection,
-                               QStringLiteral("SELECT DEGER_INT, '(' || COALESCE(DEGER_INT::text, '') || ') ' || COALESCE(ACK, '') "
-                                              "FROM TBL_SABITLER WHERE TIP = 216 ORDER BY SIRA"));
+    m_teshisKodlari = RaporIslem::TeshisKodlari(*Dm());
   }
   m_onYuklemeli = false;
 
@@ -999,29 +920,24 @@ void TFormRaporF::DugmeleriGuncelle()
                              ((l == Ilac || l == Protez) && d && TPickerRegistry::Has(kIlacSec)));
 }
 
-// The findings, diagnoses and active ingredients added to a report already sent wait to be
-// sent as a correction; on a report never sent they are sent with it.
+// A new row's correction mark follows the report's follow-up number.
 QVariant TFormRaporF::YeniSatirMedulaDurum() const
 {
   const int f = QueryF.Active() ? QueryF.FindField(QStringLiteral("RAPOR_TAKIP")) : -1;
-  const bool gonderilmis = f >= 0 && !const_cast<TKorQuery&>(QueryF).Fields(f).AsString().trimmed().isEmpty();
-  return gonderilmis ? QVariant(1) : QVariant();
+  return RaporIslem::YeniSatirMedulaDurum(f >= 0 ? const_cast<TKorQuery&>(QueryF).Fields(f).AsString() : QString());
 }
 
 int TFormRaporF::YeniSatir(TListe l)
 {
   TKorTable& m = *m_mem[l];
   m.CheckBrowseMode();
-  int sira = 0;
-  const int s = m.FindField(QStringLiteral("SIRA"));
-  for (int i = 0; i < m.RecordCount(); ++i)
-    sira = std::max(sira, m.ValueAt(i, s).toInt());
+  const int sira = RaporIslem::SonrakiSira(m);
   const int ref = Dm()->GetRefMem(m.TableName());
   m.Append();
   m.FieldByName(QStringLiteral("REF")).SetValue(ref);
   m.FieldByName(QStringLiteral("RAPOR_REF")).SetValue(SonKayitRef > 0 ? SonKayitRef : 0);
-  m.FieldByName(QStringLiteral("SIRA")).SetValue(sira + 1);
-  if (l == Icd || l == Teshis || l == IlacTeshis || l == EtkinMadde)
+  m.FieldByName(QStringLiteral("SIRA")).SetValue(sira);
+  if (RaporIslem::MedulaDurumlu(l))
     m.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(YeniSatirMedulaDurum());
   if ((l == Teshis || l == IlacTeshis) && QueryF.Active()) {
     m.FieldByName(QStringLiteral("BASLANGIC_TRH")).SetValue(QueryF.FieldByName(QStringLiteral("BASLANGIC_TRH")).Value());
@@ -1053,8 +969,7 @@ void TFormRaporF::PersonelEkle(int Ref1)
 {
   if (!Dm())
     return;
-  QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE REF = ?"), {Ref1});
-  if (!q.next())
+  if (!RaporIslem::PersonelVar(*Dm(), Ref1))
     return;
   TKorTable& m = *m_mem[Doktor];
   if (!m.Active())
@@ -1076,8 +991,7 @@ void TFormRaporF::ICDEkle(int Ref1)
 {
   if (!Dm())
     return;
-  QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_ICD_KODLARI WHERE REF = ?"), {Ref1});
-  if (!q.next())
+  if (!RaporIslem::IcdBul(*Dm(), Ref1))
     return;
   TKorTable& m = *m_mem[Icd];
   try {
@@ -1094,15 +1008,15 @@ void TFormRaporF::ICDEkle(int Ref1)
 void TFormRaporF::IcdRefAta(int Ref)
 {
   TKorTable& m = *m_mem[Icd];
-  QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("SELECT KOD, ACK FROM TBL_ICD_KODLARI WHERE REF = ?"), {Ref});
-  if (!q.next())
+  const auto k = RaporIslem::IcdBul(*Dm(), Ref);
+  if (!k)
     throw EKorError(QStringLiteral("Tanı kodu bulunamadı!"));
   const bool ayri = m.State() == TDataSetState::dsBrowse;  // an edit of its own is posted here
   if (ayri)
     m.Edit();
   m.FieldByName(QStringLiteral("ICD_REF")).SetValue(Ref);
-  m.FieldByName(QStringLiteral("ICD_KOD")).SetValue(q.value(0).toString().left(20));
-  m.FieldByName(QStringLiteral("ICD_ACK")).SetValue(q.value(1).toString());
+  m.FieldByName(QStringLiteral("ICD_KOD")).SetValue(k->Kod.left(20));
+  m.FieldByName(QStringLiteral("ICD_ACK")).SetValue(k->Ack);
   if (ayri)
     m.Post();
 }
@@ -1110,15 +1024,14 @@ void TFormRaporF::IcdRefAta(int Ref)
 void TFormRaporF::PersonelRefAta(int Ref)
 {
   TKorTable& m = *m_mem[Doktor];
-  const QVariant ad = Dm()->AppConnection.Scalar(
-      QStringLiteral("SELECT COALESCE(ADISOYADI, '') || ' ' || COALESCE(SOYADI, '') FROM TBL_PERSONEL WHERE REF = ?"), {Ref});
-  if (!ad.isValid() || ad.isNull())
+  const auto ad = RaporIslem::PersonelAdi(*Dm(), Ref);
+  if (!ad)
     throw EKorError(QStringLiteral("Personel bulunamadı!"));
   const bool ayri = m.State() == TDataSetState::dsBrowse;
   if (ayri)
     m.Edit();
   m.FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(Ref);
-  m.FieldByName(QStringLiteral("PERSONEL_ADI")).SetValue(ad.toString().trimmed());
+  m.FieldByName(QStringLiteral("PERSONEL_ADI")).SetValue(*ad);
   if (ayri)
     m.Post();
 }
@@ -1131,23 +1044,23 @@ void TFormRaporF::IlacEkle(bool Malzeme)
   if (TPickerRegistry::Pick(kIlacSec, v) != 1)
     return;
   const QVariant ref = v.toList().value(0);
-  QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("SELECT REF, ETKEN_MADDE, ADI, BARKOD FROM TBL_ILAC_TANIM WHERE REF = ?"), {ref});
-  if (!q.next())
+  const auto ilac = RaporIslem::IlacBul(*Dm(), ref);
+  if (!ilac)
     return;  // the drug is gone
   const TListe l = Malzeme ? Protez : Ilac;
   TKorTable& m = *m_mem[l];
   try {
     YeniSatir(l);
     if (Malzeme) {
-      m.FieldByName(QStringLiteral("MALZEME_REF")).SetValue(q.value(0));
-      m.FieldByName(QStringLiteral("MALZEME_KOD")).SetValue(q.value(3).toString().left(20));
-      m.FieldByName(QStringLiteral("MALZEME_ADI")).SetValue(q.value(2).toString().left(200));
+      m.FieldByName(QStringLiteral("MALZEME_REF")).SetValue(ilac->Ref);
+      m.FieldByName(QStringLiteral("MALZEME_KOD")).SetValue(ilac->Barkod.left(20));
+      m.FieldByName(QStringLiteral("MALZEME_ADI")).SetValue(ilac->Adi.left(200));
       m.FieldByName(QStringLiteral("MALZEME_TURU")).SetValue(QStringLiteral("1"));
       m.FieldByName(QStringLiteral("ADET")).SetValue(1);
     } else {
-      const QString etken = q.value(1).toString().trimmed();
-      m.FieldByName(QStringLiteral("ILAC_REF")).SetValue(q.value(0));
-      m.FieldByName(QStringLiteral("ILAC_ADI")).SetValue(etken.isEmpty() ? q.value(2).toString() : etken);
+      const QString etken = ilac->Etken.trimmed();
+      m.FieldByName(QStringLiteral("ILAC_REF")).SetValue(ilac->Ref);
+      m.FieldByName(QStringLiteral("ILAC_ADI")).SetValue(etken.isEmpty() ? ilac->Adi : etken);
       m.FieldByName(QStringLiteral("ILAC_ACK")).SetValue(QString());
     }
     m.Post();
@@ -1216,7 +1129,8 @@ void TFormRaporF::TedaviSayfasi()
 {
   // The box holds the kind as chosen, before the row takes it.
   const int tur = m_tedaviTuru->currentData().toInt();
-  QWidget* s = tur == 3 ? TabSheetESWT : (tur == 5 || tur == 7) ? TabSheetFizikTedavi : TabSheetBos;
+  const RaporIslem::TTedaviSayfa a = RaporIslem::TedaviSayfasi(tur);
+  QWidget* s = a == RaporIslem::TedaviESWT ? TabSheetESWT : a == RaporIslem::TedaviFizik ? TabSheetFizikTedavi : TabSheetBos;
   PageControlTeadviRaporTurleri->setCurrentWidget(s);
 }
 
@@ -1234,29 +1148,13 @@ void TFormRaporF::SayfalariGoster()
     PageControlDetay->setTabVisible(i, false);
   auto goster = [this](QWidget* w) { PageControlDetay->setTabVisible(PageControlDetay->indexOf(w), true); };
   goster(m_sayfa[Doktor]);
-  const int tur = QueryF.FieldByName(QStringLiteral("TIP")).AsInteger();
-  switch (tur) {
-  case 1:
-    for (QWidget* w : {m_sayfa[Icd], m_sayfa[Teshis], m_sayfa[IlacTeshis], m_tedaviSayfa})
-      goster(w);
-    break;
-  case 2:
-  case 3:
-  case 4: goster(m_isGoremezlikSayfa); break;
-  case 8:
-    for (QWidget* w : {m_sayfa[Icd], m_sayfa[Teshis], m_sayfa[Protez]})
-      goster(w);
-    break;
-  case 10:
-    for (QWidget* w : {m_sayfa[IlacTeshis], m_sayfa[EtkinMadde], m_sayfa[Icd]})
-      goster(w);
-    break;
-  case 11:
-    for (QWidget* w : {m_sayfa[IlacTeshis], m_sayfa[EtkinMadde]})
-      goster(w);
-    break;
-  default: break;
-  }
+  const RaporIslem::TSayfalar g = RaporIslem::Sayfalar(QueryF.FieldByName(QStringLiteral("TIP")).AsInteger());
+  for (TListe l : g.Listeler)
+    goster(m_sayfa[l]);
+  if (g.Tedavi)
+    goster(m_tedaviSayfa);
+  if (g.IsGoremezlik)
+    goster(m_isGoremezlikSayfa);
 }
 
 void TFormRaporF::FormShow()
@@ -1269,16 +1167,9 @@ void TFormRaporF::FormShow()
   // The choices read from tables.
   {
     const QSignalBlocker b1(findChild<QComboBox*>(QStringLiteral("ComboSIGORTALI_TURU")));
-    KutuyaDoldur(findChild<QComboBox*>(QStringLiteral("ComboSIGORTALI_TURU")),
-                 Satirlar(Dm()->AppConnection, QStringLiteral("SELECT REF, COALESCE(ACK, '') FROM TBL_SOSYAL_GUVENCE ORDER BY ACK")));
-    KutuyaDoldur(findChild<QComboBox*>(QStringLiteral("ComboDUZELTME_DR_TESCIL")),
-                 Satirlar(Dm()->AppConnection,
-                          QStringLiteral("SELECT SICILNO, COALESCE(ADISOYADI, '') || ' ' || COALESCE(SOYADI, '') FROM TBL_PERSONEL "
-                                         "WHERE TIP = 0 AND DURUM = 0 ORDER BY ADISOYADI")));
-    KutuyaDoldur(findChild<QComboBox*>(QStringLiteral("ComboIGR_BRANS_KODU")),
-                 Satirlar(Dm()->AppConnection,
-                          QStringLiteral("SELECT MEDULA_BRANS_KODU, '(' || COALESCE(MEDULA_BRANS_KODU, '') || ') ' || "
-                                         "COALESCE(ACK, '') FROM TBL_BOLUM ORDER BY ACK")));
+    KutuyaDoldur(findChild<QComboBox*>(QStringLiteral("ComboSIGORTALI_TURU")), RaporIslem::SosyalGuvenceler(*Dm()));
+    KutuyaDoldur(findChild<QComboBox*>(QStringLiteral("ComboDUZELTME_DR_TESCIL")), RaporIslem::DuzeltmeDoktorlari(*Dm()));
+    KutuyaDoldur(findChild<QComboBox*>(QStringLiteral("ComboIGR_BRANS_KODU")), RaporIslem::Branslar(*Dm()));
   }
   if (QueryF.State() == TDataSetState::dsEdit)
     m_raporTuru = QueryF.FieldByName(QStringLiteral("TIP")).AsInteger();
@@ -1343,81 +1234,13 @@ void TFormRaporF::FormShow()
 void TFormRaporF::ListeYukle(TListe l, int RaporRef)
 {
   m_silinecek[l].clear();
-  TKorTable& m = *m_mem[l];
-  m.DisableControls();
-  const auto attach = qScopeGuard([&m] {
-    m.First();
-    m.EnableControls();
-  });
-  if (!Dm()->EmptyTable(m))
-    throw EKorError(QStringLiteral("%1 listesi boşaltılamadı.").arg(QString::fromUtf8(Tanim(l).Sayfa)));
-  for (const auto& [alan, caption, d] : Tanim(l).Sutunlar)
-    m.FieldByName(QLatin1String(alan)).SetDisplayLabel(QString::fromUtf8(caption));
-  if (RaporRef <= 0)
-    return;
-  std::unique_ptr<TKorQuery> q =
-      Dm()->CreateQuery(Kaynak(*DM, l), QStringLiteral("RAPOR_REF = ") + QString::number(RaporRef), QStringLiteral("SIRA"));
-  for (q->First(); !q->Eof(); q->Next()) {
-    m.Append();
-    TKorDM::KayitKopyala(*q, m);
-    // The stored keys show their code, text and name; a key whose row is gone keeps the row.
-    if (l == Icd) {
-      QSqlQuery k = Dm()->AppConnection.Exec(QStringLiteral("SELECT KOD, ACK FROM TBL_ICD_KODLARI WHERE REF = ?"),
-                                             {q->FieldByName(QStringLiteral("ICD_REF")).Value()});
-      if (k.next()) {
-        m.FieldByName(QStringLiteral("ICD_KOD")).SetValue(k.value(0).toString().left(20));
-        m.FieldByName(QStringLiteral("ICD_ACK")).SetValue(k.value(1).toString());
-      }
-    } else if (l == Doktor) {
-      const QVariant ad = Dm()->AppConnection.Scalar(
-          QStringLiteral("SELECT COALESCE(ADISOYADI, '') || ' ' || COALESCE(SOYADI, '') FROM TBL_PERSONEL WHERE REF = ?"),
-          {q->FieldByName(QStringLiteral("PERSONEL_REF")).Value()});
-      if (ad.isValid() && !ad.isNull())
-        m.FieldByName(QStringLiteral("PERSONEL_ADI")).SetValue(ad.toString().trimmed());
-    }
-    m.Post();
-  }
+  RaporIslem::ListeYukle(*DM, l, *m_mem[l], RaporRef);
 }
 
 void TFormRaporF::ListeleriBosalt()
 {
   for (int i = 0; i < ListeSayisi; ++i)
     ListeYukle(TListe(i), 0);
-}
-
-void TFormRaporF::ListeKaydet(TListe l, int RaporRef)
-{
-  TKorTable& tablo = Kaynak(*DM, l);
-  std::unique_ptr<TKorQuery> q =
-      Dm()->CreateQuery(tablo, QStringLiteral("RAPOR_REF = ") + QString::number(RaporRef), QStringLiteral("SIRA"));
-  const TKorTable& m = *m_mem[l];
-  const int ref = m.FindField(QStringLiteral("REF"));
-  // Rows appended here are not to be found again as stored rows of the list.
-  QSet<int> eklenen;
-  for (int i = 0, sira = 1; i < m.RecordCount(); ++i, ++sira) {
-    const int key = m.ValueAt(i, ref).toInt();
-    if (key > 0 && q->Locate(QStringLiteral("REF"), key) && !eklenen.contains(key)) {
-      q->Edit();
-    } else {
-      q->Append();
-      const int yeni = Dm()->GetREF(tablo.TableName());
-      q->FieldByName(QStringLiteral("REF")).SetValue(yeni);
-      eklenen.insert(yeni);
-    }
-    for (int f = 0; f < q->FieldCount(); ++f) {
-      const QString n = q->FieldDef(f).Name;
-      const int s = m.FindField(n);
-      if (s < 0 || n.compare(QLatin1String("REF"), Qt::CaseInsensitive) == 0)
-        continue;
-      q->Fields(f).SetValue(m.ValueAt(i, s));
-    }
-    q->FieldByName(QStringLiteral("RAPOR_REF")).SetValue(RaporRef);
-    q->FieldByName(QStringLiteral("SIRA")).SetValue(sira);
-    q->Post();
-  }
-  for (int key : m_silinecek[l])
-    if (!eklenen.contains(key) && q->Locate(QStringLiteral("REF"), key))
-      q->Delete();
 }
 
 bool TFormRaporF::ActionKaydetExecute()
@@ -1437,18 +1260,13 @@ bool TFormRaporF::ActionKaydetExecute()
 
   // The report is written through a query of its own: a failure leaves the screen's row as
   // typed (a new report still new) and the lists as they were.
-  TDM& dm = *DM;
   int kayitRef = 0;
-  TKorTransaction islem(dm);
   try {
-    kayitRef = SatiriAyriYaz(dm, dm.Rapor, QueryF, SonKayitRef, [this](TKorQuery& rapor) {
-      rapor.FieldByName(QStringLiteral("RAPOR_TURU")).SetValue(QueryF.FieldByName(QStringLiteral("TIP")).Value());
-    });
-    for (TListe l : {Doktor, Icd, Teshis, Ilac, IlacTeshis, EtkinMadde, Protez})
-      ListeKaydet(l, kayitRef);
-    islem.Commit();
+    TKorTable* mem[ListeSayisi];
+    for (int i = 0; i < ListeSayisi; ++i)
+      mem[i] = m_mem[i].get();
+    kayitRef = RaporIslem::Kaydet(*DM, QueryF, SonKayitRef, mem, m_silinecek);
   } catch (const EKorError& e) {
-    islem.Rollback();
     Prompter().Error(QStringLiteral("Kayıt sırasında hata oluştu!\r\r") + HataMetni(e));
     return false;
   }
@@ -1481,15 +1299,12 @@ bool TFormRaporF::ZiyaretRaporuAc(int HstKabulRef)
 {
   if (!Dm())
     return false;
-  QSqlQuery h = Dm()->AppConnection.Exec(
-      QStringLiteral("SELECT MEDULA_TAKIP_NO, KIMLIK_REF, TRH, DOKTOR_REF, SIKAYET, HIKAYE, FIZIK_MUAYENE, TEDAVI "
-                     "FROM TBL_HSTKABUL WHERE REF = ?"),
-      {HstKabulRef});
-  if (!h.next()) {
+  const std::optional<RaporIslem::TZiyaret> h = RaporIslem::ZiyaretOku(*Dm(), HstKabulRef);
+  if (!h) {
     Prompter().Error(QStringLiteral("Kayıt bulunamadı!"));
     return false;
   }
-  const QString takip = h.value(0).toString().trimmed();
+  const QString takip = h->Takip;
   // Without a follow-up number there is nothing to find the admission's report by: an empty
   // number would find another patient's report written without one.
   if (takip.isEmpty())
@@ -1498,31 +1313,14 @@ bool TFormRaporF::ZiyaretRaporuAc(int HstKabulRef)
     return false;
   FormShow();
   if (QueryF.State() == TDataSetState::dsInsert) {
-    auto yaz = [this](const char* alan, const QVariant& v) { QueryF.FieldByName(QLatin1String(alan)).SetValue(v); };
-    const QDateTime bugun(QDate::currentDate(), QTime(0, 0));
-    yaz("TIP", 1);
-    yaz("TEDAVI_RAPOR_TURU", 5);
-    yaz("KIMLIK_REF", h.value(1));
-    yaz("HSTKABUL_REF", HstKabulRef);
-    yaz("MEDULA_TAKIP", takip.isEmpty() ? QVariant() : QVariant(takip.left(10)));
-    yaz("TESIS_KODU", CurrentParam.M3_Tesis_Kodu);
-    yaz("BASLANGIC_TRH", bugun);
-    yaz("BITIS_TRH", bugun);
-    yaz("DUZENLEME_TURU", 2);
-    yaz("PROTOKOL_NO", QString::number(HstKabulRef));
-    yaz("PROTOKOL_TRH", h.value(2));
-    QStringList metin;
-    for (int i = 4; i <= 7; ++i)
-      if (!h.value(i).toString().trimmed().isEmpty())
-        metin << h.value(i).toString().trimmed();
-    yaz("ACIKLAMA", metin.join(QStringLiteral("\r\n")).left(1000));
+    RaporIslem::ZiyaretYaz(QueryF, *h, HstKabulRef, CurrentParam.M3_Tesis_Kodu, QDate::currentDate());
     QueryFSrc->Refresh();
     TedaviSayfasi();
   }
   if (m_raporTuru != 8)
     m_raporTuru = 1;
   // The admission's doctor once: a report opened again keeps its committee as it is.
-  const QVariant doktor = h.value(3);
+  const QVariant doktor = h->DoktorRef;
   if (!m_mem[Doktor]->Locate(QStringLiteral("PERSONEL_REF"), doktor))
     PersonelEkle(doktor.toInt());
   m_onYuklemeli = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include "QueryF.h"
+#include "RaporIslem.h"
 
 #include <QHash>
 #include <QList>
@@ -39,7 +40,8 @@ public:
   ~TFormRaporF() override;
 
   // The seven lists, in the order of the arrays below.
-  enum TListe { Doktor, Icd, Teshis, Ilac, IlacTeshis, EtkinMadde, Protez, ListeSayisi };
+  using TListe = RaporIslem::TListe;
+  using enum RaporIslem::TListe;
 
   int RaporTuru() const { return m_raporTuru; }
   void SetRaporTuru(int v) { m_raporTuru = v; }
@@ -104,7 +106,6 @@ protected:
 
 private:
   void ListeYukle(TListe l, int RaporRef);
-  void ListeKaydet(TListe l, int RaporRef);
   void SayfalariGoster();
   void TedaviSayfasi();
   void IsGoremezlikSayfasi();

@@ -111,7 +111,7 @@ QString ListeSql()
          QLatin1String(kJoins);
 }
 
-const QList<QPair<QString, QString>> kGorunen{
+const QList<TListeSutunu> kGorunen{
     {QStringLiteral("TIP"), QStringLiteral("Rapor Türü")},
     {QStringLiteral("TRH"), QStringLiteral("Tarih")},
     {QStringLiteral("MEDULA_TAKIP"), QStringLiteral("Hst.Takip No")},

@@ -7,6 +7,7 @@
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "KorText.h"
+#include "ReceteIslem.h"
 #include "ReceteListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
@@ -28,7 +29,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -39,11 +39,8 @@
 TIBROVA_REGISTER_SCREEN(TFormReceteF)
 
 namespace {
-const QString kSatir = QStringLiteral("TBL_RECETE_SATIR");
-const QString kOptik = QStringLiteral("TBL_RECETE_SATIR_OPTIK");
 const QString kIcdSec = QStringLiteral("IcdSec");
 const QString kIlacSec = QStringLiteral("IlacSec");
-constexpr int kOptikTur = 9;
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
@@ -139,11 +136,11 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
   connect(ActionIlacAciklamaSil, &QAction::triggered, this, [this] { ActionIlacAciklamaSilExecute(); });
 
   // The working copies, shaped like the stored rows.
-  CalismaTablosuHazirla(QTanilar, kSatir, QStringLiteral("SIRA, REF"));
-  CalismaTablosuHazirla(QIlaclar, kSatir, QStringLiteral("SIRA, REF"));
-  CalismaTablosuHazirla(QReceteAciklama, kSatir, QStringLiteral("SIRA, REF"));
-  CalismaTablosuHazirla(QIlacAciklama, kSatir, QStringLiteral("SIRA, REF"));
-  CalismaTablosuHazirla(QOptik, kOptik, QStringLiteral("TIP, SIRA"));
+  CalismaTablosuHazirla(QTanilar, ReceteIslem::SatirTablosu(), QStringLiteral("SIRA, REF"));
+  CalismaTablosuHazirla(QIlaclar, ReceteIslem::SatirTablosu(), QStringLiteral("SIRA, REF"));
+  CalismaTablosuHazirla(QReceteAciklama, ReceteIslem::SatirTablosu(), QStringLiteral("SIRA, REF"));
+  CalismaTablosuHazirla(QIlacAciklama, ReceteIslem::SatirTablosu(), QStringLiteral("SIRA, REF"));
+  CalismaTablosuHazirla(QOptik, ReceteIslem::OptikTablosu(), QStringLiteral("TIP, SIRA"));
   m_tTani = QTanilar.TableName();
   m_tIlac = QIlaclar.TableName();
   m_tAciklama = QReceteAciklama.TableName();
@@ -477,19 +474,7 @@ void TFormReceteF::CalismaTablolariniKapat()
 
 void TFormReceteF::CalismaTablosuHazirla(TKorQuery& q, const QString& kaynak, const QString& siralama)
 {
-  TKorQuery sablon(&Dm()->AppConnection);
-  sablon.ReadOnly = true;
-  sablon.SQL = QStringLiteral("select * from ") + kaynak + QStringLiteral(" where 1 = 0");
-  sablon.Open();
-  const QString ad = m_temp.Create(sablon);
-  q.Connection = &Dm()->AppConnection;
-  q.SetTableName(ad);
-  q.KeyFieldName = QStringLiteral("REF");
-  q.SQL = QStringLiteral("select * from ") + ad + QStringLiteral(" order by ") + siralama;
-  // The rows typed so far come back into the copy should the session be replaced.
-  Dm()->KeepWorkTableRows(ad, &q);
-  // Every row added to a working copy is still to be sent.
-  q.AfterInsert = [](TKorDataSet& d) { d.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1); };
+  ReceteIslem::CalismaTablosuHazirla(*Dm(), m_temp, q, kaynak, siralama);
 }
 
 QTableView* TFormReceteF::Izgara(QWidget* parent, const char* name, TKorQuery& q, TKorDataModel*& model,
@@ -541,6 +526,11 @@ QTableView* TFormReceteF::Izgara(QWidget* parent, const char* name, TKorQuery& q
   return v;
 }
 
+ReceteIslem::TCalismaTablolari TFormReceteF::Tablolar() const
+{
+  return {m_tTani, m_tIlac, m_tAciklama, m_tIlacAciklama, m_tOptik};
+}
+
 bool TFormReceteF::Duzenleniyor() const
 {
   return Duzenlemede(QueryF);
@@ -548,21 +538,12 @@ bool TFormReceteF::Duzenleniyor() const
 
 int TFormReceteF::SonrakiSira(TKorQuery& q) const
 {
-  const int s = q.FindField(QStringLiteral("SIRA"));
-  int enBuyuk = 0;
-  for (int i = 0; i < q.RecordCount(); ++i)
-    enBuyuk = std::max(enBuyuk, q.ValueAt(i, s).toInt());
-  return enBuyuk + 1;
+  return ReceteIslem::SonrakiSira(q);
 }
 
 void TFormReceteF::SatirEkle(TKorQuery& q, int Tip)
 {
-  const int sira = SonrakiSira(q);
-  const int ref = Dm()->GetRefMem(q.TableName());
-  q.Append();
-  q.FieldByName(QStringLiteral("REF")).SetValue(ref);
-  q.FieldByName(QStringLiteral("TIP")).SetValue(Tip);
-  q.FieldByName(QStringLiteral("SIRA")).SetValue(sira);
+  ReceteIslem::SatirEkle(*Dm(), q, Tip);
 }
 
 void TFormReceteF::FormShow()
@@ -575,17 +556,9 @@ void TFormReceteF::FormShow()
   EditKIMLIK_REF->setEnabled(true);
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   if (yeni) {
-    if (QueryF.FieldByName(QStringLiteral("RECETE_TARIHI")).IsNull())
-      QueryF.FieldByName(QStringLiteral("RECETE_TARIHI")).SetValue(QDateTime(Dm()->ServerDate().date(), QTime(0, 0)));
-    QueryF.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(0);
-    QueryF.FieldByName(QStringLiteral("PROVIZYON_TIPI")).SetValue(1);
-    QueryF.FieldByName(QStringLiteral("RECETE_TURU")).SetValue(SonReceteTuru);
-    QueryF.FieldByName(QStringLiteral("RECETE_ALT_TURU")).SetValue(1);
-    QueryF.FieldByName(QStringLiteral("SNET_DURUM")).SetValue(0);
-    if (HstKabulDataSet && HstKabulDataSet->Active() && !HstKabulDataSet->IsEmpty()) {
-      QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(HstKabulDataSet->FieldByName(QStringLiteral("REF")).Value());
-      QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).SetValue(HstKabulDataSet->FieldByName(QStringLiteral("KIMLIK_REF")).Value());
-      QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(HstKabulDataSet->FieldByName(QStringLiteral("DOKTOR_REF")).Value());
+    const bool ziyaret = HstKabulDataSet && HstKabulDataSet->Active() && !HstKabulDataSet->IsEmpty();
+    ReceteIslem::YeniRecete(*Dm(), QueryF, SonReceteTuru, ziyaret ? HstKabulDataSet : nullptr);
+    if (ziyaret) {
       EditHSTKABUL_REF->setEnabled(false);
       EditKIMLIK_REF->setEnabled(false);
     }
@@ -604,10 +577,7 @@ void TFormReceteF::FormShow()
 void TFormReceteF::HstKabulOku()
 {
   QHstKabul.Close();
-  QHstKabul.SQL = QStringLiteral(
-      "select h.REF, h.KIMLIK_REF, h.DOKTOR_REF, h.MEDULA_TAKIP_NO, h.DEFTER_KAYIT_NO, k.TCKIMLIK, "
-      "k.ADI || ' ' || k.SOYADI AS ADSOY from TBL_HSTKABUL h left join TBL_KIMLIK k on k.REF = h.KIMLIK_REF "
-      "where h.REF = :REF");
+  QHstKabul.SQL = ReceteIslem::HstKabulSql();
   const TKorField f = QueryF.FieldByName(QStringLiteral("HSTKABUL_REF"));
   QHstKabul.SetParam(QStringLiteral("REF"), f.IsNull() ? -1 : f.AsInteger());
   QHstKabul.Open();
@@ -622,45 +592,22 @@ void TFormReceteF::SatirlariYukle()
 {
   m_yukleniyor = true;
   const auto bitti = qScopeGuard([this] { m_yukleniyor = false; });
-  for (TKorQuery* q : {&QTanilar, &QIlaclar, &QReceteAciklama, &QIlacAciklama, &QOptik}) {
+  for (TKorQuery* q : {&QTanilar, &QIlaclar, &QReceteAciklama, &QIlacAciklama, &QOptik})
     q->Close();
-    Dm()->RunSQL(QStringLiteral("DELETE FROM ") + q->TableName());
-  }
   const TKorField key = QueryF.FieldByName(KeyFieldName);
   const int ref = key.IsNull() ? -1 : key.AsInteger();
-  {
-    TKorQuery hedef[4];
-    const QString tablolar[4] = {m_tTani, m_tIlac, m_tAciklama, m_tIlacAciklama};
-    for (int i = 0; i < 4; ++i) {
-      hedef[i].Connection = &Dm()->AppConnection;
-      hedef[i].SetTableName(tablolar[i]);
-      hedef[i].SQL = QStringLiteral("select * from ") + tablolar[i] + QStringLiteral(" where 1 = 0");
-      hedef[i].Open();
-    }
-    auto kayitli = Dm()->CreateQuery(DM->ReceteSatir, QStringLiteral("RECETE_REF = ") + QString::number(ref),
-                                     QStringLiteral("TIP, SIRA"));
-    for (kayitli->First(); !kayitli->Eof(); kayitli->Next()) {
-      const int tip = kayitli->FieldByName(QStringLiteral("TIP")).AsInteger();
-      if (tip < 1 || tip > 4)
-        continue;
-      TKorQuery& h = hedef[tip - 1];
-      h.Append();
-      TKorDM::KayitKopyala(*kayitli, h);
-      h.Post();
-    }
-  }
+  ReceteIslem::SatirlariOku(*DM, Tablolar(), ref);
   for (TKorQuery* q : {&QTanilar, &QIlaclar, &QReceteAciklama})
     q->Open();
   QIlaclar.First();
   IlacAciklamalariniSuz();
 
-  const bool optik = QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur;
+  const bool optik = QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteIslem::OptikTur;
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheetOptik), optik);
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheetIlaclar), !optik);
   QOptik.Open();
   if (optik) {
-    auto kayitli = Dm()->CreateQuery(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = ") + QString::number(ref),
-                                     QStringLiteral("TIP, SIRA"));
+    auto kayitli = ReceteIslem::OptikSatiri(*DM, ref);
     if (kayitli->IsEmpty()) {
       if (Duzenleniyor()) {
         SatirEkle(QOptik, 1);
@@ -713,14 +660,8 @@ void TFormReceteF::IlacAciklamalariniSuz()
 
 void TFormReceteF::HastaTanilariniAktar()
 {
-  QSqlQuery q = Dm()->AppConnection.Exec(
-      QStringLiteral("select i.KOD, i.ACK from TBL_TANILAR t join TBL_ICD_KODLARI i on i.REF = t.ICD_REF "
-                     "where t.HSTKABUL_REF = ? order by t.REF"),
-      {QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value()});
-  QList<QPair<QString, QString>> tanilar;
-  while (q.next())
-    tanilar << qMakePair(q.value(0).toString(), q.value(1).toString());
-  q.finish();
+  const QList<QPair<QString, QString>> tanilar =
+      ReceteIslem::HastaTanilari(*Dm(), QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value());
   for (const auto& [kod, ack] : tanilar)
     TaniEkle(kod, ack);
   QTanilar.First();
@@ -760,13 +701,8 @@ void TFormReceteF::HizliEkle()
 {
   const QString kod = AnsiUpperCaseTr(EditICDArama->text().trimmed());
   if (!kod.isEmpty() && Duzenleniyor()) {
-    QSqlQuery q =
-        Dm()->AppConnection.Exec(QStringLiteral("select KOD, ACK from TBL_ICD_KODLARI where KOD = ? order by REF"), {kod});
-    if (q.next()) {
-      const QString bulunan = q.value(0).toString(), ack = q.value(1).toString();
-      q.finish();
-      TaniEkle(bulunan, ack);
-    }
+    if (const auto bulunan = ReceteIslem::IcdKodu(*Dm(), kod))
+      TaniEkle(bulunan->first, bulunan->second);
   }
   EditICDArama->setFocus();
   EditICDArama->selectAll();
@@ -813,7 +749,7 @@ bool TFormReceteF::eventFilter(QObject* o, QEvent* e)
 bool TFormReceteF::IlacBul(int IlacRef, bool Bulunmali)
 {
   QIlac.Close();
-  QIlac.SQL = QStringLiteral("select * from TBL_ILAC_TANIM where REF = :REF");
+  QIlac.SQL = ReceteIslem::IlacSql();
   QIlac.SetParam(QStringLiteral("REF"), IlacRef);
   QIlac.Open();
   if (QIlac.IsEmpty() && Bulunmali)
@@ -835,16 +771,7 @@ void TFormReceteF::ActionIlacEkleExecute()
     IlacBul(ref, true);
     QIlaclar.CheckBrowseMode();
     SatirEkle(QIlaclar, 2);
-    auto ilac = [this](const char* f) { return QIlac.FieldByName(QString::fromLatin1(f)).Value(); };
-    QIlaclar.FieldByName(QStringLiteral("KOD")).SetValue(ilac("BARKOD"));
-    QIlaclar.FieldByName(QStringLiteral("ACIKLAMA")).SetValue(ilac("ADI"));
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).SetValue(ilac("GUNDE_KAC_DEFA"));
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ2")).SetValue(ilac("TEK_DOZ_MIKTARI"));
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).SetValue(ilac("KULLANIM_SEKLI"));
-    QIlaclar.FieldByName(QStringLiteral("GERI_ODEME_KAPSAMINDA")).SetValue(ilac("GERI_ODEME"));
-    QIlaclar.FieldByName(QStringLiteral("ADET")).SetValue(1);
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).SetValue(1);
-    QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).SetValue(3);
+    ReceteIslem::IlacSatiri(QIlaclar, QIlac);
     QIlaclar.Post();
   } catch (const EKorError& e) {
     if (QIlaclar.State() == TDataSetState::dsInsert)
@@ -864,8 +791,7 @@ void TFormReceteF::ActionIlacSilExecute()
     return;
   QIlacAciklama.CheckBrowseMode();
   QIlacAciklama.Close();
-  Dm()->AppConnection.Exec(QStringLiteral("DELETE FROM ") + m_tIlacAciklama + QStringLiteral(" WHERE SATIR_REF = ?"),
-                           {QIlaclar.FieldByName(QStringLiteral("REF")).Value()});
+  ReceteIslem::IlacAciklamalariniSil(*Dm(), m_tIlacAciklama, QIlaclar.FieldByName(QStringLiteral("REF")).Value());
   QIlaclar.Delete();
   IlacAciklamalariniSuz();
 }
@@ -915,90 +841,11 @@ void TFormReceteF::ActionAciklamaSilExecute()
 void TFormReceteF::SatirlariKaydet()
 {
   const int recete = QueryF.FieldByName(KeyFieldName).AsInteger();
-  const QString kosul = QStringLiteral("RECETE_REF = ") + QString::number(recete);
-  Dm()->KayitSil(DM->ReceteSatir, kosul);
-  auto yeni = Dm()->CreateQuery(DM->ReceteSatir, kosul, QStringLiteral("TIP, SIRA"));
-  auto yaz = [&](TKorDataSet& kaynak, int tip, int sira) {
-    yeni->Append();
-    TKorDM::KayitKopyala(kaynak, *yeni);
-    const int ref = Dm()->GetREF(kSatir);
-    yeni->FieldByName(QStringLiteral("REF")).SetValue(ref);
-    yeni->FieldByName(QStringLiteral("RECETE_REF")).SetValue(recete);
-    yeni->FieldByName(QStringLiteral("TIP")).SetValue(tip);
-    yeni->FieldByName(QStringLiteral("SIRA")).SetValue(sira);
-    return ref;
-  };
-  auto tumu = [this](const QString& tablo) {
-    auto q = std::make_unique<TKorQuery>(&Dm()->AppConnection);
-    q->ReadOnly = true;
-    q->SQL = QStringLiteral("select * from ") + tablo + QStringLiteral(" order by SIRA, REF");
-    q->Open();
-    return q;
-  };
-
-  int sira = 0;
-  auto tanilar = tumu(m_tTani);
-  for (tanilar->First(); !tanilar->Eof(); tanilar->Next()) {
-    yaz(*tanilar, 1, ++sira);
-    yeni->Post();
-  }
-  // Each drug's notes follow their drug to its new stored key.
-  QHash<int, int> ilacAnahtari;
-  QList<int> ilacSirasi;
-  sira = 0;
-  auto ilaclar = tumu(m_tIlac);
-  for (ilaclar->First(); !ilaclar->Eof(); ilaclar->Next()) {
-    const int calisma = ilaclar->FieldByName(QStringLiteral("REF")).AsInteger();
-    ilacAnahtari.insert(calisma, yaz(*ilaclar, 2, ++sira));
-    ilacSirasi << calisma;
-    yeni->Post();
-  }
-  sira = 0;
-  auto aciklamalar = tumu(m_tAciklama);
-  for (aciklamalar->First(); !aciklamalar->Eof(); aciklamalar->Next()) {
-    yaz(*aciklamalar, 3, ++sira);
-    yeni->Post();
-  }
-  // Drug notes: drug by drug, counted over all of them together.
-  sira = 0;
-  auto notlar = tumu(m_tIlacAciklama);
-  const int satirAlani = notlar->FindField(QStringLiteral("SATIR_REF"));
-  for (const int calisma : ilacSirasi) {
-    for (int i = 0; i < notlar->RecordCount(); ++i) {
-      if (notlar->ValueAt(i, satirAlani).toInt() != calisma)
-        continue;
-      notlar->SetRecNo(i);
-      yaz(*notlar, 4, ++sira);
-      yeni->FieldByName(QStringLiteral("SATIR_REF")).SetValue(ilacAnahtari.value(calisma));
-      yeni->Post();
-    }
-  }
-
-  if (QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != kOptikTur || !QOptik.Active() || QOptik.IsEmpty())
+  ReceteIslem::SatirlariKaydet(*DM, Tablolar(), recete);
+  if (QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != ReceteIslem::OptikTur || !QOptik.Active() || QOptik.IsEmpty())
     return;
   m_optikLink->StoreEdits();
-  if (Duzenlemede(QOptik)) {
-    if (QOptik.FieldByName(QStringLiteral("REF")).IsNull())
-      QOptik.FieldByName(QStringLiteral("REF")).SetValue(Dm()->GetRefMem(m_tOptik));
-    QOptik.FieldByName(QStringLiteral("RECETE_REF")).SetValue(recete);
-    QOptik.FieldByName(QStringLiteral("TIP")).SetValue(1);
-    QOptik.FieldByName(QStringLiteral("SIRA")).SetValue(1);
-    QOptik.Post();
-  }
-  auto optik = Dm()->CreateQuery(DM->ReceteSatirOptik, kosul, QStringLiteral("TIP, SIRA"));
-  if (optik->IsEmpty()) {
-    optik->Append();
-    TKorDM::KayitKopyala(QOptik, *optik, {QStringLiteral("REF")});
-    optik->FieldByName(QStringLiteral("REF")).SetValue(Dm()->GetREF(kOptik));
-  } else {
-    optik->First();
-    optik->Edit();
-    TKorDM::KayitKopyala(QOptik, *optik, {QStringLiteral("REF")});
-  }
-  optik->FieldByName(QStringLiteral("RECETE_REF")).SetValue(recete);
-  optik->FieldByName(QStringLiteral("TIP")).SetValue(1);
-  optik->FieldByName(QStringLiteral("SIRA")).SetValue(1);
-  optik->Post();
+  ReceteIslem::OptikKaydet(*DM, QOptik, m_tOptik, recete);
 }
 
 bool TFormReceteF::ActionKaydetExecute()

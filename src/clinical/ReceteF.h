@@ -1,6 +1,7 @@
 #pragma once
 #include "KorTempTables.h"
 #include "QueryF.h"
+#include "ReceteIslem.h"
 
 class QCheckBox;
 class QComboBox;
@@ -102,6 +103,7 @@ protected:
 
 private:
   bool Duzenleniyor() const;
+  ReceteIslem::TCalismaTablolari Tablolar() const;
   void CalismaTablosuHazirla(TKorQuery& q, const QString& kaynak, const QString& siralama);
   void SatirEkle(TKorQuery& q, int Tip);
   int SonrakiSira(TKorQuery& q) const;

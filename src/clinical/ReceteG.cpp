@@ -15,6 +15,7 @@
 #include "ReceteF.h"
 #include "ReceteListeleri.h"
 #include "ReceteImza.h"
+#include "ReceteListeIslem.h"
 #include "ReceteMedula.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -38,7 +39,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <limits>
 
 TIBROVA_REGISTER_SCREEN(TFormReceteG)
 
@@ -47,24 +47,17 @@ namespace O = OptikSaglikTesisiReceteIslemleriWS;
 
 namespace {
 constexpr int kRaporNo = 521;
-constexpr int kReceteGOptikTur = 9;
 QString ReceteGS(const char* s) { return QString::fromUtf8(s); }
-
-const QString kListeSql = QStringLiteral(
-    "select TBL_RECETE.*, TBL_KIMLIK.TCKIMLIK, TBL_KIMLIK.DOGTRH, TBL_KIMLIK.CINSIYET,\n"
-    "  TBL_KIMLIK.ADI as HASTA_ADI, TBL_KIMLIK.SOYADI as HASTA_SOYADI,\n"
-    "  concat_ws(' ', TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI) as HASTA_ADSOY,\n"
-    "  coalesce(TBL_HSTKABUL.MEDULA_TAKIP_NO, TBL_RECETE.TAKIP_NO) as MEDULA_TAKIP_NO,\n"
-    "  coalesce(cast(TBL_HSTKABUL.DEFTER_KAYIT_NO as varchar), TBL_RECETE.PROTOKOL_NO) as DEFTER_KAYIT_NO,\n"
-    "  TBL_PERSONEL.ADISOYADI as DOKTOR_ADI, TBL_PERSONEL.SOYADI as DOKTOR_SOYADI,\n"
-    "  concat_ws(' ', TBL_PERSONEL.ADISOYADI, TBL_PERSONEL.SOYADI) as DOKTOR_ADSOY,\n"
-    "  TBL_PERSONEL.TC_KIMLIK as DOKTOR_TCKIMLIK, TBL_PERSONEL.BRANS as DOKTOR_BRANS,\n"
-    "  TBL_PERSONEL.SICILNO as DOKTOR_TESCIL_NO, TBL_PERSONEL.SERTIFIKA_KODU,\n"
-    "  TBL_PERSONEL.DIPLOMA_NO as DOKTOR_DIPLOMA_NO\n"
-    "from TBL_RECETE\n"
-    "  left join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_RECETE.KIMLIK_REF\n"
-    "  left join TBL_HSTKABUL on TBL_HSTKABUL.REF = TBL_RECETE.HSTKABUL_REF\n"
-    "  left join TBL_PERSONEL on TBL_PERSONEL.REF = TBL_RECETE.DOKTOR_REF");
+// A call of a prescription service under the doctor's security header, its answer's code
+// checked: a refusal raises with MEDULA's message.
+template <class Servis, class F>
+auto DenetliCagir(Servis& Svc, const QString& Tc, const QString& Sifre, F&& Cagri)
+{
+  AddSecurityHeader(Svc, Tc, Sifre);
+  auto cevap = ReceteMedula::Cagir(std::forward<F>(Cagri));
+  Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+  return cevap;
+}
 
 bool GorselSahibi(const QWidget* w)
 {
@@ -72,16 +65,6 @@ bool GorselSahibi(const QWidget* w)
     if (o->objectName().startsWith(QLatin1String("FormHastaM3F")) || o->objectName().startsWith(QLatin1String("FormPoliklinikF")))
       return true;
   return false;
-}
-
-// A 64-bit number of a row: a drug's barcode must be one.
-qint64 Barkod(const QString& Kod, const QString& IlacAdi)
-{
-  bool ok = false;
-  const qint64 v = Kod.trimmed().toLongLong(&ok);
-  if (!ok)
-    throw EKorError(ReceteGS("\"%1\" ilacının barkodu (%2) sayı değil; reçete gönderilmedi.").arg(IlacAdi, Kod));
-  return v;
 }
 
 // The iteration of a detail set for the print.
@@ -180,7 +163,7 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
 {
   setObjectName(QStringLiteral("FormReceteG"));
   setWindowTitle(ReceteGS("Reçeteler"));
-  QueryG.SQL = kListeSql;
+  QueryG.SQL = ReceteListeIslem::ListeSql();
   TableName = QStringLiteral("TBL_RECETE");
   AutoOpenOnShow = false;
   if (Dm())
@@ -284,14 +267,8 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   l->addWidget(new QLabel(ReceteGS("İlk Tarih"), PanelFilter));
   EditIlkTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditIlkTarih"), QDate(), true);
   l->addWidget(EditIlkTarih);
-  auto* bul = new QPushButton(ActionBul->text(), PanelFilter);
-  bul->setObjectName(QStringLiteral("BtnBul"));
-  connect(bul, &QPushButton::clicked, ActionBul, &QAction::trigger);
-  auto* temizle = new QPushButton(ActionTemizle->text(), PanelFilter);
-  temizle->setObjectName(QStringLiteral("BtnTemizle"));
-  connect(temizle, &QPushButton::clicked, ActionTemizle, &QAction::trigger);
-  l->addWidget(bul);
-  l->addWidget(temizle);
+  l->addWidget(FiltreDugmesi(ActionBul, "BtnBul"));
+  l->addWidget(FiltreDugmesi(ActionTemizle, "BtnTemizle"));
   l->addStretch(1);
   connect(EditArama, &QLineEdit::returnPressed, ActionBul, &QAction::trigger);
   Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, 400, [this] { ActionBulExecute(); });
@@ -345,6 +322,11 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
 }
 
 TFormReceteG::~TFormReceteG() = default;
+
+ReceteListeIslem::TDetay TFormReceteG::Detay()
+{
+  return {QTanilar, QIlaclar, QReceteAciklama, QIlacAciklama, QOptik, QKurum};
+}
 
 void TFormReceteG::showEvent(QShowEvent* e)
 {
@@ -463,16 +445,7 @@ void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int Sati
   // MEDULA has done its part: the prescription and its rows change together, and a failing
   // write names what MEDULA gave, so that the row can be mended by hand.
   const QString medulaNo = Durum == 2 ? ReceteGS("E-Reçete No: ") + ERecete : ReceteGS("silinen E-Reçete No: ") + Alan("ERECETE_NO");
-  MedulaSonrasiYaz(medulaNo, [&](TDM& dm) {
-    dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(Ref),
-                     {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {Durum, ERecete});
-    if (SatirDurum >= 0)
-      dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
-                       {SatirDurum});
-    if (Optik)
-      dm.KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
-                       {SatirDurum >= 0 ? SatirDurum : 1});
-  });
+  MedulaSonrasiYaz(medulaNo, [&](TDM& dm) { ReceteListeIslem::DurumYaz(dm, Ref, Durum, ERecete, SatirDurum, Optik); });
   Yenile(Ref);
 }
 
@@ -483,15 +456,7 @@ void TFormReceteG::MedulaSonrasiYaz(const QString& MedulaNo, const std::function
 
 void TFormReceteG::KabulSonrasiYaz(const std::function<QString(const QString&)>& Mesaj, const std::function<void(TDM&)>& Yaz)
 {
-  TDM& dm = *Dm();
-  TKorTransaction islem(dm);
-  try {
-    Yaz(dm);
-    islem.Commit();
-  } catch (const EKorError& e) {
-    islem.Rollback();  // what the service holds is the message to give
-    throw EKorError(Mesaj(KorUserMessage(e)));
-  }
+  ReceteListeIslem::KabulSonrasiYaz(*Dm(), Mesaj, Yaz);
 }
 
 void TFormReceteG::Yenile(int Ref)
@@ -519,12 +484,7 @@ void TFormReceteG::DurumVer()
 {
   if (!SatirVar())
     return;
-  const int durum = QueryG.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger();
-  if (durum != 0 && durum != 2)
-    return;
-  Dm()->KayitGuncelle(DM->ReceteSatir,
-                      QStringLiteral("RECETE_REF = %1 AND MEDULA_DURUM IS NULL").arg(ReceteRef()),
-                      {QStringLiteral("MEDULA_DURUM")}, {durum == 0 ? 1 : 5});
+  ReceteListeIslem::SatirDurumlariniVer(*Dm(), ReceteRef(), QueryG.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger());
 }
 
 void TFormReceteG::ActionKayitDegistirExecute()
@@ -540,39 +500,19 @@ void TFormReceteG::ActionKayitDegistirExecute()
 
 void TFormReceteG::ReceteDetayAc()
 {
-  ReceteDetayKapat();
-  const QString ref = QString::number(ReceteRef());
-  auto ac = [&](TKorQuery& q, const QString& sql) {
-    q.SQL = sql;
-    q.Open();
-  };
-  ac(QReceteAciklama, QStringLiteral("select REF, SIRA, ACIKLAMA_TURU, ACIKLAMA, MEDULA_DURUM from TBL_RECETE_SATIR "
-                                     "where RECETE_REF = %1 and TIP = 3 order by SIRA, REF").arg(ref));
-  ac(QTanilar, QStringLiteral("select * from TBL_RECETE_SATIR where RECETE_REF = %1 and TIP = 1 order by SIRA, REF").arg(ref));
-  ac(QIlaclar, QStringLiteral("select s.*, (select i.ILAC_TURU from TBL_ILAC_TANIM i where i.KOD = s.KOD order by i.REF limit 1) "
-                              "as ILAC_TURU, (select i.ETKEN_MADDE from TBL_ILAC_TANIM i where i.KOD = s.KOD order by i.REF "
-                              "limit 1) as ETKEN_MADDE from TBL_RECETE_SATIR s where s.RECETE_REF = %1 and s.TIP = 2 "
-                              "order by s.SIRA, s.REF").arg(ref));
-  ac(QIlacAciklama, QStringLiteral("select REF, SIRA, ACIKLAMA_TURU, ACIKLAMA, SATIR_REF from TBL_RECETE_SATIR "
-                                   "where RECETE_REF = %1 and TIP = 4 order by SIRA, REF").arg(ref));
-  ac(QOptik, QStringLiteral("select * from TBL_RECETE_SATIR_OPTIK where RECETE_REF = %1 order by TIP, SIRA").arg(ref));
-  // The facility's name and address; none of its credentials.
-  ac(QKurum, QStringLiteral("select UNVAN, ADRES, VERGIDAIRE, VERGINO from TBL_PARAM order by REF limit 1"));
+  ReceteListeIslem::DetayAc(Detay(), ReceteRef());
 }
 
 void TFormReceteG::ReceteDetayKapat()
 {
-  for (TKorQuery* q : {&QTanilar, &QIlaclar, &QReceteAciklama, &QIlacAciklama, &QOptik, &QKurum})
-    q->Close();
+  ReceteListeIslem::DetayKapat(Detay());
 }
 
 bool TFormReceteG::BaskaMasadaGonderilmis(const char* Field)
 {
   // The list may have been read before another desk sent the prescription: the stored row
   // decides, and the list is read anew to show it.
-  const QVariant v = Dm()->AppConnection.Scalar(
-      QStringLiteral("select %1 from TBL_RECETE where REF = ?").arg(QLatin1String(Field)), {ReceteRef()});
-  if (v.toString().trimmed().isEmpty())
+  if (ReceteListeIslem::SaklananDeger(*Dm(), Field, ReceteRef()).isEmpty())
     return false;
   Yenile(ReceteRef());
   return true;
@@ -597,7 +537,7 @@ void TFormReceteG::ActionMedulayaGonderExecute()
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur) {
     ActionMedulayaGonderOPExecute();
     return;
   }
@@ -610,85 +550,32 @@ void TFormReceteG::ActionMedulayaGonderExecute()
     ReceteDetayAc();
     const int tesis = CurrentParam.M3_Tesis_Kodu;
     const qint64 doktor = ReceteMedula::Sayi64(tc);
-    auto d = std::make_unique<E::ereceteDVO>();
-    d->setProtokolNo(Alan("DEFTER_KAYIT_NO"));
-    d->setProvizyonTipi(QueryG.FieldByName(QStringLiteral("PROVIZYON_TIPI")).AsInteger());
-    d->setReceteAltTuru(QueryG.FieldByName(QStringLiteral("RECETE_ALT_TURU")).AsInteger());
-    d->setReceteTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime()));
-    d->setReceteTuru(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger());
-    d->setTakipNo(Alan("MEDULA_TAKIP_NO"));
-    d->setTcKimlikNo(ReceteMedula::Sayi64(Alan("TCKIMLIK")));
-    d->setTesisKodu(tesis);
-    d->setSeriNo(Alan("SERI_NO"));
-    d->setDoktorBransKodu(ReceteMedula::Sayi(Alan("DOKTOR_BRANS")));
-    d->setDoktorSertifikaKodu(ReceteMedula::Sayi(Alan("SERTIFIKA_KODU")));
-    auto k = std::make_unique<E::kisiDVO>();
-    k->setAdi(Alan("HASTA_ADI"));
-    k->setCinsiyeti(QueryG.FieldByName(QStringLiteral("CINSIYET")).AsInteger() != 0 ? QStringLiteral("K") : QStringLiteral("E"));
-    k->setDogumTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("DOGTRH")).AsDateTime()));
-    k->setSoyadi(Alan("HASTA_SOYADI"));
-    k->setTcKimlikNo(ReceteMedula::Sayi64(Alan("TCKIMLIK")));
-    d->setKisiDVO(std::move(k));
-    for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
-      auto i = std::make_unique<E::ereceteIlacDVO>();
-      const QString ad = QIlaclar.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
-      i->setAdet(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
-      i->setBarkod(Barkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString(), ad));
-      i->setIlacAdi(ad);
-      i->setKullanimDoz1(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsInteger());
-      i->setKullanimPeriyotBirimi(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
-      i->setKullanimSekli(QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
-      const int ilac = QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger();
-      for (QIlacAciklama.First(); !QIlacAciklama.Eof(); QIlacAciklama.Next()) {
-        if (QIlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() != ilac)
-          continue;
-        auto a = std::make_unique<E::ereceteIlacAciklamaDVO>();
-        a->setAciklamaTuru(QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsInteger());
-        a->setAciklama(QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-        i->addEreceteIlacAciklamaListesi(std::move(a));
-      }
-      i->setKullanimDoz2(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ2")).AsFloat());
-      i->setKullanimPeriyot(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
-      i->setGeriOdemeKapsaminda(QIlaclar.FieldByName(QStringLiteral("GERI_ODEME_KAPSAMINDA")).AsString());
-      d->addEreceteIlacListesi(std::move(i));
-    }
-    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
-      auto t = std::make_unique<E::ereceteTaniDVO>();
-      t->setTaniKodu(QTanilar.FieldByName(QStringLiteral("KOD")).AsString());
-      t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-      d->addEreceteTaniListesi(std::move(t));
-    }
-    for (QReceteAciklama.First(); !QReceteAciklama.Eof(); QReceteAciklama.Next()) {
-      auto a = std::make_unique<E::ereceteAciklamaDVO>();
-      a->setAciklamaTuru(QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsInteger());
-      a->setAciklama(QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-      d->addEreceteAciklamaListesi(std::move(a));
-    }
-    d->setDoktorAdi(Alan("DOKTOR_ADI"));
-    d->setDoktorSoyadi(Alan("DOKTOR_SOYADI"));
-    d->setDoktorTcKimlikNo(doktor);
+    auto d = ReceteListeIslem::EreceteDVO(QueryG, Detay(), tesis, doktor);
     E::ereceteGirisIstekDVO istek;
     istek.setEreceteDVO(std::move(d));
     istek.setTesisKodu(tesis);
     istek.setDoktorTcKimlikNo(doktor);
 
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteGiris(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteGiris(istek); });
     const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
-    DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
+    GonderildiYaz(ref, no);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
+}
+
+void TFormReceteG::GonderildiYaz(int Ref, const QString& No)
+{
+  DurumYaz(Ref, 2, No, 5, false);
+  Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
 }
 
 void TFormReceteG::ActionMeduladanSilExecute()
 {
   if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur) {
     ActionMeduladanSilOPExecute();
     return;
   }
@@ -705,9 +592,7 @@ void TFormReceteG::ActionMeduladanSilExecute()
     istek.setEreceteNo(Alan("ERECETE_NO"));
     istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteSil(istek); });
     Prompter().Info(ReceteGS("Reçete meduladan silindi!"));
     DurumYaz(ref, 0, QString(), 1, true);
   } catch (const EKorError& e) {
@@ -743,15 +628,12 @@ void TFormReceteG::ActionMedulaEktaniExecute()
       t->setTaniKodu(kod);
       t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
       istek.setEreceteTaniDVO(std::move(t));
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteTaniEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteTaniEkle(istek); });
       // Each diagnosis is marked as soon as MEDULA took it; a failing mark says what MEDULA
       // holds, so that it is not sent a second time.
       const int satir = QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
-      MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no + ReceteGS(", tanı: ") + kod, [&](TDM& dm) {
-        dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(satir), {QStringLiteral("MEDULA_DURUM")}, {5});
-      });
+      MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no + ReceteGS(", tanı: ") + kod,
+                       [&](TDM& dm) { ReceteListeIslem::SatirlarGonderildi(dm, {satir}); });
       Prompter().Info(QStringLiteral("\"") + kod + ReceteGS("\" tanısı medulaya gönderildi!"));
     }
   } catch (const EKorError& e) {
@@ -764,7 +646,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != kReceteGOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != ReceteListeIslem::OptikTur) {
     Prompter().Error(ReceteGS("Bu seçenek ile sadece optik e-reçete gönderebilirsiniz!"));
     return;
   }
@@ -776,74 +658,10 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
     DoktorDenetimi(true, tc, sifre);
     ReceteDetayAc();
     O::receteTesisDVO r;
-    r.setTesisKodu(QString::number(CurrentParam.M3_Tesis_Kodu));
-    r.setDoktorTcKimlikNo(tc);
-    r.setDrTescilNo(Alan("DOKTOR_TESCIL_NO"));
-    r.setProvizyonTipi(ReceteMedula::ProvizyonHarfi(QueryG.FieldByName(QStringLiteral("PROVIZYON_TIPI")).AsInteger()));
-    r.setReceteTipi(QStringLiteral("N"));
-    r.setTcKimlikNo(Alan("TCKIMLIK"));
-    r.setTakipNo(Alan("MEDULA_TAKIP_NO"));
-    r.setReceteTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime()));
-    r.setProtokolNo(Alan("DEFTER_KAYIT_NO"));
-    r.setEReceteNo(QString());
-    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
-      auto t = std::make_unique<O::ereceteTaniDVO>();
-      t->setTaniKodu(QTanilar.FieldByName(QStringLiteral("KOD")).AsString());
-      t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-      if (QTanilar.RecNo() == 0)
-        r.setReceteTeshis(t->taniAdi());
-      r.addEreceteTaniListesi(std::move(t));
-    }
-    QOptik.First();
-    const bool optikVar = !QOptik.IsEmpty();
-    auto metin = [&](const QString& f) { return optikVar ? QOptik.FieldByName(f).AsString() : QString(); };
-    auto sayi = [&](const QString& f) { return optikVar ? ReceteMedula::OptikSayi(QOptik.FieldByName(f).Value()) : QString(); };
-    using Set = void (O::receteTesisDVO::*)(const QString&);
-    struct TCift {
-      Set tur, tip, renk, sagCam, sagSfe, sagSil, sagAks, solCam, solSfe, solSil, solAks;
-    };
-    const TCift ciftler[2] = {
-        {&O::receteTesisDVO::setGozlukTuru1, &O::receteTesisDVO::setCamTipi1, &O::receteTesisDVO::setCamRengi1,
-         &O::receteTesisDVO::setSagCam1, &O::receteTesisDVO::setSagSferik1, &O::receteTesisDVO::setSagSilendirik1,
-         &O::receteTesisDVO::setSagAks1, &O::receteTesisDVO::setSolCam1, &O::receteTesisDVO::setSolSferik1,
-         &O::receteTesisDVO::setSolSilendirik1, &O::receteTesisDVO::setSolAks1},
-        {&O::receteTesisDVO::setGozlukTuru2, &O::receteTesisDVO::setCamTipi2, &O::receteTesisDVO::setCamRengi2,
-         &O::receteTesisDVO::setSagCam2, &O::receteTesisDVO::setSagSferik2, &O::receteTesisDVO::setSagSilendirik2,
-         &O::receteTesisDVO::setSagAks2, &O::receteTesisDVO::setSolCam2, &O::receteTesisDVO::setSolSferik2,
-         &O::receteTesisDVO::setSolSilendirik2, &O::receteTesisDVO::setSolAks2}};
-    for (int i = 0; i < 2; ++i) {
-      const TCift& c = ciftler[i];
-      const QString n = QString::number(i + 1);
-      const QString tur = metin(QStringLiteral("GOZLUK_TURU") + n).trimmed();
-      (r.*c.tur)(tur);
-      const bool bos = tur.isEmpty();
-      (r.*c.tip)(bos ? QString() : metin(QStringLiteral("CAM_TIPI") + n));
-      (r.*c.renk)(bos ? QString() : metin(QStringLiteral("CAM_RENGI") + n));
-      (r.*c.sagCam)(bos ? QString() : metin(QStringLiteral("SAG_CAM") + n));
-      (r.*c.sagSfe)(bos ? QString() : sayi(QStringLiteral("SAG_SFERIK") + n));
-      (r.*c.sagSil)(bos ? QString() : sayi(QStringLiteral("SAG_SILENDIRIK") + n));
-      (r.*c.sagAks)(bos ? QString() : metin(QStringLiteral("SAG_AKS") + n));
-      (r.*c.solCam)(bos ? QString() : metin(QStringLiteral("SOL_CAM") + n));
-      (r.*c.solSfe)(bos ? QString() : sayi(QStringLiteral("SOL_SFERIK") + n));
-      (r.*c.solSil)(bos ? QString() : sayi(QStringLiteral("SOL_SILENDIRIK") + n));
-      (r.*c.solAks)(bos ? QString() : metin(QStringLiteral("SOL_AKS") + n));
-    }
-    const QString hayir = QStringLiteral("H");
-    r.setLensSagCam(hayir);
-    r.setLensSolCam(hayir);
-    r.setKeratakonusSagCam(hayir);
-    r.setKeratakonusSolCam(hayir);
-    r.setTeleskobikGozlukTuru1(QString());
-    r.setTeleskobikGozlukTuru2(QString());
-    r.setTeleskobikSagCam1(hayir);
-    r.setTeleskobikSolCam1(hayir);
-    r.setTeleskobikSagCam2(hayir);
-    r.setTeleskobikSolCam2(hayir);
+    ReceteListeIslem::OptikIstegi(r, QueryG, Detay(), CurrentParam.M3_Tesis_Kodu, tc);
 
     auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteKaydet(r); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteKaydet(r); });
     DurumYaz(ref, 2, cevap->eReceteNo(), 5, true);
     Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {
@@ -867,9 +685,7 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
     istek.setEReceteNo(Alan("ERECETE_NO"));
     istek.setDoktorTcKimlikNo(tc);
     auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->ereceteSil(istek); });
     Prompter().Info(ReceteGS("Optik reçete meduladan silindi!"));
     DurumYaz(ref, 0, QString(), -1, true);
   } catch (const EKorError& e) {
@@ -927,45 +743,13 @@ void TFormReceteG::DoktorBilgisi(QString& Tc, QString& Sifre)
 
 QString TFormReceteG::EreceteBelgesi()
 {
-  auto metin = [](TKorQuery& q, const char* f) { return q.FieldByName(QString::fromLatin1(f)).AsString().trimmed(); };
-  ReceteImza::TRecete r;
-  r.DoktorBrans = Alan("DOKTOR_BRANS");
-  r.DoktorTcKimlik = Alan("DOKTOR_TCKIMLIK");
-  r.SertifikaKodu = Alan("SERTIFIKA_KODU");
-  for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
-    ReceteImza::TIlac i;
-    i.Adet = metin(QIlaclar, "ADET");
-    i.Barkod = metin(QIlaclar, "KOD");
-    const int ilac = QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger();
-    for (QIlacAciklama.First(); !QIlacAciklama.Eof(); QIlacAciklama.Next())
-      if (QIlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() == ilac)
-        i.Notlar << ReceteImza::TNot{QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
-                                     metin(QIlacAciklama, "ACIKLAMA_TURU")};
-    i.KullanimDoz1 = metin(QIlaclar, "KULLANIM_DOZ1");
-    i.KullanimDoz2 = metin(QIlaclar, "KULLANIM_DOZ2");
-    i.KullanimPeriyot = metin(QIlaclar, "KULLANIM_PERIYOT");
-    i.KullanimPeriyotBirimi = metin(QIlaclar, "KULLANIM_PERIYOT_BIRIMI");
-    i.KullanimSekli = metin(QIlaclar, "KULLANIM_SEKLI");
-    r.Ilaclar << i;
-  }
-  for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next())
-    r.Tanilar << metin(QTanilar, "KOD");
-  r.ProtokolNo = Alan("DEFTER_KAYIT_NO");
-  r.ProvizyonTipi = Alan("PROVIZYON_TIPI");
-  r.ReceteAltTuru = Alan("RECETE_ALT_TURU");
-  r.ReceteTarihi = QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime();
-  r.ReceteTuru = Alan("RECETE_TURU");
-  r.SeriNo = Alan("SERI_NO");
-  r.TakipNo = Alan("MEDULA_TAKIP_NO");
-  r.TcKimlik = Alan("TCKIMLIK");
-  r.TesisKodu = QString::number(CurrentParam.M3_Tesis_Kodu);
-  return ReceteImza::EreceteBilgisi(r);
+  return ReceteImza::EreceteBilgisi(ReceteListeIslem::ImzaBelgesi(QueryG, Detay(), CurrentParam.M3_Tesis_Kodu));
 }
 
 void TFormReceteG::ActionMedulaImzaliGonderExecute()
 {
   if (SatirVar())
-    ImzaliGiris(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur);
+    ImzaliGiris(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur);
 }
 
 void TFormReceteG::ActionMedulayaGonderImzaOPExecute()
@@ -1000,21 +784,16 @@ void TFormReceteG::ImzaliGiris(bool Optik)
       HTTPRIO1.UserName = tc;
       HTTPRIO1.Password = sifre;
       auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO1);
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteGiris(istek); });
       no = cevap->ereceteDVO() ? cevap->ereceteDVO()->eReceteNo() : QString();
     } else {
       E::imzaliEreceteGirisIstekDVO istek;
       doldur(istek);
       auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-      AddSecurityHeader(*svc, tc, sifre);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      auto cevap = DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteGiris(istek); });
       no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
     }
-    DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
+    GonderildiYaz(ref, no);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1024,7 +803,7 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
 {
   if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur)
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur)
     return;
   if (!Prompter().Confirm(ReceteGS("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
@@ -1043,9 +822,7 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
     istek.setDoktorTcKimlikNo(tc);
     istek.setSurumNumarasi(QStringLiteral("1"));
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteSil(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteSil(istek); });
     DurumYaz(ref, 0, QString(), 1, true);
     Prompter().Info(ReceteGS("Reçete meduladan silindi!"));
   } catch (const EKorError& e) {
@@ -1067,7 +844,7 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == ReceteListeIslem::OptikTur) {
     Prompter().Info(ReceteGS("Bu işlem optik faturalar için geçerli değildir."));
     return;
   }
@@ -1078,22 +855,12 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     ReceteDetayAc();
-    // Only the rows pending (state 1) are written; the keys collected here are the rows
-    // marked afterwards.
-    TKorQuery& q = Tani ? QTanilar : QReceteAciklama;
-    QStringList kodlar, anahtarlar;
-    QList<ReceteImza::TNot> notlar;
-    for (q.First(); !q.Eof(); q.Next()) {
-      const TKorField& durum = q.FieldByName(QStringLiteral("MEDULA_DURUM"));
-      if (durum.IsNull() || durum.AsInteger() != 1)
-        continue;
-      anahtarlar << q.FieldByName(QStringLiteral("REF")).AsString();
-      if (Tani)
-        kodlar << q.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
-      else
-        notlar << ReceteImza::TNot{q.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
-                                   q.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsString().trimmed()};
-    }
+    // Only the rows pending are written; the keys collected here are the rows marked
+    // afterwards.
+    const ReceteListeIslem::TBekleyenler bekleyen = ReceteListeIslem::Bekleyenler(Tani ? QTanilar : QReceteAciklama, Tani);
+    const QStringList& kodlar = bekleyen.Kodlar;
+    const QStringList& anahtarlar = bekleyen.Anahtarlar;
+    const QList<ReceteImza::TNot>& notlar = bekleyen.Notlar;
     if (anahtarlar.isEmpty())
       throw EKorError(Tani ? ReceteGS("Gönderilecek tanı bulunamadı!") : ReceteGS("Gönderilecek açıklama bulunamadı!"));
     const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
@@ -1104,7 +871,6 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
     QString tc, sifre;
     DoktorBilgisi(tc, sifre);
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
     auto doldur = [&](auto& istek) {
       istek.setTesisKodu(tesis);
       istek.setDoktorTcKimlikNo(tc);
@@ -1114,21 +880,19 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
       E::imzaliEreceteTaniEkleIstekDVO istek;
       doldur(istek);
       istek.setImzaliEreceteTani(imza);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteTaniEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteTaniEkle(istek); });
     } else {
       E::imzaliEreceteAciklamaEkleIstekDVO istek;
       doldur(istek);
       istek.setImzaliEreceteAciklama(imza);
-      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteAciklamaEkle(istek); });
-      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      DenetliCagir(*svc, tc, sifre, [&] { return svc->imzaliEreceteAciklamaEkle(istek); });
     }
     // MEDULA holds the rows now: they are marked sent together, or the message names the
     // prescription they went to.
-    MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no, [&](TDM& dm) {
-      for (const QString& k : anahtarlar)
-        dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k.toInt()), {QStringLiteral("MEDULA_DURUM")}, {5});
-    });
+    QList<int> satirlar;
+    for (const QString& k : anahtarlar)
+      satirlar << k.toInt();
+    MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no, [&](TDM& dm) { ReceteListeIslem::SatirlarGonderildi(dm, satirlar); });
     Yenile(ref);
     Prompter().Info((Tani ? kodlar : anahtarlar).join(QStringLiteral(", ")).left(250) +
                     (Tani ? ReceteGS(" tanıları medulaya gönderildi!") : ReceteGS(" açıklamaları medulaya gönderildi!")));
@@ -1147,22 +911,6 @@ void ReceteSnetGuvenlikBasligi(Soap::ISoapService& Service)
   SnetGuvenlik::BaslikEkle(Service, SnetGuvenlik::YeniBaslik(QStringLiteral("LDAP\\Erecete:") + CurrentParam.SNet_Kurum_Kodu,
                                                                CurrentParam.SNet_Sifre));
 }
-
-// The SağlıkNet code of a prescription type (RECETE_TURU); 0 when the type has none.
-int SnetReceteTuru(int Tur)
-{
-  switch (Tur) {
-  case 1: return 1;
-  case 2: return 2;
-  case 3: return 4;
-  case 4: return 5;
-  case 5: return 3;
-  case 9: return 9;
-  default: return 0;
-  }
-}
-
-QString OnHane(int Ref) { return QStringLiteral("%1").arg(Ref, 10, 10, QLatin1Char('0')); }
 }  // namespace
 
 void TFormReceteG::ActionSNetGonderExecute()
@@ -1172,74 +920,21 @@ void TFormReceteG::ActionSNetGonderExecute()
   const int ref = ReceteRef();
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
-    const QVariant kurum = Dm()->AppConnection.Scalar(QStringLiteral("select SNET_KURUM_KODU from TBL_PARAM order by REF limit 1"));
+    const QVariant kurum = ReceteListeIslem::SnetKurumu(*Dm());
     const TKorBeklemeImleci bekle;
     if (!Alan("SNET_RECETE_KODU").isEmpty() || BaskaMasadaGonderilmis("SNET_RECETE_KODU"))
       throw EKorError(ReceteGS("Bu reçete zaten sağlık nete gönderilmiş!"));
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
     ReceteDetayAc();
-    bool ok = false;
-    const qlonglong kurumKodu = kurum.toLongLong(&ok);
-    if (kurum.isNull() || !ok || kurumKodu > std::numeric_limits<int>::max() || kurumKodu < std::numeric_limits<int>::min())
-      throw EKorError(ReceteGS("Sağlık Net kurum kodu (SNET_KURUM_KODU) ayarı sayı değil; reçete gönderilmedi."));
+    const int kurumKodu = ReceteListeIslem::SnetKurumKodu(kurum);
     const int tur = QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
-    const int turKodu = SnetReceteTuru(tur);
+    const int turKodu = ReceteListeIslem::SnetReceteTuru(tur);
     if (turKodu == 0)
       throw EKorError(ReceteGS("%1 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.").arg(tur));
 
     WSERecete::Recete2 r;
-    r.setRef(QString(""));
-    r.setDiplomaTescilNumarasi(Alan("DOKTOR_DIPLOMA_NO"));
-    const QString kimlik = Alan("TCKIMLIK");
-    if (TCKimlikGecerli(kimlik))
-      r.setHastaKimlikNumarasi(kimlik);
-    else
-      r.setYabanciHastaPasaportNumarasi(kimlik);
-    r.setHastaTelefonNumarasi(QString(""));
-    r.setHekimKimlikNumarasi(tc);
-    r.setId_(0);
-    r.setKurumKodu(int(kurumKodu));
-    r.setProtokolNumarasi(QString(""));
-    r.setReceteDurumu(QString(""));
-    for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
-      auto i = std::make_unique<WSERecete::ReceteIlac2>();
-      i->setId(QString(""));
-      i->setRef(OnHane(QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger()));
-      i->setId_(0);
-      i->setIlacAdedi(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
-      i->setIlacBarkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
-      i->setSerbestIlacAdi(QString(""));
-      i->setIlacKareKod(QString(""));
-      i->setIlacKullanimAdedi(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsFloat());
-      i->setIlacKullanimPeriyodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
-      i->setIlacKullanimPeriyoduBirimiKodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
-      i->setIlacKullanimSekliKodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
-      i->setIlacRaporDurumuKodu(QIlaclar.FieldByName(QStringLiteral("RAPOR_DURUM")).AsInteger());
-      i->setMuadiliOlduguReceteIlacId(0);
-      i->setReceteIlacDurumKodu(0);
-      r.addReceteIlac(std::move(i));
-    }
-    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
-      auto t = std::make_unique<WSERecete::ReceteTani2>();
-      t->setId(QString(""));
-      t->setRef(OnHane(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()));
-      t->setAnaTaniMi(true);
-      t->setEkBilgi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
-      t->setICD_KODU(QTanilar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
-      t->setId_(0);
-      t->setRecete(nullptr);
-      t->setReceteId(0);
-      t->setZamanDamgasi(QByteArray(""));
-      r.addReceteTani(std::move(t));
-    }
-    r.setReceteTarihi(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime());
-    r.setReceteTuruKodu(turKodu);
-    r.setSGKEreceteKayitSonucu(QString(""));
-    r.setSGKEreceteNumarasi(Alan("ERECETE_NO"));
-    r.setSGKTakipNumarasi(Alan("MEDULA_TAKIP_NO"));
-    r.setSosyalGuvenceDurumuKodu(0);
-    r.setZamanDamgasi(QByteArray(""));
+    ReceteListeIslem::SnetRecetesi(r, QueryG, Detay(), tc, kurumKodu, turKodu);
 
     // The service is authenticated by the facility's SağlıkNet header alone.
     HTTPRIOSnet.UserName.clear();
@@ -1262,11 +957,7 @@ void TFormReceteG::ActionSNetGonderExecute()
                    "Kaydı bu bilgiyle düzeltin; reçeteyi sağlık nete tekrar göndermeyin.")
               .arg(receteKodu.toString(), id.toString(), hata);
         },
-        [&](TDM& dm) {
-          dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
-                           {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_RECETE_ID"), QStringLiteral("SNET_RECETE_KODU")},
-                           {2, id, receteKodu});
-        });
+        [&](TDM& dm) { ReceteListeIslem::SnetKabulYaz(dm, ref, id, receteKodu); });
     Yenile(ref);
     Prompter().Info(ReceteGS("Reçete sağlık nete gönderildi!"));
   } catch (const EKorError& e) {

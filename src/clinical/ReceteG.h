@@ -1,6 +1,7 @@
 #pragma once
 #include "KorReport.h"
 #include "QueryG.h"
+#include "ReceteListeIslem.h"
 #include "SoapClient.h"
 
 #include <functional>
@@ -109,6 +110,9 @@ private:
   // The prescription's state and e-prescription number, its rows' state (-1: unchanged)
   // and, with Optik, its glasses row's (1 when the rows stay unchanged); the list is read anew.
   void DurumYaz(int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik);
+  ReceteListeIslem::TDetay Detay();
+  // The prescription marked sent under MEDULA's number No, and the user told.
+  void GonderildiYaz(int Ref, const QString& No);
   // What MEDULA has accepted written at one transaction level; a failure is undone whole and
   // raised with MEDULA's number (MedulaNo, with its caption), so that the rows can be mended by hand.
   void MedulaSonrasiYaz(const QString& MedulaNo, const std::function<void(TDM&)>& Yaz);

@@ -71,6 +71,9 @@ Kind kindOf(TFieldType t)
 }
 
 constexpr qint64 kMsPerDay = 86400000;
+// A date-time the server gives but no calendar holds ('infinity'): kept as this mark and read
+// back as an invalid value, as the driver gives it.
+constexpr qint64 kGecersizAn = std::numeric_limits<qint64>::min();
 // Blocks of a column that come from the heap before a load takes the rest from the pool:
 // mapping a region for a mid-size query cost more than the rows themselves.
 constexpr size_t kHeapBlocks = 8;
@@ -798,7 +801,7 @@ struct TKorDataSet::Store {
     case TFieldType::ftFloat: c.f64[r] = v.toDouble(); break;
     case TFieldType::ftDateTime: {
       const QDateTime dt = v.toDateTime().toLocalTime();  // kept as the local wall clock
-      c.i64[r] = dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
+      c.i64[r] = dt.isValid() ? dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay() : kGecersizAn;
       break;
     }
     case TFieldType::ftBlob: setBytes(c, r, v.toByteArray()); break;
@@ -820,6 +823,8 @@ struct TKorDataSet::Store {
     case TFieldType::ftFloat: return c.f64[r];
     case TFieldType::ftDateTime: {
       const qint64 v = c.i64[r];
+      if (v == kGecersizAn)
+        return QDateTime();
       return QDateTime(QDate::fromJulianDay(v / kMsPerDay), QTime::fromMSecsSinceStartOfDay(int(v % kMsPerDay)));
     }
     case TFieldType::ftBlob: {
@@ -2534,4 +2539,13 @@ void TKorTable::DoOpen()
   if (SQL.isEmpty())
     SQL = QStringLiteral("select * from ") + TableName();
   TKorQuery::DoOpen();
+}
+
+int KorSonrakiNo(const TKorDataSet& Ds, const QString& Alan)
+{
+  const int s = Ds.FindField(Alan);
+  int enBuyuk = 0;
+  for (int i = 0; i < Ds.RecordCount(); ++i)
+    enBuyuk = std::max(enBuyuk, Ds.ValueAt(i, s).toInt());
+  return enBuyuk + 1;
 }

@@ -391,3 +391,7 @@ public:
 protected:
   void DoOpen() override;
 };
+
+// The number after the largest of the column's values over the rows held (1 for none): the
+// next row number of a list kept in a dataset.
+int KorSonrakiNo(const TKorDataSet& Ds, const QString& Alan);

@@ -213,6 +213,19 @@ bool KorSutunDuzeniVer(QHeaderView* Header, const QByteArray& Duzen)
   return Header->restoreState(Duzen);
 }
 
+QTableView* KorSonucIzgarasi(QWidget* Parent, const QString& Name)
+{
+  auto* g = new QTableView(Parent);
+  g->setObjectName(Name);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setStretchLastSection(true);
+  g->setContextMenuPolicy(Qt::ActionsContextMenu);
+  return g;
+}
+
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid)
 {
   if (auto* h = dynamic_cast<TKorGridHeader*>(Grid->horizontalHeader()))

@@ -72,6 +72,9 @@ private:
 // Gives the grid the header above (before its header's settings are made): a grid whose
 // columns a screen designs once keeps them over every reading of its rows.
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid);
+// A read-only grid of whole rows, one chosen at a time, without row numbers, its last
+// column stretched and its actions as its context menu: the list of a service's answers.
+QTableView* KorSonucIzgarasi(QWidget* Parent, const QString& Name);
 // The screen's column design of the grid, applied once by its header (above).
 void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula, const QString& Ad = {});
 // The columns of a grid whose rows a screen writes itself, fitted to their contents at the

@@ -733,22 +733,44 @@ void TFormAnaMenu::OpenInvoiceList(int kind, QAction* sender)
 
 QString TFormAnaMenu::VeriDuzeltScript()
 {
-  return QStringLiteral(
-      "-- Örnek bakım betiği: eksik tablo, dizin ve sütunları ekler.\n"
-      "CREATE TABLE IF NOT EXISTS TBL_REGISTRY (REF integer NOT NULL PRIMARY KEY, TIP integer NULL)\n"
-      "GO\n"
-      "CREATE INDEX IF NOT EXISTS TBL_REGISTRY_IDX1 ON TBL_REGISTRY (TIP)\n"
-      "GO\n"
-      "ALTER TABLE TBL_ILAC_TANIM ADD COLUMN IF NOT EXISTS BARKOD varchar(20) NULL\n"
-      "GO\n"
-      "CREATE TABLE IF NOT EXISTS TBL_MESLEK (REF integer NOT NULL PRIMARY KEY, KOD varchar(10) NULL, ADI varchar(100) NULL)\n"
-      "GO\n"
-      "CREATE INDEX IF NOT EXISTS TBL_MSVS_DETAY_IDX1 ON TBL_MSVS_DETAY (ALINAN_HIZMET_REF)\n"
-      "GO\n"
-      "CREATE INDEX IF NOT EXISTS TBL_PERSONEL_SICILNO_IDX ON TBL_PERSONEL (upper(SICILNO))\n"
-      "GO\n"
-      "CREATE INDEX IF NOT EXISTS TBL_RAPOR_IDX5 ON TBL_RAPOR (HSTKABUL_REF)\n"
-      "GO\n"
-      "CREATE INDEX IF NOT EXISTS TBL_FATURA_IDX5 ON TBL_FATURA (TIPI, TRH)\n"
-      "GO\n");
+  // The sample adds objects of the creation script, in the script's own words, each only where
+  // it is missing: the upgrade brings an older database to all of them, and on a database that
+  // has them the sample changes nothing.
+  static const char* const kNesneler[] = {"CREATE TABLE TBL_REGISTRY (",      "CREATE INDEX TBL_REGISTRY_IDX1 ",
+                                          "TBL_ILAC_TANIM.BARKOD",            "CREATE TABLE TBL_MESLEK (",
+                                          "CREATE INDEX TBL_MSVS_DETAY_IDX ", "CREATE INDEX TBL_PERSONEL_SICILNO_IDX ",
+                                          "CREATE INDEX TBL_RAPOR_IDX5 ",     "CREATE INDEX TBL_FATURA_IDX5 "};
+  const QStringList bolumler = DBScriptBatches(MemoDBScript());
+  const auto bolum = [&bolumler](const QString& bas) {
+    for (const QString& b : bolumler) {
+      // A batch's own comment lines stay in the creation script.
+      QStringList satirlar = b.trimmed().split(QLatin1Char('\n'));
+      while (!satirlar.isEmpty() && (satirlar.first().trimmed().isEmpty() || satirlar.first().startsWith(QLatin1String("--"))))
+        satirlar.removeFirst();
+      const QString komut = satirlar.join(QLatin1Char('\n')).trimmed();
+      if (komut.startsWith(bas, Qt::CaseInsensitive))
+        return komut;
+    }
+    throw EKorError(QStringLiteral("Veritabanı betiğinde bulunamadı: ") + bas.trimmed());
+  };
+  QString r = QStringLiteral("-- Örnek bakım betiği: eksik tablo, dizin ve sütunları ekler.\n");
+  for (const char* n : kNesneler) {
+    const QString nesne = QString::fromLatin1(n);
+    if (nesne.startsWith(QLatin1String("CREATE "))) {
+      QString b = bolum(nesne);
+      b.insert(nesne.indexOf(QLatin1Char(' '), 7), QStringLiteral(" IF NOT EXISTS"));
+      r += b + QStringLiteral("\nGO\n");
+      continue;
+    }
+    // A column: its line in its table's definition.
+    const QString tablo = nesne.section(QLatin1Char('.'), 0, 0), alan = nesne.section(QLatin1Char('.'), 1);
+    for (const QString& satir : bolum(QStringLiteral("CREATE TABLE %1 (").arg(tablo)).split(QLatin1Char('\n')))
+      if (satir.trimmed().startsWith(alan + QLatin1Char(' '), Qt::CaseInsensitive)) {
+        QString tanim = satir.trimmed();
+        if (tanim.endsWith(QLatin1Char(',')))
+          tanim.chop(1);
+        r += QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2\nGO\n").arg(tablo, tanim);
+      }
+  }
+  return r;
 }

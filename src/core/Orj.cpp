@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaMethod>
@@ -1348,6 +1349,23 @@ void TFormOrj::Zoom(int num, int den)
       Zoomed(w, f);
   if (isWindow() && Sizeable(this))
     resize(size() * f);
+}
+
+QVBoxLayout* TFormOrj::AracCubuguKur(QWidget* owner, QWidget*& CoolBar, QToolBar*& ToolBar)
+{
+  auto* root = new QVBoxLayout(owner);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  CoolBar = new QWidget(owner);
+  CoolBar->setObjectName(QStringLiteral("CoolBar1"));
+  auto* cl = new QVBoxLayout(CoolBar);
+  cl->setContentsMargins(0, 0, 0, 0);
+  ToolBar = new QToolBar(CoolBar);
+  ToolBar->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  cl->addWidget(ToolBar);
+  root->addWidget(CoolBar);
+  return root;
 }
 
 QAction* TFormOrj::NewAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,

@@ -12,6 +12,8 @@ class QLabel;
 class QFrame;
 class QLayout;
 class QTabWidget;
+class QToolBar;
+class QVBoxLayout;
 class TKorDM;
 class TKorDataSet;
 
@@ -51,6 +53,10 @@ public:
   // the focus is inside the screen.
   static QAction* NewAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
                             const QKeySequence& shortcut = {});
+  // The top of a screen: its own layout without margins or spacing, holding the panel
+  // "CoolBar1" with the tool bar "ToolBar1" (captions under the icons); the layout comes back
+  // for the rest of the screen.
+  static QVBoxLayout* AracCubuguKur(QWidget* owner, QWidget*& CoolBar, QToolBar*& ToolBar);
 
   void ShowProgressMessage(const QString& MessageStr);
   void ShowProgressMessage(const QString& MessageStr, int DelayMs);

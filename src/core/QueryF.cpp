@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QAction>
 #include <QEvent>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -241,6 +242,26 @@ TFormQueryF::~TFormQueryF()
   // The field link watches QueryF: let it go first.
   delete QueryFSrc;
   QueryFSrc = nullptr;
+}
+
+void TFormQueryF::TabloyaBagla(const QString& Tablo, TKorTable TDM::*Sablon)
+{
+  QueryF.SQL = QStringLiteral("select * from ") + Tablo;
+  if (auto* dm = dynamic_cast<TDM*>(Dm()))
+    QueryEsitle(dm->*Sablon);
+  TableName = Tablo;
+  KeyFieldName = QStringLiteral("REF");
+}
+
+std::pair<QFormLayout*, QFormLayout*> TFormQueryF::IkiSutun()
+{
+  auto* ana = new QHBoxLayout(GroupBox1);
+  auto* sol = new QFormLayout;
+  auto* sag = new QFormLayout;
+  ana->addLayout(sol, 1);
+  ana->addSpacing(12);
+  ana->addLayout(sag, 1);
+  return {sol, sag};
 }
 
 void TFormQueryF::QueryEsitle(const TKorQuery& Orijinal)

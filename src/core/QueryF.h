@@ -3,10 +3,14 @@
 #include "KorDataSet.h"
 #include "Orj.h"
 
+#include <utility>
+
 class QAction;
+class QFormLayout;
 class QGroupBox;
 class QPushButton;
 class QToolButton;
+class TDM;
 class TKorFieldLink;
 
 // The base of every screen that edits one row of one table. Its query borrows the rules
@@ -47,6 +51,12 @@ public:
   // Borrows the template's connection and its five rule events for QueryF; TableName
   // receives the template's table.
   void QueryEsitle(const TKorQuery& Orijinal);
+  // The head of an edit screen of one table: QueryF reads every column of Tablo with the
+  // rules of its template (the data module's member Sablon, when the screen's data module
+  // is the application's kind), TableName is Tablo and the key REF.
+  void TabloyaBagla(const QString& Tablo, TKorTable TDM::*Sablon);
+  // Two columns of labelled boxes side by side in the edit group, the left one first.
+  std::pair<QFormLayout*, QFormLayout*> IkiSutun();
 
   void YeniKayitAc();
   bool KayitDegistir(int Ref);

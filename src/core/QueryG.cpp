@@ -9,6 +9,7 @@
 #include "KorGridHeader.h"
 #include "KorGroupModel.h"
 #include "KorPrompter.h"
+#include "KorSaltOkunur.h"
 #include "KorText.h"
 #include "Pickers.h"
 #include "QueryF.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -170,22 +172,11 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   connect(ActionRestoreGrid, &QAction::triggered, this, [this] { ActionRestoreGridExecute(); });
   connect(ActionSQLGoster, &QAction::triggered, this, [this] { ActionSQLGosterExecute(); });
 
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  CoolBar1 = new QWidget(this);
-  CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-  auto* cl = new QVBoxLayout(CoolBar1);
-  cl->setContentsMargins(0, 0, 0, 0);
-  ToolBar1 = new QToolBar(CoolBar1);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  QVBoxLayout* root = AracCubuguKur(this, CoolBar1, ToolBar1);
   ToolBar1->setIconSize(QSize(24, 24));
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil, ActionKayitIptal, ActionYenile, ActionKayitSec,
                      ActionKayitKopyala})
     ToolBar1->addAction(a);
-  cl->addWidget(ToolBar1);
-  root->addWidget(CoolBar1);
   PanelFilter = new QWidget(this);
   PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
   PanelFilter->hide();
@@ -507,6 +498,60 @@ void TFormQueryG::UpdateInfo()
     labels[i]->clear();
   if (QueryG.Active() && labels.size() > 2)
     labels[2]->setText(QStringLiteral("Kayıt Sayısı: %1").arg(QueryG.TotalRows()));
+}
+
+void TFormQueryG::DegistirVeSatiraDon()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  const int ref = CurrentRef();
+  TFormQueryG::ActionKayitDegistirExecute();
+  LocateRef(ref);
+}
+
+void TFormQueryG::YenidenOzelSartli(const QString& sql, bool reopen, int ref, bool OzelSart)
+{
+  if (reopen && OzelSart)
+    KorSaltOkunurAc(Dm()->AppConnection, sql, QueryG.Params.keys(), [&] { Yeniden(sql, true, ref); });
+  else
+    Yeniden(sql, reopen, ref);
+}
+
+void TFormQueryG::SartlaYenile(const std::function<QString()>& Sart, const QString& OzelSart,
+                               const QString& OzelSartAdi, const std::function<void(bool Okundu)>& Sonra)
+{
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  IlkYukleme = true;
+  try {
+    // The typed condition is checked here: a refusal is told like the server's.
+    BaslangicSartlari = Sart();
+    KapatAc(true);
+  } catch (const EKorError& e) {
+    QueryG.Close();
+    IlkYukleme = false;
+    QGuiApplication::restoreOverrideCursor();
+    Sonra(false);
+    Prompter().Error(OzelSart.isEmpty() ? KorUserMessage(e) : OzelSartAdi + QStringLiteral(": ") + KorUserMessage(e));
+    return;
+  }
+  IlkYukleme = false;
+  QGuiApplication::restoreOverrideCursor();
+  Sonra(true);
+}
+
+QPushButton* TFormQueryG::FiltreDugmesi(QAction* Action, const char* Name)
+{
+  auto* b = new QPushButton(Action->text(), PanelFilter);
+  b->setObjectName(QString::fromLatin1(Name));
+  connect(b, &QPushButton::clicked, Action, &QAction::trigger);
+  return b;
+}
+
+void TFormQueryG::DurumPaneliYaz(int Panel, const QString& Metin)
+{
+  const auto labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  if (Panel >= 0 && Panel < labels.size())
+    labels[Panel]->setText(Metin);
 }
 
 void TFormQueryG::WaitMessage(const QString& MessageStr)

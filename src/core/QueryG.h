@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QPushButton;
 class QStatusBar;
 class QTableView;
 class QToolBar;
@@ -135,6 +136,11 @@ public:
 
   void SaveGridLayout();
   void reject() override;
+  // A push button of the filter panel, captioned as the action it presses.
+  QPushButton* FiltreDugmesi(QAction* Action, const char* Name);
+  // The text of one panel of the status bar (0, 1, 2 from the left); nothing for a panel
+  // it does not have.
+  void DurumPaneliYaz(int Panel, const QString& Metin);
 
 protected:
   void ListeModelleriniBirak();  // undoes what the screen tied to the models, before they reset
@@ -146,6 +152,19 @@ protected:
   // Closes the query, gives it the text, reopens it when asked and moves to the key
   // (-1: the first row); the stored layout is read at the first opening.
   void Yeniden(const QString& sql, bool reopen, int ref);
+  // "Değiştir" that comes back to the row it changed, for a list that reads its rows again
+  // after a change.
+  void DegistirVeSatiraDon();
+  // Yeniden for a text that carries a typed condition (OzelSart): a reopening then reads
+  // inside a read-only transaction under the conditions' reading role (KorSaltOkunurAc).
+  void YenidenOzelSartli(const QString& sql, bool reopen, int ref, bool OzelSart);
+  // "Yenile" of a list whose start condition Sart builds from its boxes (raising on a refused
+  // box or typed condition): the rows are read again (KapatAc) with the wait cursor and
+  // IlkYukleme on; a refusal closes the list and is told, named by OzelSartAdi when a typed
+  // condition (OzelSart, read after Sart ran) was given. Sonra runs either way before the
+  // message, with whether the rows were read.
+  void SartlaYenile(const std::function<QString()>& Sart, const QString& OzelSart, const QString& OzelSartAdi,
+                    const std::function<void(bool Okundu)>& Sonra);
   void OpenOneRow(TKorQuery& q, int ref);
   // The key the grid moves to when the current row goes: the next row it shows, else the
   // one before (group and footer rows passed over); -1 when there is none.

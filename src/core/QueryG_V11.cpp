@@ -345,6 +345,30 @@ void TFormQueryG_V11::KapatAc(bool KapaliysaAc, int SonKayitRef)
   Yeniden(sql, KapaliysaAc || wasOpen, SonKayitRef);
 }
 
+void TFormQueryG_V11::BeklemeAramasi(bool Araniyor)
+{
+  if (Araniyor)
+    return;
+  try {
+    ActionBulExecute(false);
+  } catch (const EKorError& e) {
+    Prompter().Error(KorUserMessage(e));
+  }
+}
+
+TFormQueryG_V11::TYazilanArama::TYazilanArama(TFormQueryG_V11& Liste, bool& Araniyor, QTimer* Tik)
+    : m_liste(Liste), m_araniyor(Araniyor), m_tik(Tik)
+{
+  m_araniyor = true;
+}
+
+TFormQueryG_V11::TYazilanArama::~TYazilanArama()
+{
+  m_tik->stop();
+  m_liste.SonTusaBasma = QDateTime();
+  m_araniyor = false;
+}
+
 void TFormQueryG_V11::ActionBulExecute(bool Tamami)
 {
   KorTarihKutulariDenetle(this);  // no search on a date the box refused

@@ -98,6 +98,22 @@ public:
   void ActionDegistirKaydetExecute();
 
 protected:
+  // The search a list's own typing pause starts: none while one runs (Araniyor), a failure told.
+  void BeklemeAramasi(bool Araniyor);
+  // Lives for the run of such a search: Araniyor is set meanwhile; at its end the pause's tick
+  // (Tik) stops and the last key is forgotten.
+  class TYazilanArama {
+  public:
+    TYazilanArama(TFormQueryG_V11& Liste, bool& Araniyor, QTimer* Tik);
+    ~TYazilanArama();
+    TYazilanArama(const TYazilanArama&) = delete;
+    TYazilanArama& operator=(const TYazilanArama&) = delete;
+
+  private:
+    TFormQueryG_V11& m_liste;
+    bool& m_araniyor;
+    QTimer* m_tik;
+  };
   // Runs after an edit screen was created in a tab, with the action that opened it.
   virtual void FormFAfterCreate(TFormQueryF* Sender, QAction* Action);
   void FormCreate() override;

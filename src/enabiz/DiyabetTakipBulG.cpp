@@ -64,14 +64,7 @@ TFormDiyabetTakipBulG::TFormDiyabetTakipBulG(QWidget* parent)
     TakipMem->AddFieldDef(QLatin1String(s.Ad), s.Tip, s.Boy);
   TakipMem->Open();
 
-  Grid = new QTableView(this);
-  Grid->setObjectName(QStringLiteral("cxGridTakip"));
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->verticalHeader()->hide();
-  Grid->horizontalHeader()->setStretchLastSection(true);
-  Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  Grid = KorSonucIzgarasi(this, QStringLiteral("cxGridTakip"));
   auto* model = new TKorDataModel(TakipMem.get(), Grid);
   for (const TDiyabetTakipBulSutun& s : kSutunlar)
     model->SetCaption(QLatin1String(s.Ad), QString::fromUtf8(s.Baslik));

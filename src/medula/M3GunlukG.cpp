@@ -7,6 +7,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
+#include "MedulaAktarim.h"
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -142,22 +143,19 @@ TFormM3GunlukG::TFormM3GunlukG(QWidget* parent)
   disconnect(ActionTemizle, &QAction::triggered, nullptr, nullptr);
   connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleGunlukExecute(); });
 
-  ListeSutunlari(this, {{QStringLiteral("TRH"), QStringLiteral("İşlem Tarihi")},
-                        {QStringLiteral("HIZMET_KODU"), QStringLiteral("Hiz.Kodu")},
-                        {QStringLiteral("HIZMET_ACK"), QStringLiteral("Hizmet Adı")},
-                        {QStringLiteral("MEDULA_DURUM"), QStringLiteral("Medula Durum")},
-                        {QStringLiteral("HSTKABUL_TRH"), QStringLiteral("Hst.Kabul.Trh.")},
-                        {QStringLiteral("SG_ADI"), QStringLiteral("Sosyal Güvence")},
-                        {QStringLiteral("KLINIK_ADI"), QStringLiteral("Branş")},
-                        {QStringLiteral("KIMLIK_ADSOY"), QStringLiteral("Adı Soyadı")},
+  ListeSutunlari(this, {{QStringLiteral("TRH"), QStringLiteral("İşlem Tarihi"), 80},
+                        {QStringLiteral("HIZMET_KODU"), QStringLiteral("Hiz.Kodu"), 70},
+                        {QStringLiteral("HIZMET_ACK"), QStringLiteral("Hizmet Adı"), 200},
+                        {QStringLiteral("MEDULA_DURUM"), QStringLiteral("Medula Durum"), 115},
+                        {QStringLiteral("HSTKABUL_TRH"), QStringLiteral("Hst.Kabul.Trh."), 100},
+                        {QStringLiteral("SG_ADI"), QStringLiteral("Sosyal Güvence"), 150},
+                        {QStringLiteral("KLINIK_ADI"), QStringLiteral("Branş"), 150},
+                        {QStringLiteral("KIMLIK_ADSOY"), QStringLiteral("Adı Soyadı"), 150},
                         {QStringLiteral("MEDULA_MESAJ"), QStringLiteral("Gönderim Mesajı")}});
   SutunKodListesi(this, QStringLiteral("MEDULA_DURUM"),
                   {QStringLiteral("Planlanmış"), QStringLiteral("Gönderilmemiş"), QStringLiteral("Hatalı"), QStringLiteral("Gönderilmiş"),
                    QStringLiteral("Faturalanmış"), QStringLiteral("Gönderilmeyecek")},
                   {0, 1, 3, 5, 7, 10});
-  ListeSutunlari(this, {{"TRH", "İşlem Tarihi", 80}, {"HIZMET_KODU", "Hiz.Kodu", 70}, {"HIZMET_ACK", "Hizmet Adı", 200},
-                        {"MEDULA_DURUM", "Medula Durum", 115}, {"HSTKABUL_TRH", "Hst.Kabul.Trh.", 100}, {"SG_ADI", "Sosyal Güvence", 150},
-                        {"KLINIK_ADI", "Branş", 150}, {"KIMLIK_ADSOY", "Adı Soyadı", 150}});
   for (const char* f : {"TRH", "HSTKABUL_TRH"})
     SutunBicimi(this, QLatin1String(f), [](const QVariant& v) {
       return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
@@ -358,11 +356,9 @@ bool TFormM3GunlukG::SatirGonder(int Ref)
     int kod = c->sonucKodu().trimmed().toInt(&sayi);
     if (!sayi)
       kod = -1;
-    TekIslemde(*Dm(), [&] {
-      Dm()->AppConnection.ExecCount(
-          QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = ?, MEDULA_AKTARIM_TRH = ?, MEDULA_ODEME_MESAJ = ? where REF = ?"),
-          {kod == 0 ? 1 : 2, QDateTime(QDate::currentDate(), QTime(0, 0)), c->sonucMesaji().left(200), hstKabul});
-    });
+    MedulaAktarimYaz(*Dm(), kod == 0 ? TMedulaAdimi::GunlukKayitBasarili : TMedulaAdimi::GunlukKayitHatali, QStringLiteral("REF = ?"),
+                     {hstKabul}, {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
+                     {QDateTime(QDate::currentDate(), QTime(0, 0)), c->sonucMesaji().left(200)});
     HizmetKayitSonuc::TGunlukler g;
     g.Reddedilen = [&](const QString& k, const QString& mesaj) { LogYaz(bas + QStringLiteral(" (") + k + QStringLiteral(") ") + mesaj); };
     g.Hata = [&](const QString& refNo, const QString& hata) { LogYaz(bas + QStringLiteral("  ") + refNo + QStringLiteral(": ") + hata); };

@@ -8,6 +8,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorSigar.h"
+#include "MedulaAktarim.h"
 #include "MedulaFatura.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -261,10 +262,9 @@ void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate 
     if (!d.takipNo().trimmed().isEmpty())
       TekIslemde(*Dm(), [&] {
         if (Fatura)
-          Dm()->AppConnection.ExecCount(
-              QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 3, MEDULA_FATURA_TRH = ?, MEDULA_FATURA_TESLIM_NO = ?,"
-                             " MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
-              {QDateTime(FaturaTrh, QTime(0, 0)), teslim, d.takipToplamTutar(), d.takipNo()});
+          MedulaAktarimYaz(*Dm(), TMedulaAdimi::Faturalandi, QStringLiteral("MEDULA_TAKIP_NO = ?"), {d.takipNo()},
+                           {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_TUTAR")},
+                           {QDateTime(FaturaTrh, QTime(0, 0)), teslim, d.takipToplamTutar()});
         else
           Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
                                         {d.takipToplamTutar(), d.takipNo()});
@@ -346,10 +346,9 @@ void TFormMedula3G::FaturaOkuSonucIsle(const faturaOkuCevapDVO& c)
     Medula3LogYaz(QStringLiteral("     : İŞLEM DETAYLARI"));
     if (!d.takipNo().trimmed().isEmpty())
       TekIslemde(*Dm(), [&] {
-        Dm()->AppConnection.ExecCount(
-            QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 3, MEDULA_FATURA_TRH = ?, MEDULA_FATURA_TESLIM_NO = ?,"
-                           " MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
-            {faturaTrh, teslim, d.takipToplamTutar(), d.takipNo()});
+        MedulaAktarimYaz(*Dm(), TMedulaAdimi::Faturalandi, QStringLiteral("MEDULA_TAKIP_NO = ?"), {d.takipNo()},
+                         {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_TUTAR")},
+                         {faturaTrh, teslim, d.takipToplamTutar()});
       });
     for (int j = 0; j < d.islemDetaylariCount(); ++j) {
       const islemDetayDVO& s = *d.islemDetaylari(j);
@@ -433,9 +432,9 @@ void TFormMedula3G::ActionFaturaIptalTekExecute(QObject* Sender)
     // The service rows keep their state and amounts; only the protocols leave the invoice.
     if (!no.trimmed().isEmpty())
       TekIslemde(*Dm(), [&] {
-        Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 1, MEDULA_FATURA_TRH = null,"
-                                                     " MEDULA_FATURA_TESLIM_NO = null where MEDULA_FATURA_TESLIM_NO = ?"),
-                                      {no});
+        MedulaAktarimYaz(*Dm(), TMedulaAdimi::FaturaIptalEdildi, QStringLiteral("MEDULA_FATURA_TESLIM_NO = ?"), {no},
+                         {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_TESLIM_NO")},
+                         {QVariant(QMetaType(QMetaType::QDateTime)), QVariant(QMetaType(QMetaType::QString))});
       });
   });
   LogSonu(QStringLiteral("***** FATURA İPTAL İŞLEMİ SONU *****"));

@@ -12,6 +12,7 @@
 #include "KorSigar.h"
 #include "KorSaltOkunur.h"
 #include "KorText.h"
+#include "MedulaAktarim.h"
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -796,24 +797,12 @@ void TFormMedula3G::ActionYenileExecute()
 {
   if (!TarihleriDenetle())
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  IlkYukleme = true;
-  try {
-    // The typed condition is checked here: a refusal is told like the server's.
-    BaslangicSartlari = ProtokolListeSorgusu();
-    KapatAc(true);
-  } catch (const EKorError& e) {
-    QueryG.Close();
-    LabelProtokolAlt->clear();
-    IlkYukleme = false;
-    QApplication::restoreOverrideCursor();
-    AlinanHizmetYukle(-1);
-    Prompter().Error(m_ozelKosul.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Koşul: ") + KorUserMessage(e));
-    return;
-  }
-  IlkYukleme = false;
-  QApplication::restoreOverrideCursor();
-  AlinanHizmetYukle(CurrentRef());
+  SartlaYenile([this] { return ProtokolListeSorgusu(); }, m_ozelKosul, QStringLiteral("Özel Koşul"),
+               [this](bool okundu) {
+                 if (!okundu)
+                   LabelProtokolAlt->clear();
+                 AlinanHizmetYukle(okundu ? CurrentRef() : -1);
+               });
 }
 
 void TFormMedula3G::KapatAc(bool KapaliysaAc)
@@ -843,10 +832,7 @@ void TFormMedula3G::KapatAc(bool KapaliysaAc)
                      QStringLiteral("\nlimit ") + QString::number(kSatirSiniri) + QStringLiteral(") T");
   m_sonSql = sql;
   const bool reopen = KapaliysaAc || wasOpen;
-  if (reopen && !m_ozelKosul.isEmpty())
-    KorSaltOkunurAc(Dm()->AppConnection, sql, QueryG.Params.keys(), [&] { Yeniden(sql, true, ref); });
-  else
-    Yeniden(sql, reopen, ref);
+  YenidenOzelSartli(sql, reopen, ref, !m_ozelKosul.isEmpty());
   if (!QueryG.Active()) {
     LabelProtokolAlt->clear();
     return;
@@ -1063,12 +1049,10 @@ void TFormMedula3G::HizmetKaydiGonder()
       TekrarIslem = true;
       TekrarIslemSayisi += 3;
     }
-    const int aktarim = cevap->sonucKodu() == QLatin1String("0000") ? 1 : 2;
-    TekIslemde(*Dm(), [&] {
-      Dm()->AppConnection.ExecCount(
-          QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = ?, MEDULA_AKTARIM_TRH = ?, MEDULA_ODEME_MESAJ = ? where REF = ?"),
-          {aktarim, QDateTime(QDate::currentDate(), QTime(0, 0)), cevap->sonucMesaji().left(200), ref});
-    });
+    MedulaAktarimYaz(*Dm(),
+                     cevap->sonucKodu() == QLatin1String("0000") ? TMedulaAdimi::HizmetKaydiBasarili : TMedulaAdimi::HizmetKaydiHatali,
+                     QStringLiteral("REF = ?"), {ref}, {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
+                     {QDateTime(QDate::currentDate(), QTime(0, 0)), cevap->sonucMesaji().left(200)});
   });
   QApplication::restoreOverrideCursor();
 }
@@ -1082,11 +1066,7 @@ QWidget* TFormMedula3G::KomsuEkran(const QString& Sinif)
 
 void TFormMedula3G::ActionKayitDegistirExecute()
 {
-  if (!QueryG.Active() || QueryG.IsEmpty())
-    return;
-  const int ref = CurrentRef();
-  TFormQueryG::ActionKayitDegistirExecute();
-  LocateRef(ref);
+  DegistirVeSatiraDon();
 }
 
 void TFormMedula3G::ActionProtokolGosterExecute()
@@ -1203,12 +1183,10 @@ void TFormMedula3G::TakipOku(const QString& takipNo)
     Medula3LogYaz(QStringLiteral("0000000000  ") + takipNo + QStringLiteral("  ") + t->sonucMesaji());
     if (t->sonucKodu() == QLatin1String("0535")) {
       Medula3LogYaz(QStringLiteral("MEDULA: (0535) ") + t->sonucMesaji());
-      TekIslemde(*Dm(), [&] {
-        Dm()->AppConnection.ExecCount(
-            QStringLiteral("update TBL_HSTKABUL set MEDULA_TAKIP_NO = '', MEDULA_AKTARIM = 0, MEDULA_AKTARIM_TRH = null,"
-                           " MEDULA_ODEME_MESAJ = ? where MEDULA_TAKIP_NO = ?"),
-            {(takipNo + QStringLiteral(" nolu takip numarası medulada kayıtlı olmadığı için silinmiştir.")).left(200), takipNo});
-      });
+      MedulaAktarimYaz(*Dm(), TMedulaAdimi::KayitIptalEdildi, QStringLiteral("MEDULA_TAKIP_NO = ?"), {takipNo},
+                       {QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
+                       {QString(), QVariant(QMetaType(QMetaType::QDateTime)),
+                        (takipNo + QStringLiteral(" nolu takip numarası medulada kayıtlı olmadığı için silinmiştir.")).left(200)});
       Medula3LogYaz(odak + QStringLiteral("  ") + takipNo + QStringLiteral("  Takip numarası medulada kayıtlı olmadığı için silinmiştir."));
     } else if (t->sonucKodu() != QLatin1String("0000")) {
       throw EKorError(QStringLiteral("MEDULA: (") + t->sonucKodu() + QStringLiteral(") ") + t->sonucMesaji());
@@ -1365,7 +1343,8 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
   MetinYaz(kabul, "MEDULA_FATURA_TESLIM_NO", teslim);
   bool teslimOk = false;
   const qlonglong teslimNo = teslim.toLongLong(&teslimOk);
-  f("MEDULA_AKTARIM").SetAsInteger(teslimOk && teslimNo > 0 ? 3 : 0);
+  const TMedulaAdimi okundu = teslimOk && teslimNo > 0 ? TMedulaAdimi::TakipOkunduFaturali : TMedulaAdimi::TakipOkunduFaturasiz;
+  f("MEDULA_AKTARIM").SetValue(MedulaAktarimSonraki(okundu, f("MEDULA_AKTARIM").Value(), f("REF").AsInteger()));
   if (takipTarihi.isValid())
     f("MEDULA_PROV_TRH").SetAsDateTime(QDateTime(takipTarihi, QTime(0, 0)));
   if (yeni)
@@ -1434,9 +1413,10 @@ void TFormMedula3G::ActionTakipSilExecute()
     if (q.next()) {
       const int ref = q.value(0).toInt();
       TekIslemde(*Dm(), [&] {
-        Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_BASVURU_NO = null, MEDULA_TAKIP_NO = null,"
-                                                     " MEDULA_PROV_TRH = null, MEDULA_AKTARIM = null where REF = ?"),
-                                      {ref});
+        MedulaAktarimYaz(*Dm(), TMedulaAdimi::TakipSilindi, QStringLiteral("REF = ?"), {ref},
+                         {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("MEDULA_PROV_TRH")},
+                         {QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)),
+                          QVariant(QMetaType(QMetaType::QDateTime))});
         Dm()->AppConnection.ExecCount(
             QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1 where HSTKABUL_REF = ? and MEDULA_DURUM >= 3"), {ref});
       });

@@ -8,6 +8,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorSigar.h"
+#include "MedulaAktarim.h"
 #include "MedulaSecurity.h"
 #include "SoapClient.h"
 #include "SoapValue.h"
@@ -134,7 +135,7 @@ void TFormMedula3G::ActionHizmetOkuExecute()
       // Nothing is registered under the follow-up.
       if (!takipNo.isEmpty())
         TekIslemde(*Dm(), [&] {
-          Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 0 where MEDULA_TAKIP_NO = ?"), {takipNo});
+          MedulaAktarimYaz(*Dm(), TMedulaAdimi::KayitIptalEdildi, QStringLiteral("MEDULA_TAKIP_NO = ?"), {takipNo});
           if (CurrentRef() > 0 && OdakMetni("MEDULA_TAKIP_NO") == takipNo)
             Dm()->AppConnection.ExecCount(
                 QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = '', MEDULA_DURUM = 1, MEDULA_MESAJ = ''"
@@ -301,9 +302,9 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
                                                        " where HSTKABUL_REF = ? and (MEDULA_DURUM = 5 or MEDULA_DURUM is null)")
                                             .arg(QLatin1String(tablo)),
                                         {ref});
-        Dm()->AppConnection.ExecCount(
-            QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 0, MEDULA_AKTARIM_TRH = null, MEDULA_ODEME_MESAJ = '' where REF = ?"),
-            {ref});
+        MedulaAktarimYaz(*Dm(), TMedulaAdimi::KayitIptalEdildi, QStringLiteral("REF = ?"), {ref},
+                         {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
+                         {QVariant(QMetaType(QMetaType::QDateTime)), QString()});
       });
   });
   LogSonu(QStringLiteral("***** HİZMET İPTAL İŞLEMİ SONU *****"));

@@ -5,6 +5,7 @@
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 #include <QStyle>

@@ -15,7 +15,7 @@
 #include "KorText.h"
 #include "MuayeneBilgisi.h"
 #include "ProvizyonIslemleri1.h"
-#include "../webservices/medula/ProvizyonIstek.h"
+#include "EskiProvizyonIstek.h"
 #include "ProvizyonListeleri.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -797,18 +797,11 @@ bool TFormHastaM2F::ActionHizmetEkleExecute()
 
 void TFormHastaM2F::ActionHizmetSil2Execute()
 {
-  if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
+  const std::optional<int> ref = HizmetSatiriSil(QAlinanHizmet, d->dm);
+  if (!ref)
     return;
-  if (!Prompter().Confirm(QStringLiteral("Bu hizmet satırını silmek istediğinize emin misiniz?")))
-    return;
-  const int ref = QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger();
-  try {
-    d->dm.KayitSil(d->dm.Alinan_Hizmet, QStringLiteral("REF=") + QString::number(ref));
-  } catch (const EKorError& e) {
-    Prompter().Error(HataMetni(e));
-  }
   AlinanHizmetleriAc(QueryF.FieldByName(QStringLiteral("REF")).Value());
-  QAlinanHizmet.Locate(QStringLiteral("REF"), ref);
+  QAlinanHizmet.Locate(QStringLiteral("REF"), *ref);
 }
 
 bool TFormHastaM2F::ActionKaydetExecute()

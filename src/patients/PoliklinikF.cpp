@@ -1227,18 +1227,11 @@ void TFormPoliklinikF::IlacSorgusuHazirla(const QString& AramaStr, int IlacRef)
 
 void TFormPoliklinikF::ActionIslemSilExecute()
 {
-  if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
+  const std::optional<int> ref = HizmetSatiriSil(QAlinanHizmet, d->dm);
+  if (!ref)
     return;
-  if (!Prompter().Confirm(QStringLiteral("Bu hizmet satırını silmek istediğinize emin misiniz?")))
-    return;
-  const int ref = QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger();
-  try {
-    d->dm.KayitSil(d->dm.Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(ref));
-  } catch (const EKorError& e) {
-    Prompter().Error(HataMetni(e));
-  }
   AlinanHizmetAc();
-  if (QAlinanHizmet.Locate(QStringLiteral("REF"), ref))
+  if (QAlinanHizmet.Locate(QStringLiteral("REF"), *ref))
     GridAlinanHizmet->selectRow(QAlinanHizmet.RecNo());
 }
 

@@ -11,6 +11,7 @@
 #include "RandevuR.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -10,6 +10,7 @@
 #include "ScreenRegistry.h"
 #include "SeansF.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -1,8 +1,12 @@
 #include "ZiyaretOrtak.h"
 #include "KorGridHeader.h"
 
+#include "DM.h"
 #include "KorDataModel.h"
 #include "KorDataSet.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "TanimOrtak.h"
 #include "QueryG_V11.h"
 #include "ScreenRegistry.h"
 #include "ScreenSeam.h"
@@ -26,6 +30,21 @@ QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik
   l->setContentsMargins(2, 2, 2, 2);
   Sayfalar->addTab(w, Baslik);
   return w;
+}
+
+std::optional<int> HizmetSatiriSil(TKorQuery& Hizmetler, TDM& Dm)
+{
+  if (!Hizmetler.Active() || Hizmetler.IsEmpty())
+    return std::nullopt;
+  if (!Prompter().Confirm(QStringLiteral("Bu hizmet satırını silmek istediğinize emin misiniz?")))
+    return std::nullopt;
+  const int ref = Hizmetler.FieldByName(QStringLiteral("REF")).AsInteger();
+  try {
+    Dm.KayitSil(Dm.Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(ref));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+  return ref;
 }
 
 QStringList KayitliHastaAdi(TKorDataSet& HstKabul, TKorDataSet& Kimlik)

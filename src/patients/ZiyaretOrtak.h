@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class QLayout;
@@ -12,6 +13,8 @@ class QTabWidget;
 class QTableView;
 class QWidget;
 class TKorDataSet;
+class TKorQuery;
+class TDM;
 
 // Pieces the examination record, the older visit record and the patient list share.
 
@@ -24,6 +27,10 @@ void ProtokolRaporuGoster(QWidget* HastaR, int HstKabulRef, bool Yazdir);
 // The name and surname of the patient row read for the admission (its KIMLIK_REF); empty
 // when the row read is not that admission's patient.
 QStringList KayitliHastaAdi(TKorDataSet& HstKabul, TKorDataSet& Kimlik);
+// Asks, then deletes the current service line of Hizmetler through the data module's rules
+// (a refusal is told): the line's key, or none when there is no line or the user says no.
+// The caller reads the lines again and goes back to the key.
+std::optional<int> HizmetSatiriSil(TKorQuery& Hizmetler, TDM& Dm);
 // A tab page with a vertical layout, added to the page control.
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik);
 // A layout put on a page made by SekmeEkle as its child: the page owns it and the widgets it

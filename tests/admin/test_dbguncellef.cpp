@@ -209,6 +209,9 @@ private slots:
     Exec(QStringLiteral("DROP TRIGGER tibrova_ref_seq ON tbl_kasa"));
     Exec(QStringLiteral("ALTER TABLE tbl_kasa ALTER COLUMN ref DROP DEFAULT"));
     Exec(QStringLiteral("DROP SEQUENCE tbl_kasa_ref_seq"));
+    // The laboratory groups of a database older still, kept without a key column.
+    Exec(QStringLiteral("ALTER TABLE tbl_tahlil_grup_tanim DROP COLUMN ref CASCADE"));
+    Exec(QStringLiteral("INSERT INTO tbl_tahlil_grup_tanim (kod, ack) VALUES ('G1', 'BİR'), ('G2', 'İKİ'), ('G3', 'ÜÇ')"));
     const QString satirlar = Value(QString::fromLatin1(kSatirlar)).toString();
     auto f = Ekran();
     QVERIFY(f);
@@ -259,9 +262,16 @@ private slots:
     QVERIFY(f->ActionApply->isEnabled());
     QVERIFY(!GeciciSemaVar());
 
+    QVERIFY(script.contains(QStringLiteral("UPDATE \"tbl_tahlil_grup_tanim\" SET \"ref\" = n.sira")));
     QVERIFY(Bas(*f, f->ActionApply));
     QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(Katalog(m_eski), Katalog(TTestDatabase::ConnectStringWithSchema()));
+    // The groups got keys 1..n in the order the table read them, and new ones follow.
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(kod || '=' || ref, ';' ORDER BY ref) FROM tbl_tahlil_grup_tanim")).toString(),
+             QStringLiteral("G1=1;G2=2;G3=3"));
+    m_dm->AppConnection.ForgetTableInfo();
+    QCOMPARE(m_dm->GetREF(QStringLiteral("TBL_TAHLIL_GRUP_TANIM"), QStringLiteral("REF")), 4);
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("tbl_tahlil_grup_tanim.ref sütunu eklendi")));
     QCOMPARE(Value(QString::fromLatin1(kSatirlar)).toString(), satirlar);
     // The services without a state are active now, as the visit record looks for them; the
     // passive one stays passive, and the notes say so.

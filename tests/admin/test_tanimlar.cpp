@@ -463,35 +463,14 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT TAM_KOD FROM TBL_BULGU WHERE REF = ?"), {d}).toString(), QStringLiteral("A.B.D"));
   }
 
-  // A group table without its key column gets keys 1..n and a primary key; the next
-  // opening sends no DDL.
+  // The group list only reads its table: its key column comes from the creation script and
+  // the upgrade, and opening the list sends no DDL.
   void labGroupRepair()
   {
     TFakePrompter p;
     Exec(QStringLiteral("DELETE FROM TBL_TAHLIL_GRUP_TANIM"));
-    Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM DROP COLUMN REF CASCADE"));
-    Exec(QStringLiteral("INSERT INTO TBL_TAHLIL_GRUP_TANIM (KOD, ACK) VALUES ('G1', 'BİR'), ('G2', 'İKİ'), ('G3', 'ÜÇ')"));
+    Exec(QStringLiteral("INSERT INTO TBL_TAHLIL_GRUP_TANIM (REF, KOD, ACK) VALUES (1, 'G1', 'BİR'), (2, 'G2', 'İKİ'), (3, 'G3', 'ÜÇ')"));
     m_dm->AppConnection.ForgetTableInfo();
-    {
-      auto g = Ekran<TFormQueryG>(QStringLiteral("TFormTahlilGrupG"));
-      QVERIFY(g);
-      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
-    }
-    QSqlQuery q = Exec(QStringLiteral("SELECT KOD, REF FROM TBL_TAHLIL_GRUP_TANIM ORDER BY REF"));
-    QStringList rows;
-    while (q.next())
-      rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
-    QCOMPARE(rows, (QStringList{QStringLiteral("G1=1"), QStringLiteral("G2=2"), QStringLiteral("G3=3")}));
-    const TTableInfo& info = m_dm->AppConnection.TableInfo(QStringLiteral("TBL_TAHLIL_GRUP_TANIM"));
-    QCOMPARE(Value(QStringLiteral("SELECT lower(p.conname) || ':' || upper(string_agg(a.attname, ',' ORDER BY k.i)) "
-                                  "FROM pg_constraint p, unnest(p.conkey) WITH ORDINALITY k(n, i), pg_attribute a "
-                                  "WHERE p.conrelid = 'tbl_tahlil_grup_tanim'::regclass AND p.contype = 'p' "
-                                  "AND a.attrelid = p.conrelid AND a.attnum = k.n GROUP BY p.conname")).toString(),
-             QStringLiteral("tbl_tahlil_grup_tanim_pk:REF"));
-    QVERIFY(!info.Columns.at(info.IndexOf(QStringLiteral("REF"))).Nullable);
-    // New groups take their keys after the numbered ones.
-    QCOMPARE(m_dm->GetREF(QStringLiteral("TBL_TAHLIL_GRUP_TANIM"), QStringLiteral("REF")), 4);
-
     QStringList sent;
     m_dm->AppConnection.StatementRecorder = [&sent](const QString& s) { sent << s; };
     {

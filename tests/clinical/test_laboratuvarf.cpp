@@ -7,6 +7,7 @@
 #include "KorReportPrint.h"
 #include "LabFixture.h"
 #include "LaboratuvarF.h"
+#include "LaboratuvarIslem.h"
 #include "TahlilTnmG.h"
 #include "OnModal.h"
 #include "RichEditF.h"
@@ -537,6 +538,50 @@ private slots:
     f->ActionAltTahlilSil->trigger();
     QCOMPARE(p.Last(), QStringLiteral("confirm: Bu alt değer iptal edilecektir! Onaylıyor musunuz?"));
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {line}), 1);
+  }
+
+  // The patient's age is counted in the admission's year, without a window.
+  void ageInTheAdmissionsYear_data()
+  {
+    QTest::addColumn<QDate>("dogum");
+    QTest::addColumn<QDate>("kabul");
+    QTest::addColumn<int>("yas");
+    QTest::newRow("birthday still ahead") << QDate(1980, 12, 31) << QDate(2026, 1, 2) << 46;
+    QTest::newRow("born that year") << QDate(2026, 3, 1) << QDate(2026, 12, 10) << 0;
+    QTest::newRow("150 kept") << QDate(1876, 1, 1) << QDate(2026, 1, 1) << 150;
+    QTest::newRow("past 150") << QDate(1875, 1, 1) << QDate(2026, 1, 1) << 0;
+    QTest::newRow("no admission day") << QDate(2000, 6, 1) << QDate() << QDate::currentDate().year() - 2000;
+    QTest::newRow("no birthday") << QDate() << QDate(2026, 1, 1) << 0;
+  }
+  void ageInTheAdmissionsYear()
+  {
+    QFETCH(QDate, dogum);
+    QFETCH(QDate, kabul);
+    QFETCH(int, yas);
+    QCOMPARE(LaboratuvarIslem::Yas(dogum, kabul), yas);
+  }
+
+  // Sub-tests added and approved without a window: only the definitions the line lacks, in
+  // their order, an unknown key left out; approving all takes only results typed.
+  void subTestsWithoutWindow()
+  {
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    SubTest(*m_dm, line, kTanim1);
+    QCOMPARE(LaboratuvarIslem::AltDegerEkle(*m_dm, line, kHizmetAralik, kErkek, {kTanim3, kTanim1, kTanim2, 99999}), 2);
+    QCOMPARE(LaboratuvarIslem::AltDegerEkle(*m_dm, line, kHizmetAralik, kErkek, {kTanim3, kTanim2}), 0);
+    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT string_agg(TAHLIL_TNM_REF::text || ':' || ACK || ':' || GRUP || ':' || KIMLIK_REF || "
+                                       "':' || DURUM, ',' ORDER BY REF) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ? AND TAHLIL_TNM_REF <> ?"),
+                 {line, kTanim1})
+                 .toString(),
+             QStringLiteral("%1:LÖKOSİT:%3:%4:0,%2:SEDİMANTASYON:%3:%4:0").arg(kTanim2).arg(kTanim3).arg(kHizmetAralik).arg(kErkek));
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET SONUC = '5' WHERE ALINAN_HIZ_REF = ? AND TAHLIL_TNM_REF = ?"),
+         {line, kTanim2});
+    LaboratuvarIslem::AltDegerleriOnayla(*m_dm, {line});
+    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT string_agg(TAHLIL_TNM_REF::text || ':' || DURUM, ',' ORDER BY TAHLIL_TNM_REF) "
+                                       "FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"),
+                 {line})
+                 .toString(),
+             QStringLiteral("%1:0,%2:1,%3:0").arg(kTanim1).arg(kTanim2).arg(kTanim3));
   }
 
   // Without the laboratory right everything is read-only.

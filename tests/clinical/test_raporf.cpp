@@ -423,6 +423,50 @@ private slots:
     QCOMPARE(t.FieldByName(QStringLiteral("MEDULA_DURUM")).Value().isNull(), durum.isNull());
   }
 
+  // The admission's texts become the report's text without a window: the empty ones left
+  // out, each trimmed on a line of its own, cut at the column's 1000 characters.
+  void visitText_data()
+  {
+    QTest::addColumn<QStringList>("metinler");
+    QTest::addColumn<QString>("aciklama");
+    QTest::newRow("none") << QStringList{QString(), QString(), QString(), QString()} << QString();
+    QTest::newRow("blanks left out") << QStringList{QStringLiteral("  Bel ağrısı "), QString(), QStringLiteral(" \t"),
+                                                    QStringLiteral("Fizik tedavi")}
+                                     << QStringLiteral("Bel ağrısı\r\nFizik tedavi");
+    QTest::newRow("cut at 1000") << QStringList{QString(999, QLatin1Char('a')), QStringLiteral("b")}
+                                 << QString(999, QLatin1Char('a')) + QLatin1Char('\r');
+  }
+  void visitText()
+  {
+    QFETCH(QStringList, metinler);
+    QFETCH(QString, aciklama);
+    QCOMPARE(RaporIslem::ZiyaretAciklamasi(metinler), aciklama);
+  }
+
+  // The lists' keys looked up without a window: a key without a row gives nothing, a name
+  // without a surname is trimmed, a findings code without a text gives an empty one.
+  void lookupsWithoutWindow()
+  {
+    const auto icd = RaporIslem::IcdBul(*m_dm, kIcd1);
+    QVERIFY(icd);
+    QCOMPARE(icd->Kod, QStringLiteral("M54.5"));
+    QCOMPARE(icd->Ack, QStringLiteral("Bel ağrısı"));
+    QVERIFY(!RaporIslem::IcdBul(*m_dm, 99999));
+    QCOMPARE(RaporIslem::PersonelAdi(*m_dm, kDoktor2), std::optional<QString>(QStringLiteral("Zeynep")));
+    QVERIFY(!RaporIslem::PersonelAdi(*m_dm, 99999));
+    QVERIFY(RaporIslem::PersonelVar(*m_dm, kRaporfDoktor) && !RaporIslem::PersonelVar(*m_dm, 99999));
+    const auto ilac = RaporIslem::IlacBul(*m_dm, kIlac);
+    QVERIFY(ilac);
+    QCOMPARE(ilac->Etken, QStringLiteral("METFORMIN"));
+    QCOMPARE(ilac->Barkod, QStringLiteral("8699001"));
+    QCOMPARE(RaporIslem::TeshisAck(*m_dm, 7), std::optional<QString>(QStringLiteral("Diyabet")));
+    QCOMPARE(RaporIslem::TeshisAck(*m_dm, 8), std::optional<QString>(QString()));
+    QVERIFY(!RaporIslem::TeshisAck(*m_dm, 9));
+    QVERIFY(!RaporIslem::TeshisAck(*m_dm, QVariant()));
+    QVERIFY(RaporIslem::YeniSatirMedulaDurum(QStringLiteral("  ")).isNull());
+    QCOMPARE(RaporIslem::YeniSatirMedulaDurum(QStringLiteral("RT-1")), QVariant(1));
+  }
+
   // A save that fails on its last list leaves nothing stored and the screen as it was.
   void failedSaveRollsBackEverything()
   {

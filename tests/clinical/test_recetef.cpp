@@ -6,6 +6,7 @@
 #include "FakeUser.h"
 #include "KorError.h"
 #include "KorText.h"
+#include "KorTempTables.h"
 #include "ReceteF.h"
 #include "ScreenRegistry.h"
 
@@ -191,6 +192,53 @@ private slots:
         notIlaclari << ilacSirasi.value(r.satirRef, -1);
     QCOMPARE(notIlaclari, (QList<int>{1, 1, 2}));
     QVERIFY(said.Messages.isEmpty());
+  }
+
+  // The rows' working copies read and written back without a window: each kind numbered
+  // from 1 in its order, a drug's notes drug by drug pointing to their drug's new key, a kind
+  // without a list of its own not written back.
+  void satirlarPenceresiz()
+  {
+    const int recete = Recete(1, 0);
+    Satir(recete, 1, 5, QStringLiteral("B02"), 1);
+    Satir(recete, 1, 2, QStringLiteral("A01"), 1);
+    Satir(recete, 2, 3, QStringLiteral("ILAC1"), 1);
+    Satir(recete, 2, 4, QStringLiteral("ILAC2"), 0);
+    const auto anahtar = [&](const char* kod) {
+      return Value(QStringLiteral("SELECT REF FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? AND KOD = ?"), {recete, QLatin1String(kod)})
+          .toInt();
+    };
+    Satir(recete, 4, 1, QStringLiteral("N2"), 1, anahtar("ILAC2"));
+    Satir(recete, 4, 2, QStringLiteral("N1"), 1, anahtar("ILAC1"));
+    Satir(recete, 7, 1, QStringLiteral("X"), 1);
+    TKorQuery q[5];
+    TKorTempTables temp(*m_dm);
+    for (int i = 0; i < 4; ++i)
+      ReceteIslem::CalismaTablosuHazirla(*m_dm, temp, q[i], ReceteIslem::SatirTablosu(), QStringLiteral("SIRA, REF"));
+    ReceteIslem::CalismaTablosuHazirla(*m_dm, temp, q[4], ReceteIslem::OptikTablosu(), QStringLiteral("TIP, SIRA"));
+    const ReceteIslem::TCalismaTablolari t{q[0].TableName(), q[1].TableName(), q[2].TableName(), q[3].TableName(),
+                                           q[4].TableName()};
+    ReceteIslem::SatirlariOku(*m_dm, t, recete);
+    QStringList okunan;
+    for (const QString& tablo : {t.Tani, t.Ilac, t.Aciklama, t.IlacAciklama})
+      okunan << Value(QStringLiteral("SELECT COALESCE(string_agg(KOD, ',' ORDER BY SIRA), '') FROM ") + tablo).toString();
+    QCOMPARE(okunan, (QStringList{"A01,B02", "ILAC1,ILAC2", "", "N2,N1"}));
+    {
+      TKorTransaction islem(*m_dm);
+      ReceteIslem::SatirlariKaydet(*m_dm, t, recete);
+      islem.Commit();
+    }
+    QStringList yazilan;
+    QHash<int, QString> ilaclar;
+    for (const TSatir& r : Satirlar(recete)) {
+      yazilan << QStringLiteral("%1.%2 %3").arg(r.tip).arg(r.sira).arg(r.kod);
+      if (r.tip == 2)
+        ilaclar.insert(r.ref, r.kod);
+      if (r.tip == 4)
+        QCOMPARE(ilaclar.value(r.satirRef), r.kod == QLatin1String("N1") ? QStringLiteral("ILAC1") : QStringLiteral("ILAC2"));
+    }
+    QCOMPARE(yazilan, (QStringList{"1.1 A01", "1.2 B02", "2.1 ILAC1", "2.2 ILAC2", "4.1 N1", "4.2 N2"}));
+    QCOMPARE(m_dm->TransactionCount, quint8(0));
   }
 
   // On a sent prescription the stored rows keep their state; a row added now is still to send.

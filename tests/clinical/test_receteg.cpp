@@ -15,6 +15,7 @@
 #include "QueryG_V11.h"
 #include "ReceteF.h"
 #include "ReceteG.h"
+#include "ReceteListeIslem.h"
 #include "ReceteTestVerisi.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
@@ -531,6 +532,72 @@ private slots:
   }
 
   // Refusals and a MEDULA failure send or write nothing.
+  // What a sending reads off the row, without a window: a barcode is one 64-bit number, the
+  // SağlıkNet type codes, and the SağlıkNet institution setting as a number that fits.
+  void gonderilenDegerler_data()
+  {
+    QTest::addColumn<QString>("tur");  // "barkod", "snet" or "kurum"
+    QTest::addColumn<QVariant>("girdi");
+    QTest::addColumn<QVariant>("beklenen");  // invalid: refused
+    QTest::newRow("barcode") << "barkod" << QVariant(" 8699536090115 ") << QVariant(qlonglong(8699536090115LL));
+    QTest::newRow("barcode of letters") << "barkod" << QVariant("86995X") << QVariant();
+    QTest::newRow("empty barcode") << "barkod" << QVariant("") << QVariant();
+    QTest::newRow("barcode past 64 bits") << "barkod" << QVariant("99999999999999999999") << QVariant();
+    for (const auto& [tur, kod] : {std::pair{1, 1}, {2, 2}, {3, 4}, {4, 5}, {5, 3}, {9, 9}, {6, 0}, {0, 0}})
+      QTest::newRow(qPrintable(QStringLiteral("type %1").arg(tur))) << "snet" << QVariant(tur) << QVariant(kod);
+    QTest::newRow("institution") << "kurum" << QVariant("123456") << QVariant(123456);
+    QTest::newRow("institution at the lowest") << "kurum" << QVariant("-2147483648") << QVariant(-2147483647 - 1);
+    QTest::newRow("institution too large") << "kurum" << QVariant("2147483648") << QVariant();
+    QTest::newRow("institution of letters") << "kurum" << QVariant("ABC") << QVariant();
+    QTest::newRow("no institution") << "kurum" << QVariant() << QVariant();
+  }
+  void gonderilenDegerler()
+  {
+    QFETCH(QString, tur);
+    QFETCH(QVariant, girdi);
+    QFETCH(QVariant, beklenen);
+    QVariant sonuc;
+    QString hata;
+    try {
+      if (tur == QLatin1String("barkod"))
+        sonuc = qlonglong(ReceteListeIslem::Barkod(girdi.toString(), QStringLiteral("PAROL")));
+      else if (tur == QLatin1String("snet"))
+        sonuc = ReceteListeIslem::SnetReceteTuru(girdi.toInt());
+      else
+        sonuc = ReceteListeIslem::SnetKurumKodu(girdi);
+    } catch (const EKorError& e) {
+      hata = e.Message();
+    }
+    if (!beklenen.isValid()) {
+      QVERIFY2(hata.contains(QStringLiteral("gönderilmedi")), qPrintable(hata));
+      QVERIFY(!sonuc.isValid());
+    } else {
+      QVERIFY2(hata.isEmpty(), qPrintable(hata));
+      QCOMPARE(sonuc.toLongLong(), beklenen.toLongLong());
+    }
+    QCOMPARE(ReceteListeIslem::OnHane(42), QStringLiteral("0000000042"));
+  }
+
+  // The state writes after MEDULA, without a window: opened for a change, only the unmarked
+  // rows are marked (to send, or sent on a sent prescription); a delete takes the rows and
+  // the glasses row back to be sent.
+  void durumYazimlari()
+  {
+    const int r = TamRecete();
+    Exec(QStringLiteral("UPDATE TBL_RECETE_SATIR SET MEDULA_DURUM = NULL WHERE RECETE_REF = ? AND TIP = 1"), {r});
+    ReceteListeIslem::SatirDurumlariniVer(*m_dm, r, 1);  // neither unsent nor sent: nothing
+    QCOMPARE(Durumlar(r), (QStringList{"-1", "-1", "1", "1", "1", "1", "1"}));
+    ReceteListeIslem::SatirDurumlariniVer(*m_dm, r, 2);
+    QCOMPARE(Durumlar(r), (QStringList{"5", "5", "1", "1", "1", "1", "1"}));
+    ReceteListeIslem::DurumYaz(*m_dm, r, 2, QStringLiteral("3GX7K2P"), 5, false);
+    QCOMPARE(Recete(r), QStringLiteral("2|3GX7K2P"));
+    QCOMPARE(Durumlar(r), (QStringList{"5", "5", "5", "5", "5", "5", "5"}));
+    ReceteListeIslem::DurumYaz(*m_dm, r, 0, QString(), 1, false);
+    QCOMPARE(Recete(r), QStringLiteral("0|"));
+    QCOMPARE(Durumlar(r), (QStringList{"1", "1", "1", "1", "1", "1", "1"}));
+    QCOMPARE(ReceteListeIslem::SaklananDeger(*m_dm, "ERECETE_NO", r), QString());
+  }
+
   void reddedilir_data()
   {
     QTest::addColumn<QString>("hazirlik");

@@ -68,7 +68,11 @@ private slots:
     // the loopback peer has pushed into the sockets and Qt's network thread before the refusal
     // lands grows with how busy the machine is, so the bound is a quarter of the gigabyte: the
     // peer is stopped long before it has sent it, and none of it is held.
+#ifndef __SANITIZE_ADDRESS__
+    // Under the sanitizers this thread runs several times slower than Qt's own network thread,
+    // which is not instrumented and reads on meanwhile: there the bound says nothing.
     QVERIFY2(peer.Sent() < 1024LL * 1024 * 1024 / 4, qPrintable(QString::number(peer.Sent())));
+#endif
   }
 
   // At the limit exactly an answer is taken whole.

@@ -1,3 +1,4 @@
+#include "AnaMenu.h"
 #include "DBScript.h"
 #include "KorConnection.h"
 #include "KorError.h"
@@ -471,6 +472,24 @@ private Q_SLOTS:
     QVERIFY(cnn.TableInfo(QStringLiteral("TBL_SAYAC")).IndexOf(QStringLiteral("ACIKLAMA")) >= 0);
     QVERIFY_THROWS_EXCEPTION(EKorError, AlanEkle(cnn, QStringLiteral("TBL_SAYAC; DROP TABLE TBL_GECICI"),
                                                  QStringLiteral("X"), QStringLiteral("integer")));
+  }
+
+  // The console's sample maintenance script adds only the creation script's own objects, each
+  // where it is missing: on a database the script made it runs clean and adds nothing.
+  void sampleMaintenanceScriptChangesNothing()
+  {
+    const QString katalog = QStringLiteral(
+        "SELECT (SELECT count(*) FROM pg_indexes WHERE schemaname = 'public') || '/' || "
+        "(SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public') || '/' || "
+        "(SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public')");
+    const QString once = cnn.Scalar(katalog).toString();
+    const QString script = TFormAnaMenu::VeriDuzeltScript();
+    for (const char* s : {"CREATE TABLE IF NOT EXISTS TBL_REGISTRY (\n  REF integer NOT NULL,",
+                          "CREATE INDEX IF NOT EXISTS TBL_MSVS_DETAY_IDX ON TBL_MSVS_DETAY (KAYNAK_TIP, KAYNAK_REF)\nGO\n",
+                          "ALTER TABLE TBL_ILAC_TANIM ADD COLUMN IF NOT EXISTS BARKOD varchar(15) NULL\nGO\n"})
+      QVERIFY2(script.contains(QLatin1String(s)), qPrintable(script));
+    QCOMPARE(RunDBScript(cnn, script), 8);
+    QCOMPARE(cnn.Scalar(katalog).toString(), once);
   }
 
   void batchSplitting()

@@ -2,6 +2,7 @@
 // rule refuses with its message, and deletes that are refused without touching a row.
 #include "DM.h"
 #include "KorError.h"
+#include "MedulaAktarim.h"
 #include "TestDatabase.h"
 #include "TestSql.h"
 
@@ -866,6 +867,74 @@ private Q_SLOTS:
     QVERIFY(dm.AppConnection.TableInfo(QStringLiteral("TBL_ICMAL")).IndexOf(QStringLiteral("BELGENO")) >= 0);
     // Present now: the statement is not run again (it would fail).
     dm.AlanEkle(QStringLiteral("TBL_ICMAL"), QStringLiteral("belgeno"), QStringLiteral("ALTER TABLE TBL_ICMAL ADD BELGENO varchar(20) NULL"));
+  }
+
+  // The steps of an admission's MEDULA state: what each may start from and leaves, and a step
+  // over several admissions refused whole, with the protocol named, when one may not take it.
+  void medulaAktarimAdimlari_data()
+  {
+    QTest::addColumn<int>("adim");
+    QTest::addColumn<QVariant>("once");
+    QTest::addColumn<QVariant>("sonra");  // invalid: refused
+    using A = TMedulaAdimi;
+    const QVariant bos(QMetaType(QMetaType::Int)), red;
+    const struct {
+      const char* Ad;
+      A Adim;
+      QVariant Once, Sonra;
+    } kAdimlar[] = {
+        {"registered from new", A::HizmetKaydiBasarili, 0, 1},
+        {"registered from never set", A::HizmetKaydiBasarili, bos, 1},
+        {"registered again after an error", A::HizmetKaydiBasarili, 2, 1},
+        {"registration refused on an invoiced one", A::HizmetKaydiHatali, 3, 2},
+        {"no registration answer on not-to-invoice", A::HizmetKaydiBasarili, 9, red},
+        {"no registration error on not-to-invoice", A::HizmetKaydiHatali, 9, red},
+        {"daily sending writes over not-to-invoice", A::GunlukKayitBasarili, 9, 1},
+        {"daily sending refused", A::GunlukKayitHatali, 0, 2},
+        {"MEDULA 2 transfer after an error", A::Medula2Aktarildi, 2, 1},
+        {"MEDULA 2 transfer refused", A::Medula2AktarimReddedildi, 1, 0},
+        {"MEDULA 2 control refused", A::Medula2KontrolReddedildi, 0, 2},
+        {"cancel of an invoiced one", A::KayitIptalEdildi, 3, 0},
+        {"cancel of not-to-invoice", A::KayitIptalEdildi, 9, 0},
+        {"follow-up read with a delivery number", A::TakipOkunduFaturali, 1, 3},
+        {"follow-up read without one", A::TakipOkunduFaturasiz, 3, 0},
+        {"invoiced", A::Faturalandi, 1, 3},
+        {"invoice cancelled", A::FaturaIptalEdildi, 3, 1},
+        {"follow-up deleted", A::TakipSilindi, 2, bos},
+    };
+    for (const auto& a : kAdimlar)
+      QTest::newRow(a.Ad) << int(a.Adim) << a.Once << a.Sonra;
+  }
+  void medulaAktarimAdimlari()
+  {
+    QFETCH(int, adim);
+    QFETCH(QVariant, once);
+    QFETCH(QVariant, sonra);
+    const auto a = TMedulaAdimi(adim);
+    QCOMPARE(MedulaAktarimIzinli(a, once), sonra.isValid());
+    // Two admissions of one follow-up: the first in the state, the other new.
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, MEDULA_AKTARIM, MEDULA_TAKIP_NO) VALUES (9101, ?, 'T91'), "
+                                              "(9102, 0, 'T91')"),
+                               {once});
+    const QString durumlar = QStringLiteral("SELECT string_agg(REF || ':' || coalesce(MEDULA_AKTARIM::text, '-') || ':' || "
+                                            "coalesce(MEDULA_ODEME_MESAJ, '-'), ';' ORDER BY REF) FROM TBL_HSTKABUL WHERE REF > 9100");
+    const QString yazilan = refusal([&] {
+      QCOMPARE(MedulaAktarimYaz(dm, a, QStringLiteral("MEDULA_TAKIP_NO = ?"), {QStringLiteral("T91")},
+                                {QStringLiteral("MEDULA_ODEME_MESAJ")}, {QStringLiteral("YAZILDI")}),
+               2);
+    });
+    const auto metin = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
+    if (sonra.isValid()) {
+      QCOMPARE(yazilan, QString());
+      QCOMPARE(dm.AppConnection.Scalar(durumlar).toString(),
+               QStringLiteral("9101:%1:YAZILDI;9102:%1:YAZILDI").arg(metin(sonra)));
+      QCOMPARE(MedulaAktarimSonraki(a, once, 9101), sonra);
+    } else {
+      QVERIFY2(yazilan.startsWith(QStringLiteral("9101 nolu protokolün Medula aktarım durumu \"Faturalanmayacak\" olduğundan")),
+               qPrintable(yazilan));
+      QCOMPARE(dm.AppConnection.Scalar(durumlar).toString(), QStringLiteral("9101:%1:-;9102:0:-").arg(metin(once)));
+      QVERIFY_THROWS_EXCEPTION(EKorError, MedulaAktarimSonraki(a, once, 9101));
+    }
   }
 
   void everyTemplateNamesAStoredTable()

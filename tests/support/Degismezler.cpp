@@ -252,8 +252,8 @@ QStringList TumDegismezIhlalleri()
 
 const QMetaObject* TibrovaTests::DegismezDenetimli(const QMetaObject* sinif)
 {
-  // Kept for the program's whole life and never destroyed: QtTest reads a class's meta-object
-  // until the program ends, and the leak check at exit still finds each one from here.
+  // Made once a class and kept for the whole run (a test's object asks for it until the end):
+  // the table is never freed, so what it holds stays reachable and is not counted as a leak.
   static auto& yapilan = *new QHash<const QMetaObject*, const QMetaObject*>;
   if (const QMetaObject* m = yapilan.value(sinif))
     return m;

@@ -2,7 +2,7 @@
 // the default address, the three attempts and the text test of the answer.
 #include "KorError.h"
 #include "ProvizyonIslemleri1.h"
-#include "ProvizyonIstek.h"
+#include "EskiProvizyonIstek.h"
 #include "SoapClient.h"
 #include "SoapGolden.h"
 #include "SoapStandIn.h"

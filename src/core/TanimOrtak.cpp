@@ -137,15 +137,27 @@ QComboBox* KodKutusu(QWidget* Parent, const char* Name, const QStringList& Satir
   return b;
 }
 
-void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunlar)
+TListeSutunu::TListeSutunu(QAnyStringView Alan, QAnyStringView Baslik, int Genislik)
+    : Alan(Alan.toString()), Baslik(Baslik.toString()), Genislik(Genislik)
+{
+}
+
+TListeSutunu::TListeSutunu(const TSutun& Sutun) : TListeSutunu(Sutun.Alan, Sutun.Baslik, Sutun.Genislik) {}
+
+void ListeSutunlari(TFormQueryG* G, const QList<TListeSutunu>& Sutunlar)
 {
   QStringList names;
-  for (const auto& [field, caption] : Sutunlar) {
-    G->QueryGSrc->SetCaption(field, caption);
-    names << field.toUpper();
+  QList<QPair<QString, int>> widths;
+  for (const TListeSutunu& s : Sutunlar) {
+    // A column without a caption is hidden by the list base.
+    G->QueryGSrc->SetCaption(s.Alan, s.Baslik.isEmpty() ? QStringLiteral(" ") : s.Baslik);
+    if (!s.Baslik.isEmpty())
+      names << s.Alan.toUpper();
+    if (s.Genislik > 0)
+      widths.append({s.Alan, s.Genislik});
   }
   // The design of the list's columns, given once: its header keeps them as the user sets them.
-  KorSutunTasarimi(G->DBGrid, [G, names] {
+  KorSutunTasarimi(G->DBGrid, [G, names, widths] {
     QHeaderView* h = G->DBGrid->horizontalHeader();
     // The grid would lay itself out again after each section; the reset has already asked
     // for its one new layout, which comes after these changes.
@@ -163,6 +175,9 @@ void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunl
     for (int c = 0; c < G->QueryG.FieldCount(); ++c)
       if (!names.contains(G->QueryG.FieldDef(c).Name.toUpper()))
         h->setSectionHidden(c, true);
+    for (const auto& [alan, genislik] : widths)
+      if (const int c = G->QueryG.FindField(alan); c >= 0)
+        G->DBGrid->setColumnWidth(c, genislik);
   });
 }
 

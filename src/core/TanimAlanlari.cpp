@@ -83,27 +83,6 @@ QLabel* SNetKodLinki(QWidget* parent, const QString& text)
   return l;
 }
 
-void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar)
-{
-  // A column without a caption is hidden by the list base.
-  QList<std::pair<QString, int>> widths;
-  for (const TSutun& s : sutunlar) {
-    const QString field = QString::fromLatin1(s.Alan);
-    g->QueryGSrc->SetCaption(field, *s.Baslik ? QString::fromUtf8(s.Baslik) : QStringLiteral(" "));
-    if (s.Genislik > 0)
-      widths.append({field, s.Genislik});
-  }
-  if (widths.isEmpty())
-    return;
-  KorSutunTasarimi(g->DBGrid, [g, widths] {
-    for (const auto& [field, width] : widths) {
-      const int c = g->QueryG.FindField(field);
-      if (c >= 0)
-        g->DBGrid->setColumnWidth(c, width);
-    }
-  });
-}
-
 QColor ProtokolRengi(const TKorDataSet& d, int Row)
 {
   const int eski = d.FindField(QStringLiteral("MEDULA_ESKI_TAKIPNO"));

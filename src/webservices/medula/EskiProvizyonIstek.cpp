@@ -1,4 +1,4 @@
-#include "ProvizyonIstek.h"
+#include "EskiProvizyonIstek.h"
 
 #include "KorError.h"
 #include "MedulaSonuc.h"

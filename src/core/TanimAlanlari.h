@@ -35,9 +35,6 @@ struct TSutun {
   const char* Baslik;  // empty: a hidden column
   int Genislik = 0;    // the designed width; 0: the grid's own
 };
-// The list's columns: captions of the shown ones, the hidden ones without a caption, and
-// the designed widths when the columns first come (a user's stored layout follows).
-void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar);
 class QColor;
 class QTableView;
 class TKorDataSet;

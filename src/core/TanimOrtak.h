@@ -1,4 +1,5 @@
 #pragma once
+#include <QAnyStringView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -52,9 +53,20 @@ void KayitDurumuKutusu(TKorDM& Dm, QComboBox* Box);
 QComboBox* KodKutusu(QWidget* Parent, const char* Name, const QStringList& Satirlar, const QVariantList& Degerler,
                      bool Secilmemis);
 
-// The list shows these columns with these captions, in this order; every other column of its
-// query stays available but hidden.
-void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunlar);
+struct TSutun;
+// A column of a list: its field, its caption (empty: read but hidden) and its designed width
+// (0: the grid's own).
+struct TListeSutunu {
+  QString Alan;
+  QString Baslik;
+  int Genislik = 0;
+  TListeSutunu(QAnyStringView Alan, QAnyStringView Baslik, int Genislik = 0);
+  TListeSutunu(const TSutun& Sutun);
+};
+// The list shows the columns with a caption, in this order, at their designed widths when the
+// columns first come (a user's stored layout follows); every other column of its query stays
+// available but hidden.
+void ListeSutunlari(TFormQueryG* G, const QList<TListeSutunu>& Sutunlar);
 // A column that shows a code as the text of a code list (the value's position when Degerler
 // is empty), or any value through a formatter of its own.
 void SutunKodListesi(TFormQueryG* G, const QString& Field, const QStringList& Satirlar, const QVariantList& Degerler = {});
