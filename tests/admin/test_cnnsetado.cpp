@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "TestServerBox.h"
 #include "TestSettings.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -58,7 +59,6 @@ class TestCnnSetADO : public QObject {
   TKorConnection m_admin{QStringLiteral("cnnset_admin")};
   QStringList m_made;  // databases this test made through the screen
 
-  int Count(TKorConnection& cnn, const QString& sql) { return cnn.Scalar(sql).toInt(); }
   bool DatabaseExists(const QString& name)
   {
     return Count(m_admin, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(name)) == 1;

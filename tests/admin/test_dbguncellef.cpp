@@ -9,6 +9,7 @@
 #include "KorConnection.h"
 #include "KorError.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 #include "TestServerBox.h"
 #include "TestSettings.h"
 
@@ -69,10 +70,9 @@ SELECT (SELECT string_agg(concat_ws('|', ref, adi, soyadi), ';' ORDER BY ref) FR
 
 }  // namespace
 
-class TestDBGuncelleF : public QObject {
+class TestDBGuncelleF : public QObject, TTestSql {
   Q_OBJECT
   QTemporaryDir m_dir;
-  std::unique_ptr<TDM> m_dm;
   QString m_eski;    // made from the older script, filled with rows
   QString m_taze;    // made by the connection screen
   QString m_tazeAd;
@@ -84,8 +84,6 @@ class TestDBGuncelleF : public QObject {
     m_dm = std::make_unique<TDM>();
     m_dm->Connect(cs);
   }
-  QVariant Deger(const QString& sql) { return m_dm->AppConnection.Scalar(sql); }
-  void Calistir(const QString& sql) { m_dm->AppConnection.Exec(sql); }
   QString Katalog(const QString& cs)
   {
     TKorConnection c(QStringLiteral("dbguncelle_katalog"));
@@ -95,7 +93,7 @@ class TestDBGuncelleF : public QObject {
   }
   bool GeciciSemaVar()
   {
-    return Deger(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = '%1'").arg(TFormDBGuncelleF::GeciciSema))
+    return Value(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = '%1'").arg(TFormDBGuncelleF::GeciciSema))
                .toInt() > 0;
   }
   // The registered screen as the main window opens it, shown and the active window.
@@ -166,21 +164,21 @@ private slots:
     }
     Hedef(m_eski);
     RunDBScript(m_dm->AppConnection, ReadText(QStringLiteral(TIBROVA_FIXTURE_DIR "/TibrovaDB_eski.sql")));
-    Calistir(QStringLiteral("INSERT INTO tbl_kimlik (ref, adi, soyadi) VALUES (1, 'ALİ', 'YILMAZ'), (2, 'AYŞE', NULL)"));
-    Calistir(QStringLiteral("INSERT INTO tbl_hstkabul (ref, kimlik_ref) VALUES (1, 1), (2, 2)"));
-    Calistir(QStringLiteral("INSERT INTO tbl_belge (hstkabul_ref, sira, medula_durum, turu) VALUES (1, 1, 0, 0), (999, 2, 0, 0)"));
-    Calistir(QStringLiteral("INSERT INTO tbl_fatura (ref) VALUES (1)"));
-    Calistir(QStringLiteral("INSERT INTO tbl_kasa (ref) VALUES (5), (7)"));
+    Exec(QStringLiteral("INSERT INTO tbl_kimlik (ref, adi, soyadi) VALUES (1, 'ALİ', 'YILMAZ'), (2, 'AYŞE', NULL)"));
+    Exec(QStringLiteral("INSERT INTO tbl_hstkabul (ref, kimlik_ref) VALUES (1, 1), (2, 2)"));
+    Exec(QStringLiteral("INSERT INTO tbl_belge (hstkabul_ref, sira, medula_durum, turu) VALUES (1, 1, 0, 0), (999, 2, 0, 0)"));
+    Exec(QStringLiteral("INSERT INTO tbl_fatura (ref) VALUES (1)"));
+    Exec(QStringLiteral("INSERT INTO tbl_kasa (ref) VALUES (5), (7)"));
     // Services a price list once added without a state, and one set passive.
-    Calistir(QStringLiteral("INSERT INTO tbl_hizmet (ref, kod, ack, durum) VALUES (1, '520.010', 'MUAYENE', NULL), "
-                            "(2, '520.020', 'KONTROL', NULL), (3, '520.030', 'ESKİ', 1)"));
+    Exec(QStringLiteral("INSERT INTO tbl_hizmet (ref, kod, ack, durum) VALUES (1, '520.010', 'MUAYENE', NULL), "
+                        "(2, '520.020', 'KONTROL', NULL), (3, '520.030', 'ESKİ', 1)"));
     // Account rows written before the database kept balances: a debt, a payment, a row that is
     // no longer active, a staff share, and a row whose admission is not there.
-    Calistir(QStringLiteral("INSERT INTO tbl_chislem (ref, tip, cari_ref, borc, alacak, tutar, durum) VALUES "
-                            "(1, 0, 1, 100.1, 0, 100.1, 0), (2, 10, 1, 0, 40.05, -40.05, 0), (3, 0, 1, 9, 0, 9, 1), "
-                            "(4, 30, 1, 7, 0, 7, 0), (5, 1, 2, 15, 0, 15, 0), (6, 0, 999, 3, 0, 3, 0)"));
+    Exec(QStringLiteral("INSERT INTO tbl_chislem (ref, tip, cari_ref, borc, alacak, tutar, durum) VALUES "
+                        "(1, 0, 1, 100.1, 0, 100.1, 0), (2, 10, 1, 0, 40.05, -40.05, 0), (3, 0, 1, 9, 0, 9, 1), "
+                        "(4, 30, 1, 7, 0, 7, 0), (5, 1, 2, 15, 0, 15, 0), (6, 0, 999, 3, 0, 3, 0)"));
     // Document numbers kept in the one counter row alone.
-    Calistir(QStringLiteral("INSERT INTO tbl_fissayac (ref, tahsilat, fatura07) VALUES (1, '00000041', '00000009')"));
+    Exec(QStringLiteral("INSERT INTO tbl_fissayac (ref, tahsilat, fatura07) VALUES (1, '00000041', '00000009')"));
 
     // A database as the connection screen creates it.
     m_tazeAd = QStringLiteral("Taze_%1").arg(QCoreApplication::applicationPid());
@@ -208,13 +206,13 @@ private slots:
     TFakePrompter p;
     Hedef(m_eski);
     // Lost after the data module's connection put it in place.
-    Calistir(QStringLiteral("DROP TRIGGER tibrova_ref_seq ON tbl_kasa"));
-    Calistir(QStringLiteral("ALTER TABLE tbl_kasa ALTER COLUMN ref DROP DEFAULT"));
-    Calistir(QStringLiteral("DROP SEQUENCE tbl_kasa_ref_seq"));
+    Exec(QStringLiteral("DROP TRIGGER tibrova_ref_seq ON tbl_kasa"));
+    Exec(QStringLiteral("ALTER TABLE tbl_kasa ALTER COLUMN ref DROP DEFAULT"));
+    Exec(QStringLiteral("DROP SEQUENCE tbl_kasa_ref_seq"));
     // The laboratory groups of a database older still, kept without a key column.
-    Calistir(QStringLiteral("ALTER TABLE tbl_tahlil_grup_tanim DROP COLUMN ref CASCADE"));
-    Calistir(QStringLiteral("INSERT INTO tbl_tahlil_grup_tanim (kod, ack) VALUES ('G1', 'BİR'), ('G2', 'İKİ'), ('G3', 'ÜÇ')"));
-    const QString satirlar = Deger(QString::fromLatin1(kSatirlar)).toString();
+    Exec(QStringLiteral("ALTER TABLE tbl_tahlil_grup_tanim DROP COLUMN ref CASCADE"));
+    Exec(QStringLiteral("INSERT INTO tbl_tahlil_grup_tanim (kod, ack) VALUES ('G1', 'BİR'), ('G2', 'İKİ'), ('G3', 'ÜÇ')"));
+    const QString satirlar = Value(QString::fromLatin1(kSatirlar)).toString();
     auto f = Ekran();
     QVERIFY(f);
     QVERIFY(!ActionDugmesi(*f, f->ActionApply)->isEnabled());
@@ -269,33 +267,33 @@ private slots:
     QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(Katalog(m_eski), Katalog(TTestDatabase::ConnectStringWithSchema()));
     // The groups got keys 1..n in the order the table read them, and new ones follow.
-    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(kod || '=' || ref, ';' ORDER BY ref) FROM tbl_tahlil_grup_tanim")).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(kod || '=' || ref, ';' ORDER BY ref) FROM tbl_tahlil_grup_tanim")).toString(),
              QStringLiteral("G1=1;G2=2;G3=3"));
     m_dm->AppConnection.ForgetTableInfo();
     QCOMPARE(m_dm->GetREF(QStringLiteral("TBL_TAHLIL_GRUP_TANIM"), QStringLiteral("REF")), 4);
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("tbl_tahlil_grup_tanim.ref sütunu eklendi")));
-    QCOMPARE(Deger(QString::fromLatin1(kSatirlar)).toString(), satirlar);
+    QCOMPARE(Value(QString::fromLatin1(kSatirlar)).toString(), satirlar);
     // The services without a state are active now, as the visit record looks for them; the
     // passive one stays passive, and the notes say so.
-    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(ref || ':' || durum, ';' ORDER BY ref) FROM tbl_hizmet")).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(ref || ':' || durum, ';' ORDER BY ref) FROM tbl_hizmet")).toString(),
              QStringLiteral("1:0;2:0;3:1"));
     QVERIFY(script.contains(QStringLiteral("UPDATE \"tbl_hizmet\" SET \"durum\" = 0 WHERE \"durum\" IS NULL")));
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("tbl_hizmet.durum sütunu boş olan kayıtlara 0 yazıldı")));
     // The counters go on from the numbers the counter row kept.
-    QCOMPARE(Deger(QStringLiteral("SELECT tibrova_fis_al('TAHSILAT')")).toString(), QStringLiteral("00000042"));
-    QCOMPARE(Deger(QStringLiteral("SELECT tahsilat || '/' || fatura07 FROM tbl_fissayac")).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT tibrova_fis_al('TAHSILAT')")).toString(), QStringLiteral("00000042"));
+    QCOMPARE(Value(QStringLiteral("SELECT tahsilat || '/' || fatura07 FROM tbl_fissayac")).toString(),
              QStringLiteral("00000042/00000009"));
     // The key that points nowhere kept its row; its constraint waits unvalidated.
-    QCOMPARE(Deger(QStringLiteral("SELECT convalidated FROM pg_constraint WHERE conname = 'fk_belge__hstkabul_ref'")).toBool(),
+    QCOMPARE(Value(QStringLiteral("SELECT convalidated FROM pg_constraint WHERE conname = 'fk_belge__hstkabul_ref'")).toBool(),
              false);
     // The new key sequence stands at the table's largest key.
-    QCOMPARE(Deger(QStringLiteral("SELECT last_value FROM tbl_kasa_ref_seq")).toInt(), 7);
+    QCOMPARE(Value(QStringLiteral("SELECT last_value FROM tbl_kasa_ref_seq")).toInt(), 7);
     // The older rows' balances are kept, exactly, and the triggers go on from them.
     const QString bakiyeler = QStringLiteral("SELECT string_agg(concat_ws('|', hstkabul_ref, borc, odenen), ';' ORDER BY hstkabul_ref) "
                                              "FROM tbl_hstkabul_bakiye");
-    QCOMPARE(Deger(bakiyeler).toString(), QStringLiteral("1|100.1|40.05;2|15|0;999|3|0"));
-    Calistir(QStringLiteral("INSERT INTO tbl_chislem (ref, tip, cari_ref, borc, alacak, tutar, durum) VALUES (7, 10, 1, 0, 60.05, -60.05, 0)"));
-    QCOMPARE(Deger(bakiyeler).toString(), QStringLiteral("1|100.1|100.10;2|15|0;999|3|0"));
+    QCOMPARE(Value(bakiyeler).toString(), QStringLiteral("1|100.1|40.05;2|15|0;999|3|0"));
+    Exec(QStringLiteral("INSERT INTO tbl_chislem (ref, tip, cari_ref, borc, alacak, tutar, durum) VALUES (7, 10, 1, 0, 60.05, -60.05, 0)"));
+    QCOMPARE(Value(bakiyeler).toString(), QStringLiteral("1|100.1|100.10;2|15|0;999|3|0"));
 
     QVERIFY(!f->ActionApply->isEnabled());
     QVERIFY(Bas(*f, f->ActionExtract));
@@ -330,9 +328,9 @@ private slots:
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("Veritabanı: Ana veritabanı açıldı.")));
     QCOMPARE(f->MemoResult->toPlainText(), QString());
 
-    Calistir(QStringLiteral("ALTER TABLE tbl_kimlik ADD COLUMN ek_not varchar(20)"));
-    Calistir(QStringLiteral("INSERT INTO tbl_kimlik (ref, adi, ek_not) VALUES (10, 'X', 'kalır')"));
-    Calistir(QStringLiteral("ALTER TABLE tbl_fatura ALTER COLUMN ak DROP DEFAULT"));
+    Exec(QStringLiteral("ALTER TABLE tbl_kimlik ADD COLUMN ek_not varchar(20)"));
+    Exec(QStringLiteral("INSERT INTO tbl_kimlik (ref, adi, ek_not) VALUES (10, 'X', 'kalır')"));
+    Exec(QStringLiteral("ALTER TABLE tbl_fatura ALTER COLUMN ak DROP DEFAULT"));
     QTest::mouseClick(f->rbScriptInternal, Qt::LeftButton);
     QVERIFY(!f->EditMasterHost->isEnabled());
     QVERIFY(Bas(*f, f->ActionExtract));
@@ -340,8 +338,8 @@ private slots:
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("-- tbl_kimlik.ek_not sütunu ana yapıda yok: bırakıldı.")));
     QVERIFY(Bas(*f, f->ActionApply));
     QVERIFY(!f->ActionApply->isEnabled());
-    QCOMPARE(Deger(QStringLiteral("SELECT ek_not FROM tbl_kimlik WHERE ref = 10")).toString(), QStringLiteral("kalır"));
-    QCOMPARE(Deger(QStringLiteral("SELECT pg_get_expr(adbin, adrelid) FROM pg_attrdef WHERE adrelid = 'tbl_fatura'::regclass "
+    QCOMPARE(Value(QStringLiteral("SELECT ek_not FROM tbl_kimlik WHERE ref = 10")).toString(), QStringLiteral("kalır"));
+    QCOMPARE(Value(QStringLiteral("SELECT pg_get_expr(adbin, adrelid) FROM pg_attrdef WHERE adrelid = 'tbl_fatura'::regclass "
                                   "AND adnum = (SELECT attnum FROM pg_attribute WHERE attrelid = 'tbl_fatura'::regclass "
                                   "AND attname = 'ak')"))
                  .toString(),
@@ -375,9 +373,9 @@ private slots:
   {
     TFakePrompter p;
     Hedef(m_taze);
-    Calistir(QStringLiteral("ALTER TABLE tbl_fatura ALTER COLUMN ak DROP DEFAULT"));
-    Calistir(QStringLiteral("DROP INDEX tbl_etkin_madde_idx"));
-    Calistir(QStringLiteral("INSERT INTO tbl_etkin_madde (ref, kod) VALUES (1, 'AYNI'), (2, 'AYNI')"));
+    Exec(QStringLiteral("ALTER TABLE tbl_fatura ALTER COLUMN ak DROP DEFAULT"));
+    Exec(QStringLiteral("DROP INDEX tbl_etkin_madde_idx"));
+    Exec(QStringLiteral("INSERT INTO tbl_etkin_madde (ref, kod) VALUES (1, 'AYNI'), (2, 'AYNI')"));
     auto f = Ekran();
     QVERIFY(f);
     QVERIFY(Bas(*f, f->ActionExtract));
@@ -387,11 +385,11 @@ private slots:
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: Güncelleme geri alındı")), qPrintable(p.Last()));
     QVERIFY(p.Last().contains(QStringLiteral("2. komut çalıştırılamadı:\nCREATE UNIQUE INDEX tbl_etkin_madde_idx")));
     QVERIFY(p.Last().contains(QStringLiteral("Sunucu mesajı: ")));
-    QVERIFY(Deger(QStringLiteral("SELECT count(*) FROM pg_attrdef WHERE adrelid = 'tbl_fatura'::regclass")).toInt() ==
-            Deger(QStringLiteral("SELECT count(*) FROM pg_attrdef d JOIN pg_attribute a ON a.attrelid = d.adrelid "
+    QVERIFY(Value(QStringLiteral("SELECT count(*) FROM pg_attrdef WHERE adrelid = 'tbl_fatura'::regclass")).toInt() ==
+            Value(QStringLiteral("SELECT count(*) FROM pg_attrdef d JOIN pg_attribute a ON a.attrelid = d.adrelid "
                                  "AND a.attnum = d.adnum WHERE d.adrelid = 'tbl_fatura'::regclass AND a.attname <> 'ak'"))
                 .toInt());
-    Calistir(QStringLiteral("DELETE FROM tbl_etkin_madde"));
+    Exec(QStringLiteral("DELETE FROM tbl_etkin_madde"));
   }
 
   // "Çalıştır" needs a selection; a part chosen with the keys runs alone, and two statements
@@ -461,7 +459,7 @@ private slots:
   {
     TFakePrompter p;
     Hedef(m_taze);
-    const int before = Deger(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'")).toInt();
+    const int before = Value(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'")).toInt();
     auto f = Ekran();
     QVERIFY(f);
     p.Answers = {1, 1, 0};  // go, go on after the first failure, abort at the second
@@ -479,7 +477,7 @@ private slots:
     QVERIFY(sonuc.startsWith(QStringLiteral("İndeksler siliniyor\n")));
     QVERIFY(sonuc.contains(QStringLiteral(" adet indeks okundu.")));
     QCOMPARE(sonuc.count(QStringLiteral("HATA OLUŞTU: ")), 2);
-    const int after = Deger(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'")).toInt();
+    const int after = Value(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'")).toInt();
     QVERIFY(after < before);
     QVERIFY(after > 0);  // stopped before the end
   }

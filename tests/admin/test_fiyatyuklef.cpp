@@ -1,6 +1,6 @@
 // The price import: from a workbook, from another installation's database and from MEDULA's
 // SUT list, each written in one go for one price type and one date.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
@@ -67,15 +67,11 @@ QByteArray SutAnswer(const QString& code, const QList<std::tuple<QString, QStrin
 
 }  // namespace
 
-class test_fiyatyuklef : public QObject {
+class test_fiyatyuklef : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
   QTemporaryDir m_dir;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  int Count(const QString& table) { return Value(QStringLiteral("select count(*) from ") + table).toInt(); }
   QVariant Price(const QString& kod)
   {
     return Value(QStringLiteral("select F.KURUM_FIYAT from TBL_HIZMET_FIYAT F join TBL_HIZMET H on H.REF = F.HIZMET_REF "

@@ -5,7 +5,7 @@
 #include "HizmetG.h"
 #include "HizmetGrupF.h"
 #include "HizmetGrupG.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CiziliMetin.h"
 #include "Tuslar.h"
 #include "ScreenRegistry.h"
@@ -28,13 +28,10 @@ constexpr int kBagli1 = 902;
 constexpr int kBagli2 = 903;
 }  // namespace
 
-class TestHizmet : public QObject {
+class TestHizmet : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QTemporaryDir m_progDir;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Service(int ref, const QString& kod, const QVariant& grup = kGrup)
   {
     Exec(QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, BAGLI_HIZMET_REF_LIST) VALUES (?, ?, ?, ?, '0')"),

@@ -9,6 +9,7 @@
 #include "HizmetFiyatG.h"
 #include "QueryG_V11.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,15 +54,11 @@ const TKabul kKabuller[] = {
 };
 }  // namespace
 
-class TestHizmetFiyat : public QObject {
+class TestHizmetFiyat : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QSqlQuery Exec(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Exec(sql, p); }
-  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   QVariant Line(int ref, const char* field)
   {
-    return Scalar(QStringLiteral("select %1 from TBL_ALINAN_HIZMET where REF = ?").arg(QLatin1String(field)), {ref});
+    return Value(QStringLiteral("select %1 from TBL_ALINAN_HIZMET where REF = ?").arg(QLatin1String(field)), {ref});
   }
   // Every line and money row as text: what a failed run must leave unchanged.
   QString Snapshot()
@@ -72,7 +69,7 @@ class TestHizmetFiyat : public QObject {
     while (q.next())
       s << QStringLiteral("%1:%2/%3/%4/%5/%6").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                                    q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
-    s << QString::number(Scalar(QStringLiteral("select count(*) from TBL_CHISLEM")).toInt());
+    s << QString::number(Value(QStringLiteral("select count(*) from TBL_CHISLEM")).toInt());
     return s.join(QLatin1Char(' '));
   }
 
@@ -89,9 +86,9 @@ class TestHizmetFiyat : public QObject {
   }
   QVariant Hedef(int hizmet)
   {
-    return Scalar(QStringLiteral("select KURUM_FIYAT from TBL_HIZMET_FIYAT where HIZMET_REF = ? and FIYAT_TURU = 2 "
-                                 "and TRH = ?"),
-                  {hizmet, At(kKopyaGunu.addDays(1))});
+    return Value(QStringLiteral("select KURUM_FIYAT from TBL_HIZMET_FIYAT where HIZMET_REF = ? and FIYAT_TURU = 2 "
+                                "and TRH = ?"),
+                 {hizmet, At(kKopyaGunu.addDays(1))});
   }
   // Type 1 of the price day into type 2 of the next day.
   static void TurVeTarihler(TFormFiyatKopyalaF& f)
@@ -185,10 +182,10 @@ private slots:
       fiyatlar << Line(ref, "KURUM_FIYAT").toDouble();
     QCOMPARE(fiyatlar, (QList<double>{45.5, 45.5, 30.0, 30.0}));
     // The written lines' debts followed them; the refused line made none.
-    QCOMPARE(Scalar(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = 4"))
+    QCOMPARE(Value(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = 4"))
                  .toDouble(),
              20.0);
-    QVERIFY(Scalar(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = 6")).isNull());
+    QVERIFY(Value(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = 6")).isNull());
     QCOMPARE(m_dm->TransactionCount, quint8(0));
   }
 
@@ -278,7 +275,7 @@ private slots:
     });
     f.BtnHizmetSec->click();
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
-    QCOMPARE(listed, listelenen < 0 ? Scalar(QStringLiteral("select count(*) from TBL_HIZMET")).toInt() : listelenen);
+    QCOMPARE(listed, listelenen < 0 ? Value(QStringLiteral("select count(*) from TBL_HIZMET")).toInt() : listelenen);
     QCOMPARE(f.EditHizmetKod->text(), QStringLiteral("A100"));
     QCOMPARE(f.QueryF.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger(), 20);
     f.reject();
@@ -293,10 +290,10 @@ private slots:
     f.YeniKayitAc();
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    const int once = Scalar(QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")).toInt();
+    const int once = Value(QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")).toInt();
     QVERIFY(!f.ActionKaydetExecute());
     QCOMPARE(p.Last(), QStringLiteral("error: \"Hizmet Kodu\" boş bırakılamaz!"));
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")).toInt(), once);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")).toInt(), once);
     f.reject();
   }
 
@@ -345,8 +342,8 @@ private slots:
   void debtFollows()
   {
     auto debt = [this](int line) {
-      return Scalar(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = ?"),
-                    {line});
+      return Value(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = ?"),
+                   {line});
     };
     QCOMPARE(debt(6).toDouble(), 10.0);
     QCOMPARE(debt(4).toDouble(), 20.0);

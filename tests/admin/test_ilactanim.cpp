@@ -14,6 +14,7 @@
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "WSSKRSSistemler.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,15 +96,12 @@ void Yaz(QWidget* w, const QString& text)
 
 }  // namespace
 
-class TestIlacTanim : public QObject {
+class TestIlacTanim : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QTemporaryDir m_dir;
   TSoapStandIn m_eczane;
   TSoapStandIn m_skrs;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   QString Ilac(const QString& barkod, const QString& alanlar)
   {
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("select ") + alanlar +

@@ -11,6 +11,7 @@
 #include "ScreenRegistry.h"
 #include "SosyalGuvenceG.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,12 +22,8 @@
 #include <QTableView>
 #include <QToolButton>
 
-class TestKurumBirim : public QObject {
+class TestKurumBirim : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
 private slots:
   void initTestCase()
@@ -78,14 +75,14 @@ private slots:
     QCOMPARE(editing, edits);
     if (!edits) {
       // Insert and Ctrl+Delete do nothing for this user.
-      const int n = int(Scalar(QStringLiteral("select count(*) from TBL_KURUM_BRM")).toInt());
+      const int n = int(Value(QStringLiteral("select count(*) from TBL_KURUM_BRM")).toInt());
       g.activateWindow();
       QTRY_COMPARE(QApplication::activeWindow(), &g);
       QTest::keyClick(g.DBGrid, Qt::Key_Insert);
       QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
       QVERIFY(!QApplication::activeModalWidget());
       QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
-      QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_KURUM_BRM")).toInt(), n);
+      QCOMPARE(Value(QStringLiteral("select count(*) from TBL_KURUM_BRM")).toInt(), n);
     }
     // The web password is no column of the list.
     QVERIFY(g.QueryG.FindField(QStringLiteral("WEB_SIFRE")) < 0);
@@ -129,7 +126,7 @@ private slots:
       f.BtnKodVer->click();
       QCOMPARE(f.EditKod->text(), QStringLiteral("000007"));
       QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
-      QCOMPARE(Scalar(QStringLiteral("select KOD from TBL_KURUM_BRM where REF = 7")).toString(), QStringLiteral("000007"));
+      QCOMPARE(Value(QStringLiteral("select KOD from TBL_KURUM_BRM where REF = 7")).toString(), QStringLiteral("000007"));
     }
     {
       // A new unit gets its key first, then the code from it, and keeps both.
@@ -169,7 +166,7 @@ private slots:
       QTest::keyClick(f.EditWebSifre, Qt::Key_F2);
       QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     }
-    const QString stored = Scalar(QStringLiteral("select WEB_SIFRE from TBL_KURUM_BRM where REF = 7")).toString();
+    const QString stored = Value(QStringLiteral("select WEB_SIFRE from TBL_KURUM_BRM where REF = 7")).toString();
     QVERIFY(!stored.isEmpty());
     QVERIFY(stored != typed);
     QCOMPARE(DecryptStringHex(stored, SettingsPassphrase()), typed);
@@ -179,7 +176,7 @@ private slots:
     f.show();
     QCOMPARE(f.EditWebSifre->text(), typed);
     QVERIFY(f.ActionKaydetExecute());
-    QCOMPARE(Scalar(QStringLiteral("select WEB_SIFRE from TBL_KURUM_BRM where REF = 7")).toString(), stored);
+    QCOMPARE(Value(QStringLiteral("select WEB_SIFRE from TBL_KURUM_BRM where REF = 7")).toString(), stored);
   }
 
   // Ctrl+K twice: the national list once, the SağlıkNet codes refreshed, the user's texts kept.
@@ -194,34 +191,34 @@ private slots:
     g.ActionKontrol->trigger();
     g.ActionKontrol->trigger();
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_SOSYAL_GUVENCE")).toInt(), 22);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_SOSYAL_GUVENCE")).toInt(), 22);
     QCOMPARE(g.QueryG.RecordCount(), 22);
-    QCOMPARE(Scalar(QStringLiteral("select ACK || '/' || SNET_KOD from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '1'")).toString(),
+    QCOMPARE(Value(QStringLiteral("select ACK || '/' || SNET_KOD from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '1'")).toString(),
              QStringLiteral("SSK (bizim yazımız)/2"));
-    const QString uzun = Scalar(QStringLiteral("select ACK from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '14'")).toString();
+    const QString uzun = Value(QStringLiteral("select ACK from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '14'")).toString();
     QVERIFY(uzun.startsWith(QStringLiteral("14:Mütekabiliyet")));
     QVERIFY(uzun.endsWith(QStringLiteral("olmayan kişiler,")));  // stored whole
-    QCOMPARE(Scalar(QStringLiteral("select SNET_KOD from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '27'")).toString(),
+    QCOMPARE(Value(QStringLiteral("select SNET_KOD from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '27'")).toString(),
              QStringLiteral("25"));
   }
 
   void priceTypesFromTheSettingsRow()
   {
     Exec(QStringLiteral("delete from TBL_FIYAT_TURU"));
-    if (Scalar(QStringLiteral("select count(*) from TBL_PARAM")).toInt() == 0)
+    if (Value(QStringLiteral("select count(*) from TBL_PARAM")).toInt() == 0)
       Exec(QStringLiteral("insert into TBL_PARAM (REF) values (1)"));
     {
       // Our schema has no price names in the settings row: nothing to seed.
       TFormFiyatTuruG g;
       g.show();
-      QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FIYAT_TURU")).toInt(), 0);
+      QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FIYAT_TURU")).toInt(), 0);
     }
     for (int i = 1; i <= 4; ++i)
       Exec(QStringLiteral("alter table TBL_PARAM add column FIYAT_ADI%1 varchar(50)").arg(i));
     Exec(QStringLiteral("update TBL_PARAM set FIYAT_ADI1 = 'SGK', FIYAT_ADI2 = 'Özel', FIYAT_ADI3 = 'Kurum', FIYAT_ADI4 = ' '"));
     TFormFiyatTuruG g;
     g.show();
-    QCOMPARE(Scalar(QStringLiteral("select string_agg(REF || '=' || ADI, ',' order by REF) from TBL_FIYAT_TURU")).toString(),
+    QCOMPARE(Value(QStringLiteral("select string_agg(REF || '=' || ADI, ',' order by REF) from TBL_FIYAT_TURU")).toString(),
              QStringLiteral("1=SGK,2=Özel,3=Kurum"));
     QCOMPARE(g.QueryG.RecordCount(), 3);
     // Shown again with rows on file: nothing more.
@@ -229,7 +226,7 @@ private slots:
     g.hide();
     TFormFiyatTuruG g2;
     g2.show();
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FIYAT_TURU")).toInt(), 3);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FIYAT_TURU")).toInt(), 3);
   }
 
   // A row added or changed through a definition list's edit screen lists again with the

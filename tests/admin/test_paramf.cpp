@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "VemSabitleri.h"
 #include "SkrsCevabi.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,9 +64,8 @@ public:
 
 }  // namespace
 
-class TestParamF : public QObject {
+class TestParamF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QTemporaryDir m_dir;
   TSoapStandIn m_skrs;
 
@@ -73,7 +73,6 @@ class TestParamF : public QObject {
   {
     return m_dm->AppConnection.Scalar(QStringLiteral("select %1 from TBL_PARAM order by REF limit 1").arg(field));
   }
-  int Count(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p).toInt(); }
   void Kurulum(const QString& text)
   {
     QFile f(m_dir.filePath(InstallFileName()));

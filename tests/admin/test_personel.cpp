@@ -1,6 +1,6 @@
 // Staff and users: the detail screen's passwords and login name, the menu-rights editor on
 // a main window's actions, the staff picker, and a user saved there logging in.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "AnaMenu.h"
 #include "FakeUser.h"
 #include "KorCrypt.h"
@@ -82,12 +82,9 @@ QStringList Names(const TFormYetki& y)
 }
 }  // namespace
 
-class TestPersonel : public QObject {
+class TestPersonel : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QString Menu(int ref) { return Scalar(QStringLiteral("select LOGIN_MENU from TBL_PERSONEL where REF = ?"), {ref}).toString(); }
+  QString Menu(int ref) { return Value(QStringLiteral("select LOGIN_MENU from TBL_PERSONEL where REF = ?"), {ref}).toString(); }
 
 private slots:
   void initTestCase()
@@ -110,7 +107,7 @@ private slots:
   void passwordIsHashedAndAnEmptyBoxKeepsIt()
   {
     TFakePrompter p;
-    const QString before = Scalar(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString();
+    const QString before = Value(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString();
     {
       TFormPersonelF f;
       QVERIFY(f.KayitDegistir(1));
@@ -119,7 +116,7 @@ private slots:
       QCOMPARE(f.EditSifre->echoMode(), QLineEdit::Password);
       QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));  // nothing typed
     }
-    QCOMPARE(Scalar(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString(), before);
+    QCOMPARE(Value(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString(), before);
     {
       TFormPersonelF f;
       QVERIFY(f.KayitDegistir(1));
@@ -129,11 +126,11 @@ private slots:
       emit f.EditERecete->textEdited(f.EditERecete->text());
       QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
     }
-    const QString hash = Scalar(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString();
+    const QString hash = Value(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString();
     QVERIFY(hash != before);
     QVERIFY(VerifyPassword(QStringLiteral("Yeni-Şifre1"), hash));
     QVERIFY(!VerifyPassword(QStringLiteral("eski"), hash));
-    const QString cipher = Scalar(QStringLiteral("select ERECETE_SIFRE from TBL_PERSONEL where REF = 1")).toString();
+    const QString cipher = Value(QStringLiteral("select ERECETE_SIFRE from TBL_PERSONEL where REF = 1")).toString();
     QCOMPARE(DecryptStringHex(cipher, SettingsPassphrase()), QStringLiteral("recete9"));
     // Shown again only masked; the login password never.
     TFormPersonelF f;
@@ -179,7 +176,7 @@ private slots:
     f.EditSifre->setText(sonra);
     QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
     f.QueryF.BeforePost = onceki;
-    const QString hash = Scalar(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString();
+    const QString hash = Value(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString();
     QVERIFY(VerifyPassword(sonra, hash));
     QCOMPARE(VerifyPassword(ilk, hash), ilk == sonra);
   }
@@ -198,7 +195,7 @@ private slots:
       QCOMPARE(f.EditLoginUser->text(), QStringLiteral("IŞİK"));
       QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
     }
-    QCOMPARE(Scalar(QStringLiteral("select LOGIN_USER from TBL_PERSONEL where REF = 3")).toString(), QStringLiteral("IŞİK"));
+    QCOMPARE(Value(QStringLiteral("select LOGIN_USER from TBL_PERSONEL where REF = 3")).toString(), QStringLiteral("IŞİK"));
   }
 
   void newStaffDefaults()
@@ -422,8 +419,8 @@ private slots:
       ref = g->FormF->SonKayitRef;
       QVERIFY(ref > 0);
       QCOMPARE(g->CurrentRef(), ref);
-      QCOMPARE(Scalar(QStringLiteral("select ADISOYADI || '/' || SOYADI || '/' || LOGIN_USER || '/' || LOGIN_YETKI "
-                                     "from TBL_PERSONEL where REF = ?"), {ref}).toString(),
+      QCOMPARE(Value(QStringLiteral("select ADISOYADI || '/' || SOYADI || '/' || LOGIN_USER || '/' || LOGIN_YETKI "
+                                    "from TBL_PERSONEL where REF = ?"), {ref}).toString(),
                QStringLiteral("Elif/Işık/ELİF/0"));
       // "Yetkiler": the two rows ticked with Space, then "Kaydet".
       OnModal<TFormYetki>([&](TFormYetki* y) {

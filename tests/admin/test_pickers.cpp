@@ -1,6 +1,6 @@
 // The definition pickers' shared steps, on the real active-ingredient list its picker opens:
 // what comes back, what stays, and that the list is freed on every path.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "FakeUser.h"
 #include "KorError.h"
 #include "ScreenRegistry.h"
@@ -43,11 +43,8 @@ void OnModal(std::function<void(TFormQueryG*)> f)
 
 }  // namespace
 
-class test_pickers : public QObject {
+class test_pickers : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  void Exec(const QString& sql) { m_dm->AppConnection.Exec(sql); }
-
 private slots:
   void initTestCase()
   {

@@ -4,7 +4,7 @@
 // screen reaches the staff row, only a manager changes a user's rights level, menu list,
 // another user's password or the code MANAGER, and only a manager deletes or makes passive a
 // manager's row.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "AnaMenu.h"
 #include "DemoData.h"
 #include "FakeUser.h"
@@ -48,14 +48,11 @@ QStringList Kullanilir(TFormQueryG* l)
 
 }  // namespace
 
-class TestSeciciHaklari : public QObject {
+class TestSeciciHaklari : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   int m_banko = 0, m_demo = 0, m_personelci = 0;
   QString m_bankoMenu;
 
-  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   void Kullanici(int ref)
   {
@@ -114,11 +111,11 @@ private slots:
     CurrentUser.UserType = 2;
     DemoData::Load(*m_dm, {QDate::currentDate(), 3});
     m_dm->SyncKeySequences();
-    m_banko = Scalar(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = 'BANKO'")).toInt();
-    m_demo = Scalar(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = 'DEMO'")).toInt();
-    m_bankoMenu = Scalar(QStringLiteral("SELECT LOGIN_MENU FROM TBL_PERSONEL WHERE REF = ?"), {m_banko}).toString();
+    m_banko = Value(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = 'BANKO'")).toInt();
+    m_demo = Value(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = 'DEMO'")).toInt();
+    m_bankoMenu = Value(QStringLiteral("SELECT LOGIN_MENU FROM TBL_PERSONEL WHERE REF = ?"), {m_banko}).toString();
     QVERIFY(m_banko > 0 && m_demo > 0);
-    QCOMPARE(Scalar(QStringLiteral("SELECT LOGIN_YETKI FROM TBL_PERSONEL WHERE REF = ?"), {m_banko}).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT LOGIN_YETKI FROM TBL_PERSONEL WHERE REF = ?"), {m_banko}).toInt(), 0);
     m_personelci = m_dm->GetREF(QStringLiteral("TBL_PERSONEL"));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI, DURUM, LOGIN_USER, LOGIN_YETKI, LOGIN_SIFRE, "
                         "LOGIN_MENU) VALUES (?, 2, 'İNSAN', 'KAYNAKLARI', 0, ?, 0, ?, '')"),
@@ -186,7 +183,7 @@ private slots:
   {
     Kullanici(m_banko);
     TFakePrompter p;
-    const QString once = Scalar(QStringLiteral("SELECT string_agg(ACK, '|' ORDER BY REF) FROM TBL_HIZMET")).toString();
+    const QString once = Value(QStringLiteral("SELECT string_agg(ACK, '|' ORDER BY REF) FROM TBL_HIZMET")).toString();
     bool gosterdi = false, kapandi = true;
     QTimer::singleShot(0, [&] {
       auto* l = qobject_cast<TFormQueryG*>(QApplication::activeModalWidget());
@@ -219,10 +216,10 @@ private slots:
     QVERIFY(!kapandi);
     QVERIFY2(p.Messages.contains(QStringLiteral("warning: Bu kayıt yalnızca gösteriliyor; değişiklikler kaydedilmez.")),
              qPrintable(p.Messages.join(QLatin1Char('|'))));
-    QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(ACK, '|' ORDER BY REF) FROM TBL_HIZMET")).toString(), once);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(ACK, '|' ORDER BY REF) FROM TBL_HIZMET")).toString(), once);
 
     // The staff detail shown for another screen, typed over and F2.
-    const QString ad = Scalar(QStringLiteral("SELECT ADISOYADI FROM TBL_PERSONEL WHERE REF = ?"), {m_demo}).toString();
+    const QString ad = Value(QStringLiteral("SELECT ADISOYADI FROM TBL_PERSONEL WHERE REF = ?"), {m_demo}).toString();
     TFormPersonelF f;
     QVERIFY(f.KayitDegistir(m_demo));
     f.SadeceGoster();
@@ -233,7 +230,7 @@ private slots:
     QTest::keyClicks(e, QStringLiteral("X"));
     QTest::keyClick(e, Qt::Key_F2);
     QVERIFY(f.isVisible());
-    QCOMPARE(Scalar(QStringLiteral("SELECT ADISOYADI FROM TBL_PERSONEL WHERE REF = ?"), {m_demo}).toString(), ad);
+    QCOMPARE(Value(QStringLiteral("SELECT ADISOYADI FROM TBL_PERSONEL WHERE REF = ?"), {m_demo}).toString(), ad);
   }
 
   // The staff row through its editor, the way every screen reaches it: who may change what.
@@ -277,20 +274,20 @@ private slots:
     QFETCH(QString, ne);
     QFETCH(QString, hata);
     Exec(QStringLiteral("UPDATE TBL_PERSONEL SET LOGIN_MENU = E'ActionPersonel\\r' WHERE LOGIN_USER = ?"), {QLatin1String(kPersonelci)});
-    if (kimin == QLatin1String("MANAGER") && Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE LOGIN_USER = 'MANAGER'")).toInt() == 0)
+    if (kimin == QLatin1String("MANAGER") && Value(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE LOGIN_USER = 'MANAGER'")).toInt() == 0)
       Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI, DURUM, LOGIN_USER, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU) "
                           "VALUES (?, 3, 'SYSTEM MANAGER', '', 0, 'MANAGER', 2, ?, 'MANAGER')"),
            {m_dm->GetREF(QStringLiteral("TBL_PERSONEL")), HashPassword(QStringLiteral("yonetici"))});
-    Kullanici(Scalar(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {kim}).toInt());
-    const int ref = kimin.isEmpty() ? 0 : Scalar(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {kimin}).toInt();
+    Kullanici(Value(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {kim}).toInt());
+    const int ref = kimin.isEmpty() ? 0 : Value(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {kimin}).toInt();
     const auto satir = [&] {
-      return Scalar(QStringLiteral("SELECT concat_ws('|', ADISOYADI, LOGIN_USER, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU, DURUM) FROM TBL_PERSONEL "
-                                   "WHERE REF = ?"),
-                    {ref})
+      return Value(QStringLiteral("SELECT concat_ws('|', ADISOYADI, LOGIN_USER, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU, DURUM) FROM TBL_PERSONEL "
+                                  "WHERE REF = ?"),
+                   {ref})
           .toString();
     };
     const QString once = satir();
-    const int sayi = Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL")).toInt();
+    const int sayi = Value(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL")).toInt();
     TFakePrompter p;
     bool kaydedildi = false;
     if (ne == QLatin1String("menu")) {
@@ -348,14 +345,14 @@ private slots:
       if (ref > 0)
         QVERIFY(satir() != once);
       else
-        QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL")).toInt(), sayi + 1);
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL")).toInt(), sayi + 1);
     } else {
       QVERIFY(!kaydedildi);
       QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) && p.Last().contains(hata) &&
                    p.Last().contains(QStringLiteral("yalnızca yönetici")),
                qPrintable(p.Last()));
       QCOMPARE(satir(), once);
-      QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL")).toInt(), sayi);
+      QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL")).toInt(), sayi);
     }
   }
 
@@ -368,7 +365,7 @@ private slots:
     const int gecici = m_dm->GetREF(QStringLiteral("TBL_PERSONEL"));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI, DURUM, LOGIN_YETKI) VALUES (?, 1, 'GEÇİCİ', 'KAYIT', 0, 1)"),
          {gecici});
-    const auto var = [this](int ref) { return Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {ref}).toInt(); };
+    const auto var = [this](int ref) { return Value(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {ref}).toInt(); };
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPersonelG"), nullptr));
     auto* l = qobject_cast<TFormQueryG*>(w.get());
     QVERIFY(l);

@@ -9,6 +9,7 @@
 #include "SqlScript.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,11 +21,8 @@
 #include <QTableView>
 #include <QTest>
 
-class TestSqlForm : public QObject {
+class TestSqlForm : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QVariant Value(const QString& sql) { return m_dm->AppConnection.Scalar(sql); }
   // The console with the text typed into its editor, line by line.
   std::unique_ptr<TFormSQLForm> Open(const QString& text)
   {

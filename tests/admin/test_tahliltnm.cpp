@@ -1,4 +1,4 @@
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "OnModal.h"
 #include "FakeUser.h"
 #include "ScreenRegistry.h"
@@ -20,12 +20,8 @@ constexpr int kKanSayimi = 10, kSeker = 20, kIdrar = 30;
 constexpr int kHgb = 101, kHct = 102, kWbc = 103, kGlu = 104;
 }  // namespace
 
-class TestTahlilTnm : public QObject {
+class TestTahlilTnm : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   // The keys whose stored mark is 1.
   QList<int> Marked()
   {

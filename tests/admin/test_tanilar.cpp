@@ -3,7 +3,7 @@
 #include "BzbhF.h"
 #include "Orj.h"
 #include "FakeUser.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "TanilarG.h"
 #include "TanilarF.h"
 #include "Tuslar.h"
@@ -28,12 +28,8 @@ constexpr int kKabul = 710, kKabulAyniGun = 711, kKabulDun = 712, kKabulListe = 
 constexpr int kJ10 = 720, kR50 = 721, kA00 = 722;
 }  // namespace
 
-class TestTanilar : public QObject {
+class TestTanilar : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   QStringList Rows(const QString& sql, const QVariantList& p = {})
   {
     QStringList r;

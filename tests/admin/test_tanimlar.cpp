@@ -5,7 +5,7 @@
 #include "Tuslar.h"
 #include "KorError.h"
 #include "KorConnection.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "ScreenRegistry.h"
 #include "QueryF.h"
 #include "TanimEkranlari.h"
@@ -81,17 +81,8 @@ std::unique_ptr<T> Ekran(const QString& cls)
 }
 }  // namespace
 
-class TestTanimlar : public QObject {
+class TestTanimlar : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QSqlQuery Exec(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {})
-  {
-    QSqlQuery q = Exec(sql, p);
-    return q.next() ? q.value(0) : QVariant();
-  }
-  int Count(const QString& table) { return Value(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
 private slots:
   void initTestCase()

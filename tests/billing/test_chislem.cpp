@@ -9,6 +9,7 @@
 #include "PersonelHesapF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,12 +22,8 @@
 #include <QTest>
 
 // The correction list and its edit screen, and the staff account screen.
-class TestCHIslem : public QObject {
+class TestCHIslem : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Hareket(int ref, int tip, int cari, double tutar, QVariant kaynakTip = {}, QVariant kaynakRef = {})
   {
     Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, TRH, SAAT, CARI_REF, TUTAR, BORC, ALACAK, DURUM, KAYNAK_TIP, "
@@ -128,9 +125,9 @@ private slots:
     QTest::keyClick(g->DBGrid, Qt::Key_Return);
     QVERIFY(acildi);
     QVERIFY2(!p.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(Scalar(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 1")).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 1")).toString(),
              QStringLiteral("-50/0/50"));
-    QCOMPARE(Scalar(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 2")).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 2")).toString(),
              QStringLiteral("40/40/0"));
   }
 
@@ -159,7 +156,7 @@ private slots:
     QTest::keyClick(g->DBGrid, Qt::Key_Return);
     QVERIFY(acildi);
     QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QVERIFY(Scalar(QStringLiteral("SELECT SAAT FROM TBL_CHISLEM WHERE REF = 1")).isNull());
+    QVERIFY(Value(QStringLiteral("SELECT SAAT FROM TBL_CHISLEM WHERE REF = 1")).isNull());
   }
 
   // Deleting the transfer's type-0 row takes the institution's type-40 row with it.
@@ -175,7 +172,7 @@ private slots:
     QVERIFY(Goster(&g));
     g.DBGrid->setFocus();
     QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(REF::text, ',' ORDER BY REF) FROM TBL_CHISLEM")).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(REF::text, ',' ORDER BY REF) FROM TBL_CHISLEM")).toString(),
              QStringLiteral("3"));
   }
 
@@ -200,7 +197,7 @@ private slots:
     QTest::keyClick(g.DBGrid, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(g.SelectedRefList().size(), rows);
     QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), left);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), left);
     if (left)
       QCOMPARE(p.Last(), QStringLiteral("warning: Aynı anda en fazla 5 kayıt silebilirsiniz."));
   }
@@ -278,13 +275,13 @@ private slots:
     QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
     if (!mesaj.isEmpty()) {
       QCOMPARE(p.Last(), mesaj);
-      QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), 0);
+      QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), 0);
       QCOMPARE(f->EditTutar->text(), tutar);  // left as typed
       return;
     }
     QVERIFY2(p.Last().startsWith(QStringLiteral("confirm: ALİ VELİ personeline")), qPrintable(p.Last()));
-    QCOMPARE(Scalar(QStringLiteral("SELECT ALACAK FROM TBL_CHISLEM WHERE TIP = 31")).toDouble(), saklanan);
-    QCOMPARE(Scalar(QStringLiteral("SELECT ACK1 FROM TBL_CHISLEM WHERE TIP = 31")).toString(), QStringLiteral("Aralık hakedişi"));
+    QCOMPARE(Value(QStringLiteral("SELECT ALACAK FROM TBL_CHISLEM WHERE TIP = 31")).toDouble(), saklanan);
+    QCOMPARE(Value(QStringLiteral("SELECT ACK1 FROM TBL_CHISLEM WHERE TIP = 31")).toString(), QStringLiteral("Aralık hakedişi"));
   }
 };
 

@@ -17,7 +17,7 @@
 #include "ReportPreview.h"
 #include "ReportM.h"
 #include "../clinical/PdfMetni.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "PrintedGrid.h"
 
 #include <QAction>
@@ -32,14 +32,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestFaturaAG : public QObject {
+class TestFaturaAG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   std::unique_ptr<TRM> m_rm;
   QTemporaryDir m_dir;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Fatura(int ref, int tipi, const QString& fisno, int doktor, int yazdir, int satir = 1, const QString& trh = QStringLiteral("2026-12-10"))
   {
     // Each invoice on a visit of its own of the same patient: a visit has one institution invoice.

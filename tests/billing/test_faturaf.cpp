@@ -14,7 +14,8 @@
 #include "ScreenRegistry.h"
 #include "KilitteKesici.h"
 #include "SessionEnd.h"
-#include "../core/ListTestSupport.h"
+#include "TestRows.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,12 +29,8 @@
 #include <QDateTimeEdit>
 #include <QTest>
 
-class TestFaturaF : public QObject {
+class TestFaturaF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Hizmet(int kabul, const QString& kod, double miktar, double fiyat, double tutar, const QVariant& kdv)
   {
     Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, "
@@ -256,8 +253,10 @@ private slots:
   // alone over it is stored at midnight of the workstation's clock.
   void storedDateStaysOverSaves()
   {
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, TRH) VALUES (900, '00000007', 6, 300, "
-                        "'2026-11-18 00:00')"));
+    TestRows::Invoice(*m_dm, 6, 300,
+                      {{QStringLiteral("REF"), 900},
+                       {QStringLiteral("FISNO"), QStringLiteral("00000007")},
+                       {QStringLiteral("TRH"), QDateTime(QDate(2026, 11, 18), QTime(0, 0))}});
     const auto trh = [this] {
       return Value(QStringLiteral("SELECT to_char(TRH, 'YYYY-MM-DD HH24:MI:SS') FROM TBL_FATURA WHERE REF = 900")).toString();
     };
@@ -301,7 +300,7 @@ private slots:
     QFETCH(QString, sayac);
     Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000007', 6, 301)"));
+    TestRows::Invoice(*m_dm, 6, 301, {{QStringLiteral("REF"), 900}, {QStringLiteral("FISNO"), QStringLiteral("00000007")}});
     TFakePrompter p;
     TFormFaturaF f;
     f.setProperty("FaturaTuru", 6);

@@ -9,6 +9,8 @@
 #include "KurumFaturaF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestRows.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -20,12 +22,8 @@
 #include <QTreeWidget>
 
 // Bulk invoicing of sub-institutions and the all-protocol dialog.
-class TestFaturalandir : public QObject {
+class TestFaturalandir : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Kabul(int ref, int birim, const QString& trh)
   {
     Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, TRH, BIRIM_REF) VALUES (?, ?::timestamp, ?)"), {ref, trh, birim});
@@ -54,7 +52,6 @@ class TestFaturalandir : public QObject {
     QTest::keyClick(e, Qt::Key_Home);
     QTest::keyClicks(e, rakamlar);
   }
-  int Count(const QString& t) { return Value(QStringLiteral("SELECT count(*) FROM ") + t).toInt(); }
   // A screen on February 2026 with its list shown.
   void Ac(TFormFaturalandirToplu& f)
   {
@@ -190,7 +187,7 @@ private slots:
     Hizmet(501, 1, 0, 0);
     Kabul(502, 11, QStringLiteral("2026-02-12"));
     Hizmet(502, 1, 90, 90);
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000001', 7, 502)"));
+    TestRows::Invoice(*m_dm, 7, 502, {{QStringLiteral("REF"), 900}, {QStringLiteral("FISNO"), QStringLiteral("00000001")}});
     TFakePrompter p;
     TFormFaturalandirToplu f;
     Ac(f);
@@ -254,7 +251,7 @@ private slots:
   {
     QFETCH(QString, numara);
     QFETCH(QString, mesaj);
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000003', 7, 999)"));
+    TestRows::Invoice(*m_dm, 7, 999, {{QStringLiteral("REF"), 900}, {QStringLiteral("FISNO"), QStringLiteral("00000003")}});
     Kabul(500, 11, QStringLiteral("2026-02-10"));
     Hizmet(500, 1, 40, 40);
     TFakePrompter p;

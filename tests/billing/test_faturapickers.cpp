@@ -10,7 +10,7 @@
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
 #include "Tuslar.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,12 +22,8 @@
 #include <QTableView>
 #include <QTest>
 
-class TestFaturaPickers : public QObject {
+class TestFaturaPickers : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   static QStringList Column(TKorDataSet& ds, const QString& f)
   {
     QStringList r;

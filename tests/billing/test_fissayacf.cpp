@@ -10,6 +10,7 @@
 #include "OnModal.h"
 #include "Tuslar.h"
 #include "../core/ProgramBasi.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,12 +30,12 @@ TFormFisSayacF* OndekiSayaclar()
 }
 }  // namespace
 
-class TestFisSayacF : public QObject {
+class TestFisSayacF : public QObject, TTestSql {
   Q_OBJECT
   TProgramBasi m_program;
 
   TDM& Dm() { return *m_program.Dm; }
-  void Exec(const QString& sql) { Dm().AppConnection.Exec(sql); }
+  TKorConnection& SqlConnection() override { return m_program.Dm->AppConnection; }
   QString Sayac(const QString& column)
   {
     return Dm().AppConnection.Scalar(QStringLiteral("SELECT %1 FROM TBL_FISSAYAC WHERE REF = 1").arg(column)).toString();

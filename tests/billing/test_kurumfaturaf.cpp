@@ -14,7 +14,7 @@
 #include "PgStandIn.h"
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,13 +47,8 @@ QString Degisen(const char* onerilen, const char* saklanan)
 }
 }  // namespace
 
-class TestKurumFaturaF : public QObject {
+class TestKurumFaturaF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  int Count(const QString& table) { return Value(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
   QString Sayac(int tur)
   {
     return Value(QStringLiteral("SELECT FATURA%1 FROM TBL_FISSAYAC").arg(tur, 2, 10, QLatin1Char('0'))).toString();

@@ -10,7 +10,7 @@
 #include "OnModal.h"
 #include "ReportM.h"
 #include "../clinical/PdfMetni.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -21,14 +21,11 @@
 #include <QScopeGuard>
 #include <QTest>
 
-class TestKurumFaturaG : public QObject {
+class TestKurumFaturaG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   std::unique_ptr<TRM> m_rm;
   QTemporaryDir m_dir;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   // An invoice of a kind with n lines of 10.00 each (about 40 lines fill a sheet).
   void Fatura(int ref, int tipi, const QString& fisno, int yazdir = 0, int satir = 1, const QString& unvan = QStringLiteral("AYŞE IŞIK"),
               const QString& trh = QStringLiteral("2026-12-10 14:30"), double kapano = 0)

@@ -22,7 +22,7 @@
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
@@ -79,13 +79,10 @@ QStringList Degerler(const QByteArray& body, const QString& ad)
 
 }  // namespace
 
-class test_medula2g : public QObject {
+class test_medula2g : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormMedula2G> Ekran(int tur = 0)
   {
@@ -143,7 +140,6 @@ class test_medula2g : public QObject {
          {ref, hstKabul, sinif, hizmetRef, hizmetKod, ref, ref, fiyat, fiyat * 2, sinif, sinif, sinif});
   }
 
-  int Sayi(const QString& sql, const QVariantList& p = {}) { return Deger(sql, p).toInt(); }
 
 private Q_SLOTS:
   void initTestCase()
@@ -203,10 +199,10 @@ private Q_SLOTS:
     QCOMPARE(r.headers.value("authorization"), "Basic " + QStringLiteral("eskikul:eski&şifre").toUtf8().toBase64());
     QVERIFY(r.headers.value("soapaction").replace('"', "").isEmpty());
     QVERIFY(!r.body.contains("Header"));
-    QCOMPARE(Sayi(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1 and MEDULA_ODEME_MESAJ = 'Kaydedildi' "
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1 and MEDULA_ODEME_MESAJ = 'Kaydedildi' "
                                  "and MEDULA_AKTARIM_TRH is not null")),
              2);
-    QCOMPARE(Sayi(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 0")), 11);
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 0")), 11);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: İşlem sona erdi!")});
     const QStringList log = Log(*g);
     QVERIFY(log.contains(QStringLiteral("***** AKTARMA İŞLEMİ BAŞLANGICI *****")));
@@ -215,7 +211,7 @@ private Q_SLOTS:
     // The run's end leaves the kind's actions off until the next listing.
     QVERIFY(!g->ActionAktar->isEnabled());
     // The operational log has the lines without the time, and no XML.
-    const QString islem = Deger(QStringLiteral("select string_agg(SIL_ICERIK, '') from TBL_CHANGE_LOG where TABLO_ADI = 'SNET_LOG'")).toString();
+    const QString islem = Value(QStringLiteral("select string_agg(SIL_ICERIK, '') from TBL_CHANGE_LOG where TABLO_ADI = 'SNET_LOG'")).toString();
     QVERIFY2(islem.contains(QStringLiteral("0000000202  T202  Kaydedildi")), qPrintable(islem));
     QVERIFY(!islem.contains(QLatin1Char('<')));
   }
@@ -234,11 +230,11 @@ private Q_SLOTS:
     auto g = Ekran(1);
     g->QueryG.SetRecNo(0);
     g->ActionTekAktar->trigger();
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM || '/' || MEDULA_MESAJ || '/' || MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 1001")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_DURUM || '/' || MEDULA_MESAJ || '/' || MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 1001")).toString(),
              QStringLiteral("12/Tarih hatalı/S1"));
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM || '/' || MEDULA_MESAJ || '/' || MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 1004")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_DURUM || '/' || MEDULA_MESAJ || '/' || MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 1004")).toString(),
              QStringLiteral("1/Kod yok/S4"));
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_MESAJ from TBL_HSTKABUL where REF = 201")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_MESAJ from TBL_HSTKABUL where REF = 201")).toString(),
              QStringLiteral("0/0/Hatalı kayıt var"));
     const QStringList log = Log(*g);
     QVERIFY(log.contains(QStringLiteral("0000000201  T201 (12) Tarih hatalı")));
@@ -271,7 +267,7 @@ private Q_SLOTS:
     auto g = Ekran(1);
     g->ActionAktar->trigger();
     QCOMPARE(Istekler(QStringLiteral("odemeBilgisiKaydet")).size(), istek);
-    QCOMPARE(Sayi(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1")), aktarilan);
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1")), aktarilan);
     QCOMPARE(Log(*g).contains(QStringLiteral("0000000201  T201  Servis meşgul")), hatali == 3);
   }
 
@@ -350,7 +346,7 @@ private Q_SLOTS:
     Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1, KURUM_TUTAR = 0"));
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 2"));
     // The line priced as the visit screens price it, the patient owing for it.
-    const int kabul = Deger(QStringLiteral("select HSTKABUL_REF from TBL_ALINAN_HIZMET where REF = 1001")).toInt();
+    const int kabul = Value(QStringLiteral("select HSTKABUL_REF from TBL_ALINAN_HIZMET where REF = 1001")).toInt();
     const TParaDurumu once =
         ParaDurumuYaz(m_dm->AppConnection, 1001, kabul, {.KurumFiyat = 20, .KisiFiyat = 4, .KurumIndirimYuzde = 10});
     const auto paraSil = qScopeGuard([&] { Exec(QStringLiteral("delete from TBL_CHISLEM where KAYNAK_REF = 1001")); });
@@ -367,10 +363,10 @@ private Q_SLOTS:
     const auto istekler = Istekler(QStringLiteral("odemeDurumunuKontrolEt"));
     QCOMPARE(istekler.size(), 2);
     SOAP_GOLDEN(QStringLiteral("medula2_odemeDurumunuKontrolEt_request.xml"), istekler.first());
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = 1001")).toInt(), satirDurum);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = 1001")).toInt(), satirDurum);
     // Paid, the institution's whole share is what MEDULA pays (12.50 of 18), and the line's sums follow.
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 1001), satirDurum == 3 ? TParaDurumu(once).KurumOdendi(12.5) : once);
-    QCOMPARE(Deger(QStringLiteral("select coalesce(MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_TUTAR || '/' || MEDULA_FATURA_TESLIM_NO || '/', '-/') || "
+    QCOMPARE(Value(QStringLiteral("select coalesce(MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_TUTAR || '/' || MEDULA_FATURA_TESLIM_NO || '/', '-/') || "
                                   "MEDULA_AKTARIM from TBL_HSTKABUL where REF = 202")).toString(),
              sigar ? QString::fromLatin1(durum) + QStringLiteral("/1234.5/TES9/1") : QStringLiteral("-/2"));
     QCOMPARE(Log(*g).contains(QStringLiteral("0000001001  HATASIZ KAYIT BUT:520030  TUTAR:12,50")), durum == "3");
@@ -431,10 +427,10 @@ private Q_SLOTS:
     QCOMPARE(hepsi.removeDuplicates(), 0);
     if (ret == 0)
       SOAP_GOLDEN(QStringLiteral("medula2_icmalFaturaBilgisiKaydet_request.xml"), istekler.last());
-    QCOMPARE(Sayi(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_ODEME_DURUM = 3 and MEDULA_FATURA_NO = 'A-0042' "
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_ODEME_DURUM = 3 and MEDULA_FATURA_NO = 'A-0042' "
                                  "and MEDULA_FATURA_TRH = '2009-03-31'")),
              faturali);
-    QCOMPARE(Sayi(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_FATURA_TESLIM_NO = 'TES1'")), 49);
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_FATURA_TESLIM_NO = 'TES1'")), 49);
     const QStringList log = Log(*g);
     QVERIFY(log.contains(QStringLiteral("0000000000  Fatura kaydedildi  Toplam fatura tutarı: 1.500,25")));
     if (ret) {
@@ -505,7 +501,7 @@ private Q_SLOTS:
       QCOMPARE(Degerler(istekler.first(), QStringLiteral("takipNumaralari")), (QStringList{"T201", "T202"}));
     }
     // What was sent is what the admissions keep; nothing is kept of a refused number.
-    QCOMPARE(Sayi(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_FATURA_NO = ? and MEDULA_ODEME_DURUM = 3"), {no}),
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_FATURA_NO = ? and MEDULA_ODEME_DURUM = 3"), {no}),
              istek ? 2 : 0);
   }
 
@@ -569,7 +565,7 @@ private Q_SLOTS:
     for (int i = 0; i < std::max(log.size(), beklenen.size()); ++i)
       QCOMPARE(log.value(i), beklenen.value(i));
     if (islem == QLatin1String("faturaBilgisiSil"))
-      QCOMPARE(Deger(QStringLiteral("select MEDULA_ODEME_DURUM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || "
+      QCOMPARE(Value(QStringLiteral("select MEDULA_ODEME_DURUM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || "
                                     "coalesce(MEDULA_FATURA_NO, '-') from TBL_HSTKABUL where REF = 201")).toString(),
                QStringLiteral("1/-/-"));
   }
@@ -782,7 +778,7 @@ private Q_SLOTS:
     if (satir < 0) {
       QVERIFY(!g->QueryG.Active());
       QVERIFY2(p.Last().startsWith(QStringLiteral("error: Özel Şart: ")), qPrintable(p.Last()));
-      QCOMPARE(Sayi(QStringLiteral("select count(*) from TBL_HSTKABUL")), 3);
+      QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL")), 3);
       return;
     }
     QCOMPARE(g->QueryG.RecordCount(), satir);

@@ -14,6 +14,7 @@
 #include "RptDsgnG.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,14 +60,11 @@ void Gun(QDateEdit* ilk, QDateEdit* son, const QDate& a, const QDate& b)
 
 }  // namespace
 
-class TestProtokolR : public QObject {
+class TestProtokolR : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   std::unique_ptr<TRM> m_rm;
   QTemporaryDir m_dir;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  int Count(const QString& sql) { return m_dm->AppConnection.Scalar(sql).toInt(); }
 
   // The screen on the fixture's day.
   std::unique_ptr<TFormProtokolR> Ekran(int tur)

@@ -8,7 +8,7 @@
 #include "SoapStandIn.h"
 #include "TakipBulG.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
@@ -44,13 +44,10 @@ QString Eleman(const QByteArray& body, const QString& ad)
 
 }  // namespace
 
-class test_takipbulg : public QObject {
+class test_takipbulg : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormTakipBulG> Ekran()
   {
@@ -227,7 +224,7 @@ private Q_SLOTS:
     g->ActionDogrudanSil3->trigger();
     QVERIFY(p.Messages.contains(QStringLiteral("confirm: KAYITLI1 nolu takibi SGK sisteminden silmek istiyor musunuz?")));
     QCOMPARE(p.Last(), mesaj);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_TAKIP_NO is null and MEDULA_BASVURU_NO is null "
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_TAKIP_NO is null and MEDULA_BASVURU_NO is null "
                                   "and MEDULA_PROV_TRH is null and MEDULA_AKTARIM is null")).toInt(),
              temizlenen);
   }

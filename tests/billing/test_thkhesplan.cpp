@@ -9,17 +9,15 @@
 #include "TestDatabase.h"
 #include "ThkHesPlnF.h"
 #include "ThkHesPlnG.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
 // The accrual account plan: its list and edit screen on the plan's template table.
-class TestThkHesPlan : public QObject {
+class TestThkHesPlan : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  QVariant Value(const QString& sql) { return m_dm->AppConnection.Scalar(sql); }
-
 private slots:
   void initTestCase()
   {

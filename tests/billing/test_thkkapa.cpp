@@ -13,6 +13,7 @@
 #include "ScreenRegistry.h"
 #include "ThkKapa.h"
 #include "TopThk.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -29,9 +30,8 @@
 
 // Accrual closing: groups of open kind-7 invoices, the closing dialog, cancel, paying and the
 // search for accruals left without invoices.
-class TestThkKapa : public QObject {
+class TestThkKapa : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   std::unique_ptr<TRM> m_rm;
   QTemporaryDir m_dir;
 
@@ -48,8 +48,6 @@ class TestThkKapa : public QObject {
     return QString::fromUtf8(text.readAllStandardOutput());
   }
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Fatura(int ref, int tipi, int birim, int alt, double tutar, const QString& trh = QStringLiteral("2026-02-10"))
   {
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, BIRIM_REF, KURUM_ALT_REF, TUTAR, TRH, AK, ODEME, HSTKABUL_REF) "

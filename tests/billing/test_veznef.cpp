@@ -17,6 +17,7 @@
 #include "TestDatabase.h"
 #include "VezneF.h"
 #include "VezneIslem.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,15 +91,11 @@ constexpr int kDoktor = 5;
 
 }  // namespace
 
-class TestVezneF : public QObject {
+class TestVezneF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QString m_cs;
   TFakePrompter m_p;
 
-  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
-  QVariant Deger(const QString& s, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(s, p); }
-  int Sayi(const QString& s, const QVariantList& p = {}) { return Deger(s, p).toInt(); }
 
   // A debt row of a service line of the admission.
   void Borc(int ref, int hstKabul, int hizmetSatiri, double tutar)
@@ -302,7 +299,7 @@ private slots:
     QCOMPARE(f->ComboIslemTipi->currentData().toInt(), 10);
     QCOMPARE(f->SeciliRefler(), (QList<int>{101, 102}));
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000001"));  // offered, not taken
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
   }
 
   void collectionSpreadsInSelectionOrder_data()
@@ -345,7 +342,7 @@ private slots:
     // The next payment is typed where it starts: the account's amount, not its protocol number.
     QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->EditTutar));
     QCOMPARE(f->EditTutar->selectedText(), f->EditTutar->text());
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS <> '' AND ODEME_TUR_REF = 2 AND HIZMET_ACK = 'MUAYENE' "
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS <> '' AND ODEME_TUR_REF = 2 AND HIZMET_ACK = 'MUAYENE' "
                                  "AND HIZMET_REF IS NULL AND PERSONEL_REF = 9 AND CARI_REF = 1 AND VADE_TRH = CURRENT_DATE "
                                  "AND TRH > CURRENT_DATE AND SAAT = to_char(TRH, 'HH24:MI')")),
              2);
@@ -364,8 +361,8 @@ private slots:
     TParaDurumu ba = TParaDurumu::Hesapla(a, 4), bb = TParaDurumu::Hesapla(b, 4);
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 4001), ba);
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 4002), bb);
-    const int borcA = Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 4001"));
-    const int borcB = Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 4002"));
+    const int borcA = Count(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 4001"));
+    const int borcB = Count(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 4002"));
     auto f = Vezne();
     QVERIFY(Goster(f.get()));
     KoduYaz(*f, QStringLiteral("4"));
@@ -463,7 +460,7 @@ private slots:
     auto temizle = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF IN (3001, 3002)")); });
     Hat(3001, 3, 450);
     Hat(3002, 3, 100);
-    const int borcA = Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 3001"));
+    const int borcA = Count(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 3001"));
     auto f = Vezne();
     QVERIFY(Goster(f.get()));
     KoduYaz(*f, QStringLiteral("3"));
@@ -495,7 +492,7 @@ private slots:
       }
       QVERIFY(reddedildi);
     }
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE CARI_REF = 3")), 3);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE CARI_REF = 3")), 3);
 
     // Posted again with no patient share, the line drops only its own debt row.
     Hat(3001, 3, 0);
@@ -505,7 +502,7 @@ private slots:
                                        "0 3002 100 0 100 | 0 3001 2 0 2"));
     // Priced again: a new debt row, and the charge counted on it once more.
     Hat(3001, 3, 450);
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_REF = 3001 AND COALESCE(FIS, '') = ''")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_REF = 3001 AND COALESCE(FIS, '') = ''")), 1);
     f->ActionHesapGetir->trigger();
     QCOMPARE(Hesap(*f).section(QStringLiteral(" | "), 0, 1), ucret.section(QStringLiteral(" | "), 0, 1));
 
@@ -520,7 +517,7 @@ private slots:
                                        "10 3001 -452 0 0"));
     // Ten of it refunded: the paid sum stays what was collected, the refund opens ten again.
     Tip(*f, 1);
-    Sec(*f, {Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE FIS = '00000003'"))});
+    Sec(*f, {Count(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE FIS = '00000003'"))});
     f->EditTutar->setText(QStringLiteral("10"));
     f->ActionKaydet->trigger();
     QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
@@ -553,7 +550,7 @@ private slots:
     QTest::keyClick(f->EditAciklama, Qt::Key_F2);
     QTRY_COMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     QCOMPARE(Yazilan(), QStringList{yazilan});
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS = '00000001' AND KAYNAK_TIP IS NULL AND "
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS = '00000001' AND KAYNAK_TIP IS NULL AND "
                                  "ODEME_TUR_REF IS NULL AND COALESCE(HIZMET_ACK, '') = '' AND ACK1 = 'DÜZELTME'")),
              1);
   }
@@ -591,7 +588,7 @@ private slots:
     Tahsilat(201, 1, 1001, 50);
     Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM) "
                         "VALUES (202, 1, 1, 0, 1001, 20, 20, 0, 0)"));  // 20 of it refunded already
-    const int once = Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM"));
+    const int once = Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM"));
     auto f = Vezne(1);
     Tip(*f, tip);
     Sec(*f, secim);
@@ -599,8 +596,8 @@ private slots:
     f->ActionKaydet->trigger();
     QCOMPARE(m_p.Last(), QStringLiteral("error: ") + mesaj);
     QVERIFY(!m_p.Messages.join('\n').contains(QStringLiteral("confirm:")));
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), once);
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), once);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
   }
 
   void enterInTheProtocolBoxLoadsTheAccount()
@@ -632,7 +629,7 @@ private slots:
     f->ActionKaydet->trigger();
     QCOMPARE(m_p.Last(), QStringLiteral("confirm: %1 TL kaydedilecek. Bu işlemi kaydetmek istediğinize emin misiniz?")
                              .arg(QLocale(QLocale::Turkish).toString(KorRound2(f->EditTutar->text().remove('.').replace(',', '.').toDouble()), 'f', 2)));
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
   }
 
   // The question shows the amount as it will be stored: half a cent is a cent.
@@ -644,7 +641,7 @@ private slots:
     m_p.Answers << 0;
     f->ActionKaydet->trigger();
     QCOMPARE(m_p.Last(), QStringLiteral("confirm: 0,01 TL kaydedilecek. Bu işlemi kaydetmek istediğinize emin misiniz?"));
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
   }
 
   void aFailureRollsBackRowsAndNumbers()
@@ -663,7 +660,7 @@ private slots:
     QCOMPARE(sent.filter(QStringLiteral("TBL_FISSAYAC_ISTEK")).size(), 0);
     QVERIFY2(m_p.Last().startsWith(QStringLiteral("error: Hata oluştu, kayıt yapılamadı!\n\n")), qPrintable(m_p.Last()));
     QVERIFY(m_p.Last().size() > QStringLiteral("error: Hata oluştu, kayıt yapılamadı!\n\n").size());
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
     QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000001"));
     QCOMPARE(int(m_dm->TransactionCount), 0);
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("130,00"));
@@ -781,7 +778,7 @@ private slots:
     auto f = Vezne(1);
     Sec(*f, {101, 102});
     f->EditTutar->setText(QStringLiteral("100"));
-    const int pid = Sayi(QStringLiteral("SELECT pg_backend_pid()"));
+    const int pid = Count(QStringLiteral("SELECT pg_backend_pid()"));
     TKilitteKesici kesici(m_dm->AppConnection.ConnectionString(), pid, QStringLiteral("TBL_CHISLEM"));
     kesici.CommitSonrasinda(m_dm->AppConnection);
     m_p.Messages.clear();
@@ -884,7 +881,7 @@ private slots:
     m_dm->SetStatementRecorder(nullptr);
     QCOMPARE(sql.filter(QStringLiteral("TBL_CHISLEM")).size(), 1);
     // The session compiles no statement: compiling the list's took longer than running it.
-    QCOMPARE(Deger(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
+    QCOMPARE(Value(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
     QCOMPARE(f->QBorclu.RecordCount(), 2);
     f->QBorclu.First();
     QCOMPARE(f->QBorclu.FieldByName(QStringLiteral("REF")).AsInteger(), 1);
@@ -1008,10 +1005,10 @@ private slots:
     const auto para = [](double d) { return QLocale(QLocale::Turkish, QLocale::Turkey).toString(d, 'f', 2); };
     // The whole list's sums as the server gives them (the fixture's own debtors included).
     const QString toplam = QStringLiteral("Genel Toplam|||||||%1|%2|%3|")
-                               .arg(para(Deger(QStringLiteral("SELECT sum(BORC) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()),
-                                    para(Deger(QStringLiteral("SELECT sum(ODENEN) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()),
-                                    para(Deger(QStringLiteral("SELECT sum(BORC - ODENEN) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()));
-    const int borclu = Sayi(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0"));
+                               .arg(para(Value(QStringLiteral("SELECT sum(BORC) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()),
+                                    para(Value(QStringLiteral("SELECT sum(ODENEN) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()),
+                                    para(Value(QStringLiteral("SELECT sum(BORC - ODENEN) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0")).toDouble()));
+    const int borclu = Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL_BAKIYE WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0"));
     QVERIFY(borclu > 400);
     auto f = Vezne();
     f->PageControl1->setCurrentIndex(2);
@@ -1145,7 +1142,7 @@ private slots:
     QCOMPARE(hepsi.size(), 2 * kEach);
     for (int i = 0; i < hepsi.size(); ++i)
       QCOMPARE(hepsi[i], QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(DISTINCT FIS) FROM TBL_CHISLEM WHERE TIP = 2")), 2 * kEach);
+    QCOMPARE(Count(QStringLiteral("SELECT count(DISTINCT FIS) FROM TBL_CHISLEM WHERE TIP = 2")), 2 * kEach);
   }
 
   void twoDesksCollectingTheLastFiftyWriteOneRow()
@@ -1174,7 +1171,7 @@ private slots:
     QCOMPARE(hata.load(), 0);
     QCOMPARE(kayit.load(), 1);
     QCOMPARE(red.load(), 1);
-    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE TIP = 10")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE TIP = 10")), 1);
     QCOMPARE(CariHesap::HastaKabulBakiye(*m_dm, 4).Bakiye, 0.0);
   }
 };

@@ -8,6 +8,7 @@
 #include "ReportM.h"
 #include "TestDatabase.h"
 #include "VezneR.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,14 +29,12 @@ void Isaretle(QListWidget* l, const QList<int>& satirlar)
 }
 }  // namespace
 
-class TestVezneR : public QObject {
+class TestVezneR : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   std::unique_ptr<TRM> m_rm;
   QTemporaryDir m_dir;
   QDate m_gun = QDate::currentDate().addDays(-2);
 
-  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
 
   QString Metin(TFormVezneR& r)
   {

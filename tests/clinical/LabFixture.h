@@ -3,7 +3,8 @@
 // with three services (a range of 10 to 20 for men and 30 to 40 for women, a two-decimal
 // pattern without a range, none at all), sub-test definitions, a radiology group with two
 // services, a man and a woman with an admission each, two doctors, and a pdftotext reader.
-#include "../core/ListTestSupport.h"
+#include "TestRows.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "EkranYolu.h"
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <tuple>
 #include <memory>
 
 namespace LabFixture {
@@ -29,7 +31,6 @@ constexpr int kErkek = 98301, kKadin = 98302;
 constexpr int kKabulErkek = 98401, kKabulKadin = 98402;
 constexpr int kDoktorA = 98501, kDoktorB = 98502;
 
-inline void Exec(TDM& dm, const QString& sql, const QVariantList& p = {}) { dm.AppConnection.Exec(sql, p); }
 
 inline int Int(TDM& dm, const QString& sql, const QVariantList& p = {})
 {
@@ -47,14 +48,29 @@ inline void Load(TDM& dm)
   Exec(dm, QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP, DURUM) VALUES "
                           "(98001, 'TLB', 'Biyokimya', 1, 0), (98002, 'TRD', 'Görüntüleme', 2, 0)"));
   Exec(dm, QStringLiteral("INSERT INTO TBL_TAHLIL_BIRIM (REF, ACK) VALUES (98011, 'mg/dL')"));
-  Exec(dm, QStringLiteral(
-               "INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, DURUM, LAB_ARALIK_TURU, LAB_E_MIN, LAB_E_MAX, LAB_K_MIN, "
-               "LAB_K_MAX, LAB_FORMAT, LAB_BIRIM_REF) VALUES "
-               "(98101, 98001, 'L01', 'GLUKOZ', 0, 0, 10, 20, 30, 40, NULL, 98011), "
-               "(98102, 98001, 'L02', 'ÜRE', 0, NULL, NULL, NULL, NULL, NULL, '0.00', 98011), "
-               "(98103, 98001, 'L03', 'KREATİNİN', 0, NULL, 1, 2, 1, 2, NULL, NULL), "
-               "(98104, 98002, 'R01', 'AKCİĞER GRAFİSİ', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
-               "(98105, 98002, 'R02', 'BATIN USG', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+  // The services through the rules, as the definition screen adds them: the range kind, the
+  // men's and women's limits, the number pattern and the unit of a laboratory test.
+  const QVariant bos;
+  const struct {
+    int Ref, Grup;
+    const char *Kod, *Ack;
+    QVariant Aralik, EMin, EMax, KMin, KMax, Format, Birim;
+  } hizmetler[] = {{98101, 98001, "L01", "GLUKOZ", 0, 10, 20, 30, 40, bos, 98011},
+                   {98102, 98001, "L02", "ÜRE", bos, bos, bos, bos, bos, QStringLiteral("0.00"), 98011},
+                   {98103, 98001, "L03", "KREATİNİN", bos, 1, 2, 1, 2, bos, bos},
+                   {98104, 98002, "R01", "AKCİĞER GRAFİSİ", bos, bos, bos, bos, bos, bos, bos},
+                   {98105, 98002, "R02", "BATIN USG", bos, bos, bos, bos, bos, bos, bos}};
+  for (const auto& h : hizmetler)
+    TestRows::Service(dm, h.Grup, QString::fromUtf8(h.Kod), QString::fromUtf8(h.Ack),
+                      {{QStringLiteral("REF"), h.Ref},
+                       {QStringLiteral("DURUM"), 0},
+                       {QStringLiteral("LAB_ARALIK_TURU"), h.Aralik},
+                       {QStringLiteral("LAB_E_MIN"), h.EMin},
+                       {QStringLiteral("LAB_E_MAX"), h.EMax},
+                       {QStringLiteral("LAB_K_MIN"), h.KMin},
+                       {QStringLiteral("LAB_K_MAX"), h.KMax},
+                       {QStringLiteral("LAB_FORMAT"), h.Format},
+                       {QStringLiteral("LAB_BIRIM_REF"), h.Birim}});
   Exec(dm, QStringLiteral("INSERT INTO TBL_TAHLIL_TNM (REF, HIZMET_REF, ACK, SIRANO, NORMAL_TIP, E_MIN, E_MAX, K_MIN, K_MAX, "
                           "BIRIM_REF, CIHAZ_TEST_ADI) VALUES "
                           "(98201, 98101, 'HEMOGLOBİN', 2, 0, 1, 2, 5, 6, 98011, 'HGB'), "
@@ -65,9 +81,13 @@ inline void Load(TDM& dm)
   Exec(dm, QStringLiteral("INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, CINSIYET, DOGTRH, BIRIM_REF) VALUES "
                           "(98301, '10000000146', 'Mehmet', 'ERKEKOĞLU', 0, '1980-03-01', 98601), "
                           "(98302, '10000000228', 'Zeynep', 'KADINCI', 1, '1990-07-01', 98601)"));
-  Exec(dm, QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF, BIRIM_REF, GEL_NEDEN, BOLUM_REF, SOS_GUV_REF) VALUES "
-                          "(98401, 98301, '2026-12-10', '09:00', 98501, 98601, 0, 98701, 98801), "
-                          "(98402, 98302, '2026-12-10', '09:30', 98501, 98601, 0, 98701, 98801)"));
+  // The two admissions through the rules, as the reception desk opens them.
+  for (const auto& [ref, hasta, saat] : {std::tuple{98401, 98301, QTime(9, 0)}, std::tuple{98402, 98302, QTime(9, 30)}})
+    TestRows::Admission(dm, hasta, 98501, 98701, 98801, QDateTime(QDate(2026, 12, 10), QTime(0, 0)),
+                        {{QStringLiteral("REF"), ref},
+                         {QStringLiteral("SAAT"), saat.toString(QStringLiteral("hh:mm"))},
+                         {QStringLiteral("BIRIM_REF"), 98601},
+                         {QStringLiteral("GEL_NEDEN"), 0}});
 }
 
 // A service line of an admission, written straight to the table; the patient pays 10.

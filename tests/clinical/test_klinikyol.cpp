@@ -2,7 +2,7 @@
 // a laboratory result typed into its cell, ticked and saved with the sample's time, a
 // radiology report written and approved, a medical report and a prescription typed and
 // saved; each read back from the tables with what the user was told.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "AnaMenuHaklari.h"
 #include "DemoData.h"
 #include "EkranYolu.h"
@@ -41,13 +41,10 @@ QAbstractButton* Dugme(QAction* a)
 }
 }  // namespace
 
-class test_klinikyol : public QObject {
+class test_klinikyol : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   DemoData::TSummary m_demo;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   // The first line of the service with the code, of an admission of a woman when asked.
   int Satir(const QString& kod, bool kadin = false)
   {

@@ -6,7 +6,7 @@
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "Tuslar.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
@@ -64,13 +64,10 @@ QByteArray Tek(const char* op, const QByteArray& icerik)
 }
 }  // namespace
 
-class TestRaporBulG : public QObject {
+class TestRaporBulG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   QStringList Sutun(TFormRaporBulG& g, const char* alan)
   {
     QStringList r;

@@ -8,7 +8,7 @@
 #include "SabitListeleri.h"
 #include "Tuslar.h"
 #include "ScreenRegistry.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,15 +36,11 @@ constexpr int kRaporIcd1 = 601, kRaporIcd2 = 602;
 const QString kTakip = QStringLiteral("T123456");
 }  // namespace
 
-class TestRaporF : public QObject {
+class TestRaporF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   int Count(const QString& table, const QString& where = QStringLiteral("1 = 1"))
   {
-    return Value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
+    return TTestSql::Count(QStringLiteral("%1 WHERE %2").arg(table, where));
   }
   // (REF, SIRA, ICD_REF) of a report's diagnoses in stored order.
   QList<QVariantList> Tanilar(int rapor)

@@ -7,7 +7,7 @@
 #include "RaporG.h"
 #include "RaporOrtak.h"
 #include "PdfMetni.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -30,13 +30,10 @@ constexpr int kRapor3 = 902;   // the first patient's report without an admissio
 
 }  // namespace
 
-class TestRaporG : public QObject {
+class TestRaporG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QTemporaryDir m_dir;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   QList<int> Refs(const TFormRaporG& g)
   {
     QList<int> r;

@@ -12,7 +12,7 @@
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "Tuslar.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
@@ -66,14 +66,11 @@ QByteArray Cevap(const QString& tur, const QString& op, const QString& kod)
 }
 }  // namespace
 
-class TestRaporMedula : public QObject {
+class TestRaporMedula : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
   QList<QPair<QString, QString>> m_log;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   // The report row's MEDULA state, follow-up number, order number and head physician's state.
   QString Durum(int ref = kRapor)
   {

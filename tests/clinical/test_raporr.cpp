@@ -5,7 +5,7 @@
 #include "OnModal.h"
 #include "RaporR.h"
 #include "PdfMetni.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,12 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestRaporR : public QObject {
+class TestRaporR : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QTemporaryDir m_dir;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   std::unique_ptr<TFormRaporR> Ekran(int userType = 2)
   {
     CurrentUser.UserType = quint8(userType);

@@ -7,7 +7,7 @@
 // correcting doctor's name; an incapacity report preselected and given a second report; the
 // MEDULA finder opened from the list, typed into and its number written to the patient's
 // file. Each is read back from the tables.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "IsgoremezlikRaporIslemleri3.h"
@@ -69,16 +69,13 @@ void Tikla(TFormRaporG& g, QAction* a)
 }
 }  // namespace
 
-class test_raporyolu : public QObject {
+class test_raporyolu : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   DemoData::TSummary m_demo;
   TSoapStandIn m_medula;
   int m_kimlik = 0;
   QString m_tc;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QString Durum(int ref)
   {
     return Value(QStringLiteral("SELECT COALESCE(CAST(MEDULA_DURUM AS varchar), '-') || '|' || COALESCE(RAPOR_TAKIP, '') || '|' || "

@@ -1,7 +1,7 @@
 // The MEDULA prescription finder against two loopback stand-ins (the e-prescription and the
 // optical service): the list numbered across both, the search by number, the delete by the
 // typed number and the doctor check.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "FakeUser.h"
@@ -36,14 +36,11 @@ const QByteArray kBirOptik =
     "<eReceteNo>OPT1</eReceteNo><receteTipi>N</receteTipi></ereceteListesi>";
 }  // namespace
 
-class TestReceteBulG : public QObject {
+class TestReceteBulG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_erecete, m_optik;
   int m_doktor = 0;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   // The doctor picked as the user does: the combo focused and the name typed.
   void Doktor(TFormReceteBulG& f)
   {

@@ -1,7 +1,7 @@
 // The prescription record: a new prescription from a visit, the rows written back by kind
 // and order, the states of a sent prescription, the optical row, the quick add and a save
 // that fails half way.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "KorError.h"
@@ -27,24 +27,13 @@ struct TSatir {
 };
 }  // namespace
 
-class TestReceteF : public QObject {
+class TestReceteF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   DemoData::TSummary m_sum;
   TKorQuery m_hstKabul;
   QList<QVariant> m_picks;  // what the pickers hand back, one a call
   QList<QPair<QString, QVariant>> m_asked;  // picker and the value it was opened with
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {})
-  {
-    try {
-      m_dm->AppConnection.Exec(sql, p);
-    } catch (const EKorError& e) {
-      qWarning("%s: %s", qPrintable(sql.left(60)), qPrintable(e.Message()));
-      throw;
-    }
-  }
   QList<TSatir> Satirlar(int recete)
   {
     QList<TSatir> r;

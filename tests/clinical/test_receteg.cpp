@@ -1,7 +1,7 @@
 // The prescription list on the demonstration data: its three settings and search, the MEDULA
 // registration, deletion and later diagnoses against the loopback stand-in, the optical
 // sending and the print 521.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CiziliMetin.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
@@ -52,9 +52,8 @@ QByteArray Cevap(const char* op, const QByteArray& kod, const QByteArray& ic = {
 }
 }  // namespace
 
-class TestReceteG : public QObject {
+class TestReceteG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   DemoData::TSummary m_sum;
   TSoapStandIn m_medula;
   TKorQuery m_hstKabul;
@@ -62,8 +61,6 @@ class TestReceteG : public QObject {
   int m_doktor = 0, m_kimlik = 0;
   QList<QPair<QString, QString>> m_log;  // what the calls wrote to the operational log
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   int Recete(int hstkabul, int tur, int durum, const QDate& tarih, const QString& eNo = {})
   {
     return ReceteTestVerisi::Recete(*m_dm, hstkabul, tur, durum, tarih.startOfDay(), eNo);

@@ -2,7 +2,7 @@
 // stand-in program (what it gets, what comes back, a program that never ends or is missing)
 // and the list's four signed sendings on the wire against the loopback stand-in; the
 // SağlıkNet sending with its header under a fixed clock (the zone is fixed by the build).
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
@@ -85,19 +85,16 @@ ReceteImza::TRecete Ornek()
 }
 }  // namespace
 
-class TestReceteImza : public QObject {
+class TestReceteImza : public QObject, TTestSql {
   Q_OBJECT
   QTemporaryDir m_dir;
   QString m_kayit, m_cikti;
-  std::unique_ptr<TDM> m_dm;
   DemoData::TSummary m_sum;
   TSoapStandIn m_medula;
   TKorQuery m_hstKabul;
   int m_doktor = 0;
   QList<QPair<QString, QString>> m_log;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Cikti(const QByteArray& b)
   {
     QFile f(m_cikti);

@@ -8,6 +8,7 @@
 #include "TestDatabase.h"
 #include "TusDenetimi.h"
 #include "Tuslar.h"
+#include "TestSql.h"
 
 #include <QHash>
 #include <QSplitter>
@@ -80,12 +81,10 @@ QStringList TreeTexts(QTreeWidget* t)
 }
 }  // namespace
 
-class TestAnaMenu : public QObject {
+class TestAnaMenu : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter* m_prompter = nullptr;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   void LoginAs(int ref, const QString& id, int userType)
   {
     CurrentUser = TCurrentUser();

@@ -9,6 +9,7 @@
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,12 +19,10 @@
 #include <QTest>
 #include <QTimer>
 
-class test_anamenuekranlar : public QObject {
+class test_anamenuekranlar : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter* m_prompter = nullptr;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
 private slots:
   void initTestCase()

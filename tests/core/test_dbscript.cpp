@@ -4,6 +4,7 @@
 #include "KorError.h"
 #include "KorSaltOkunur.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,12 +33,12 @@ constexpr int HelperFunctions = 20; // FN_TRH_SAAT, the key sources', the counte
 constexpr int IdentityKeys = 4;
 }  // namespace Expected
 
-class TestDBScript : public QObject {
+class TestDBScript : public QObject, TTestSql {
   Q_OBJECT
   TKorConnection cnn{QStringLiteral("dbscript")};
+  TKorConnection& SqlConnection() override { return cnn; }
   QString m_cs;  // the database the script built
 
-  int count(const QString& sql) { return cnn.Scalar(sql).toInt(); }
   QString sqlState(const QString& sql, const QVariantList& params = {})
   {
     cnn.Exec(QStringLiteral("SAVEPOINT t"));
@@ -69,44 +70,44 @@ private Q_SLOTS:
 
   void catalogueCounts()
   {
-    QCOMPARE(count("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
+    QCOMPARE(Count("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
                    "AND table_type = 'BASE TABLE'"), Expected::Tables);
-    QCOMPARE(count("SELECT count(*) FROM pg_indexes i WHERE schemaname = 'public' AND NOT EXISTS "
+    QCOMPARE(Count("SELECT count(*) FROM pg_indexes i WHERE schemaname = 'public' AND NOT EXISTS "
                    "(SELECT 1 FROM pg_constraint c WHERE c.conname = i.indexname)"), Expected::Indexes);
-    QCOMPARE(count("SELECT count(*) FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid "
+    QCOMPARE(Count("SELECT count(*) FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid "
                    "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
                    "AND x.indisunique AND NOT x.indisprimary"), Expected::UniqueIndexes);
-    QCOMPARE(count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
+    QCOMPARE(Count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
                    "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
                    "WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE' "
                    "AND c.column_default IS NOT NULL AND c.column_default NOT LIKE 'nextval(''%_ref_seq''::regclass)'"),
              Expected::Defaults);
     // Every required key column takes its key source's next value when a new row gives none.
-    QCOMPARE(count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
+    QCOMPARE(Count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
                    "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
                    "WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE' AND c.column_name = 'ref' "
                    "AND c.is_nullable = 'NO' AND c.column_default IS NULL AND c.is_identity = 'NO'"), 0);
-    QCOMPARE(count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+    QCOMPARE(Count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
                    "WHERE n.nspname = 'public' AND c.contype = 'p'"), Expected::PrimaryKeys);
-    QCOMPARE(count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+    QCOMPARE(Count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
                    "WHERE n.nspname = 'public' AND c.contype = 'f'"), Expected::ForeignKeys);
-    QCOMPARE(count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
+    QCOMPARE(Count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
                    "AND table_name LIKE 'vw\\_%'"), Expected::ProgramViews + Expected::ExportListViews);
-    QCOMPARE(count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
+    QCOMPARE(Count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
                    "AND table_name LIKE 'vem\\_%'"), Expected::ExportViews);
-    QCOMPARE(count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public'"),
+    QCOMPARE(Count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public'"),
              Expected::ProgramViews + Expected::ExportListViews + Expected::ExportViews);
-    QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+    QCOMPARE(Count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                    "WHERE n.nspname = 'public' AND p.proname IN ('fn_getage', 'fn_getage_str', "
                    "'fn_tckimlik_gecerli')"), Expected::AgeAndIdFunctions);
-    QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+    QCOMPARE(Count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                    "WHERE n.nspname = 'public' AND p.proname LIKE 'sp\\_%' AND p.proretset"), Expected::Procedures);
     // The trigram extension's own functions live in the schema too; only the script's count.
-    QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+    QCOMPARE(Count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                    "WHERE n.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_depend d "
                    "WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e')"),
              Expected::AgeAndIdFunctions + Expected::Procedures + Expected::HelperFunctions);
-    QCOMPARE(count("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' "
+    QCOMPARE(Count("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' "
                    "AND is_identity = 'YES'"), Expected::IdentityKeys);
   }
 
@@ -143,7 +144,7 @@ private Q_SLOTS:
   {
     QFETCH(QString, sql);
     QFETCH(int, expected);
-    QCOMPARE(count(sql), expected);
+    QCOMPARE(Count(sql), expected);
   }
 
   void foreignKeysAndUniqueIndexes_data()
@@ -538,7 +539,7 @@ private Q_SLOTS:
                                                        Expected::Tables)),
              qPrintable(said));
     QVERIFY(!said.contains(QLatin1String("CREATE TABLE")));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
                                   "AND table_type = 'BASE TABLE'")),
              Expected::Tables);
   }

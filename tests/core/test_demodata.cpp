@@ -8,6 +8,7 @@
 #include "KorText.h"
 #include "LoginF.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -23,13 +24,12 @@ const char* const kFingerprint =
     "(SELECT string_agg(REF || ':' || TIP || ':' || TUTAR || ':' || COALESCE(FIS, ''), ',' ORDER BY REF) FROM TBL_CHISLEM)";
 }  // namespace
 
-class TestDemoData : public QObject {
+class TestDemoData : public QObject, TTestSql {
   Q_OBJECT
   TDM dm;
+  TKorConnection& SqlConnection() override { return dm.AppConnection; }
   DemoData::TSummary sum;
 
-  QVariant scalar(const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p); }
-  int count(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
 
 private Q_SLOTS:
   void initTestCase()
@@ -45,18 +45,18 @@ private Q_SLOTS:
   void countsMatchTheTables()
   {
     QCOMPARE(sum.Patients, 100);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK")), sum.Patients);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL")), sum.Admissions);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET")), sum.ServiceLines);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE TIP = 10")), sum.Collections);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE TRH = ?"), {QDateTime(kToday, QTime(0, 0))}),
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK")), sum.Patients);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL")), sum.Admissions);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET")), sum.ServiceLines);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE TIP = 10")), sum.Collections);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE TRH = ?"), {QDateTime(kToday, QTime(0, 0))}),
              sum.AdmissionsToday);
     QVERIFY(sum.Admissions > sum.Patients);
     QVERIFY(sum.AdmissionsToday >= 5);
     QVERIFY(sum.ServiceLines > sum.Admissions);
     QVERIFY(sum.Collections > 30);
-    QCOMPARE(scalar(QStringLiteral("SELECT max(TRH) FROM TBL_HSTKABUL WHERE REF = ?"), {sum.LastAdmissionRef}).toDate(), kToday);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE REF > ? AND TRH = ?"),
+    QCOMPARE(Value(QStringLiteral("SELECT max(TRH) FROM TBL_HSTKABUL WHERE REF = ?"), {sum.LastAdmissionRef}).toDate(), kToday);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE REF > ? AND TRH = ?"),
                    {sum.LastAdmissionRef, QDateTime(kToday, QTime(0, 0))}), 0);
   }
 
@@ -119,17 +119,17 @@ private Q_SLOTS:
   void invariants()
   {
     QFETCH(QString, faults);
-    QCOMPARE(count(faults), 0);
+    QCOMPARE(Count(faults), 0);
   }
 
   void everyPostingBranchIsExercised()
   {
     // A demonstration that never reaches a branch would hide its faults from the pictures.
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30")) > 0);
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8")) > 0);
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE MEDULA_DURUM = 10")) > 0);
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE GEL_NEDEN = 1")) > 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = ?"),
+    QVERIFY(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30")) > 0);
+    QVERIFY(Count(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8")) > 0);
+    QVERIFY(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE MEDULA_DURUM = 10")) > 0);
+    QVERIFY(Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE GEL_NEDEN = 1")) > 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = ?"),
                    {QString::fromLatin1(TDM::kHizmetHareketLog)}), 0);
   }
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
     QCOMPARE(q.value(4).toString(), q.value(9).toString());
     QCOMPARE(q.value(5).toInt(), sum.InvoiceAdmissionRef);
     // Billed at the contract price of what the visit was given.
-    QCOMPARE(q.value(7).toDouble(), scalar(QStringLiteral("SELECT sum(KURUM_TUTAR) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"),
+    QCOMPARE(q.value(7).toDouble(), Value(QStringLiteral("SELECT sum(KURUM_TUTAR) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"),
                                            {sum.InvoiceAdmissionRef}).toDouble());
   }
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
     // Every user's stored hash, made beforehand, is of its password at the program's count.
     for (const char* u : {"DEMO", "BANKO", "VEZNE"}) {
       const QString stored =
-          scalar(QStringLiteral("SELECT LOGIN_SIFRE FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {QString::fromLatin1(u)}).toString();
+          Value(QStringLiteral("SELECT LOGIN_SIFRE FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {QString::fromLatin1(u)}).toString();
       QVERIFY2(!PasswordNeedsRehash(stored) && stored.startsWith(QStringLiteral("pbkdf2-sha256$600000$")), u);
       QVERIFY2(VerifyPassword(QString::fromLatin1(u).toLower(), stored), u);
     }
@@ -176,9 +176,9 @@ private Q_SLOTS:
   void namesAreWrittenInTurkish()
   {
     // Title-case given names keep ı and ğ; surnames are upper-cased the Turkish way (İ, not I).
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK WHERE ADI ~ '[ğışçöü]'")) > 0);
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK WHERE SOYADI ~ '[İŞĞÇÖÜ]'")) > 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK WHERE SOYADI ~ '[a-zçğıöşü]'")), 0);
+    QVERIFY(Count(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK WHERE ADI ~ '[ğışçöü]'")) > 0);
+    QVERIFY(Count(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK WHERE SOYADI ~ '[İŞĞÇÖÜ]'")) > 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK WHERE SOYADI ~ '[a-zçğıöşü]'")), 0);
   }
 
   void identityNumbers_data()
@@ -200,10 +200,10 @@ private Q_SLOTS:
 
   void aSecondLoadIsRefusedAndChangesNothing()
   {
-    const int before = count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM"));
+    const int before = Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM"));
     QVERIFY_THROWS_EXCEPTION(EKorError, DemoData::Load(dm, {kToday}));
     QCOMPARE(int(dm.TransactionCount), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), before);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), before);
   }
 
   void theSameSeedGivesTheSameCentre()
@@ -214,7 +214,7 @@ private Q_SLOTS:
     other.Connect(cs);
     RunDBScript(other.AppConnection);
     DemoData::Load(other, {kToday});
-    const QString mine = scalar(QString::fromLatin1(kFingerprint)).toString();
+    const QString mine = Value(QString::fromLatin1(kFingerprint)).toString();
     QVERIFY(mine.size() > 1000);
     QCOMPARE(other.AppConnection.Scalar(QString::fromLatin1(kFingerprint)).toString(), mine);
     other.Disconnect();

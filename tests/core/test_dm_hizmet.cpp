@@ -7,6 +7,7 @@
 #include "KorError.h"
 #include "ParaDurumu.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QHeaderView>
 #include <QMutex>
@@ -18,13 +19,11 @@
 #include <QSqlQuery>
 #include <QTest>
 
-class TestDMHizmet : public QObject {
+class TestDMHizmet : public QObject, TTestSql {
   Q_OBJECT
   TDM dm;
+  TKorConnection& SqlConnection() override { return dm.AppConnection; }
 
-  void exec(const QString& sql, const QVariantList& p = {}) { dm.AppConnection.ExecCount(sql, p); }
-  QVariant scalar(const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p); }
-  int count(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
 
   // A service line through the template's rules: appended (key 0) or edited.
   void saveLine(int ref, const QVariantMap& values)
@@ -41,21 +40,21 @@ class TestDMHizmet : public QObject {
       q->FieldByName(it.key()).SetValue(it.value());
     q->Post();
   }
-  int debtRows(int line) { return count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line}); }
+  int debtRows(int line) { return Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line}); }
 
 private Q_SLOTS:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
     dm.Connect(TTestDatabase::ConnectStringWithSchema());
-    exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, RAPOR_NO) VALUES (1, 'Ali', 'Kaya', 'R-77')"));
-    exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (5)"));
-    exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, BOLUM_REF, GEL_NEDEN, MEDULA_CALISMA_DURUMU) "
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, RAPOR_NO) VALUES (1, 'Ali', 'Kaya', 'R-77')"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (5)"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, BOLUM_REF, GEL_NEDEN, MEDULA_CALISMA_DURUMU) "
                         "VALUES (10, 1, '2026-12-01', 5, 3, 0, 1), (11, 1, '2026-12-02', 5, 3, 1, 2), (12, 1, '2026-12-01', 5, 3, 0, 2)"));
-    exec(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) VALUES (1, 'POL', 'Poliklinik', 0), (2, 'SRF', 'Sarf', 11)"));
-    exec(QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, RAPOR_NO_GEREKLI, MEDULA_ISLEM_DURUM) "
+    Exec(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) VALUES (1, 'POL', 'Poliklinik', 0), (2, 'SRF', 'Sarf', 11)"));
+    Exec(QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, RAPOR_NO_GEREKLI, MEDULA_ISLEM_DURUM) "
                         "VALUES (100, 1, 'M1', 'Muayene', 1, ''), (200, 2, 'S1', 'Enjektör', 0, '')"));
-    exec(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
+    Exec(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
   }
 
   // Whoever saves a priced line, its amounts follow from its prices, quantities and
@@ -98,8 +97,8 @@ private Q_SLOTS:
     QFETCH(QVariantMap, typed);
     QFETCH(QString, expected);
     const int ref = 70;
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
-    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
     if (!stored.isEmpty()) {
       QStringList cols{QStringLiteral("REF"), QStringLiteral("HSTKABUL_REF"), QStringLiteral("HIZMET_REF"), QStringLiteral("MEDULA_DURUM")};
       QVariantList vals{ref, 10, 100, 1};
@@ -110,7 +109,7 @@ private Q_SLOTS:
       QStringList marks;
       for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-      exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+      Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
            vals);
     }
     QVariantMap values = typed;
@@ -132,8 +131,8 @@ private Q_SLOTS:
       got = e.Message();
     }
     QCOMPARE(got, expected);
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
-    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
   }
 
   // A priced line saved through the template stores its whole money as the pricing rule
@@ -179,8 +178,8 @@ private Q_SLOTS:
     // Saved again unchanged: the same state, no second row.
     saveLine(ref, {{"ACK", QStringLiteral("yeniden")}});
     PARA_DURUMU(ParaDurumuOku(dm.AppConnection, ref), beklenen);
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
-    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
   }
 
   // The patient's amount typed over a priced line (20 of 25) is a discount of 5, 20 %: the
@@ -192,8 +191,8 @@ private Q_SLOTS:
     saveLine(ref, {{"KISI_TUTAR", 20.0}});
     PARA_DURUMU(ParaDurumuOku(dm.AppConnection, ref),
                 TParaDurumu::Hesapla({.KurumFiyat = 120, .KisiFiyat = 25, .KisiIndirimYuzde = 20}, 10));
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
-    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
   }
 
   void debtRowFollowsTheLine()
@@ -209,7 +208,7 @@ private Q_SLOTS:
     q.finish();
     saveLine(1, {{"KISI_TUTAR", 70.0}});
     QCOMPARE(debtRows(1), 1);
-    QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE REF = ?"), {key}).toDouble(), 70.0);
+    QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE REF = ?"), {key}).toDouble(), 70.0);
     saveLine(1, {{"KISI_TUTAR", 0.0}, {"KISI_FARK_TUTAR", 0.0}});
     QCOMPARE(debtRows(1), 0);
     saveLine(1, {{"KISI_TUTAR", 20.0}, {"MEDULA_DURUM", 0}});  // a planned session owes nothing yet
@@ -220,19 +219,19 @@ private Q_SLOTS:
   {
     saveLine(2, {{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"TUTAR", 200.0}, {"TRH", QDateTime(QDate(2026, 12, 1), QTime())}, {"SAAT", "09:15"}});
     const QString share = QStringLiteral("SELECT %1 FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = 2");
-    QCOMPARE(count(share.arg("count(*)")), 1);
-    QCOMPARE(scalar(share.arg("TUTAR")).toDouble(), 20.0);
-    QCOMPARE(scalar(share.arg("TIP")).toInt(), 30);
-    QCOMPARE(scalar(share.arg("CARI_REF")).toInt(), 5);
-    QCOMPARE(scalar(share.arg("ACK1")).toString(), QStringLiteral("Hizmet hakedişi (10) Tarih: 01.12.2026 Saat: 09:15"));
-    const int key = scalar(share.arg("REF")).toInt();
+    QCOMPARE(Count(share.arg("count(*)")), 1);
+    QCOMPARE(Value(share.arg("TUTAR")).toDouble(), 20.0);
+    QCOMPARE(Value(share.arg("TIP")).toInt(), 30);
+    QCOMPARE(Value(share.arg("CARI_REF")).toInt(), 5);
+    QCOMPARE(Value(share.arg("ACK1")).toString(), QStringLiteral("Hizmet hakedişi (10) Tarih: 01.12.2026 Saat: 09:15"));
+    const int key = Value(share.arg("REF")).toInt();
     saveLine(2, {{"TUTAR", 300.0}});
-    QCOMPARE(scalar(share.arg("REF")).toInt(), key);
-    QCOMPARE(scalar(share.arg("TUTAR")).toDouble(), 30.0);
-    exec(QStringLiteral("DELETE FROM TBL_HAKEDIS_ORAN WHERE REF = 1"));
+    QCOMPARE(Value(share.arg("REF")).toInt(), key);
+    QCOMPARE(Value(share.arg("TUTAR")).toDouble(), 30.0);
+    Exec(QStringLiteral("DELETE FROM TBL_HAKEDIS_ORAN WHERE REF = 1"));
     saveLine(2, {{"TUTAR", 310.0}});
-    QCOMPARE(count(share.arg("count(*)")), 0);
-    exec(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
+    QCOMPARE(Count(share.arg("count(*)")), 0);
+    Exec(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
   }
 
   void materialLeavesTheStock()
@@ -257,9 +256,9 @@ private Q_SLOTS:
     const QString ad = QStringLiteral("Uzun adlı sarf malzemesi, ÇİFT LÜMENLİ; ").repeated(6).left(200);
     saveLine(900, {{"HIZMET_REF", 200}, {"HIZMET_SINIF", 11}, {"HIZMET_KOD", "S1"}, {"HIZMET_ACK", ad}, {"MIKTAR", 1.0},
                    {"KISI_TUTAR", 5.0}, {"MEDULA_DURUM", 1}});
-    QCOMPARE(scalar(QStringLiteral("SELECT HIZMET_ACK FROM TBL_ALINAN_HIZMET WHERE REF = 900")).toString(), ad);
-    QCOMPARE(scalar(QStringLiteral("SELECT HIZMET_ACK FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 900")).toString(), ad);
-    QCOMPARE(scalar(QStringLiteral("SELECT STACIK FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = 900")).toString(), ad);
+    QCOMPARE(Value(QStringLiteral("SELECT HIZMET_ACK FROM TBL_ALINAN_HIZMET WHERE REF = 900")).toString(), ad);
+    QCOMPARE(Value(QStringLiteral("SELECT HIZMET_ACK FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 900")).toString(), ad);
+    QCOMPARE(Value(QStringLiteral("SELECT STACIK FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = 900")).toString(), ad);
   }
 
   // A failing rule (here a check on the movements) refuses the save with its message: the
@@ -280,9 +279,9 @@ private Q_SLOTS:
     QFETCH(bool, safePost);
     static int next = 40;
     const int line = next++;
-    exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_share() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    Exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_share() RETURNS trigger LANGUAGE plpgsql AS $$ "
                         "BEGIN IF NEW.TIP = 30 THEN RAISE EXCEPTION 'pay satırı yazılamadı'; END IF; RETURN NEW; END $$"));
-    exec(QStringLiteral("CREATE TRIGGER refuse_share BEFORE INSERT OR UPDATE ON TBL_CHISLEM FOR EACH ROW EXECUTE FUNCTION refuse_share()"));
+    Exec(QStringLiteral("CREATE TRIGGER refuse_share BEFORE INSERT OR UPDATE ON TBL_CHISLEM FOR EACH ROW EXECUTE FUNCTION refuse_share()"));
     auto q = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
     q->Append();
     if (!safePost)
@@ -293,7 +292,7 @@ private Q_SLOTS:
       q->FieldByName(it.key()).SetValue(it.value());
     if (outerTransaction) {
       dm.StartTransaction();
-      exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (?)"), {9000 + line});
+      Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (?)"), {9000 + line});
     }
     QString message;
     try {
@@ -311,24 +310,24 @@ private Q_SLOTS:
     if (outerTransaction) {
       QCOMPARE(int(dm.TransactionCount), 1);
       dm.CommitTransaction();  // the caller's own work is still there and commits
-      QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {9000 + line}), 1);
+      QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {9000 + line}), 1);
     }
     QCOMPARE(int(dm.TransactionCount), 0);
     const QString stored = QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'REDDEDILEN PAY'");
-    QCOMPARE(count(stored), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE HIZMET_ACK = 'REDDEDILEN PAY'")), 0);
-    exec(QStringLiteral("DROP TRIGGER refuse_share ON TBL_CHISLEM"));
+    QCOMPARE(Count(stored), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE HIZMET_ACK = 'REDDEDILEN PAY'")), 0);
+    Exec(QStringLiteral("DROP TRIGGER refuse_share ON TBL_CHISLEM"));
     // The same edit saves once the check passes: the line with both its rows.
     if (safePost)
       dm.SafePost(dm.Alinan_Hizmet, *q);
     else
       q->Post();
     const int ref = q->FieldByName(QStringLiteral("REF")).AsInteger();
-    QCOMPARE(count(stored), 1);
+    QCOMPARE(Count(stored), 1);
     QCOMPARE(debtRows(ref), 1);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {ref}), 1);
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
-    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {ref}), 1);
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
   }
 
   // A new line through the safe post, as the visit screen adds it, in at most six
@@ -357,10 +356,10 @@ private Q_SLOTS:
     QVERIFY2(sent.size() <= 6, qPrintable(sent.join(QLatin1Char('\n'))));
     const int ref = q->FieldByName(QStringLiteral("REF")).AsInteger();
     QCOMPARE(debtRows(ref), 1);
-    QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {ref}).toDouble(), 20.0);
+    QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {ref}).toDouble(), 20.0);
     QCOMPARE(int(dm.TransactionCount), 0);
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'ALTI ADIM')"));
-    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'ALTI ADIM'"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'ALTI ADIM')"));
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'ALTI ADIM'"));
   }
 
   // A line the database refuses leaves no money row, whether it is a new line or one whose
@@ -392,12 +391,12 @@ private Q_SLOTS:
       // This workstation's line, with its money rows.
       saveLine(line, {{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"HIZMET_SINIF", 11}, {"TUTAR", 100.0},
                       {"KISI_TUTAR", 40.0}, {"MIKTAR", 2.0}, {"MEDULA_DURUM", 1}});
-      QCOMPARE(count(debt, {line}) + count(share, {line}) + count(stock, {line}), 3);
+      QCOMPARE(Count(debt, {line}) + Count(share, {line}) + Count(stock, {line}), 3);
     } else {
-      exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_line() RETURNS trigger LANGUAGE plpgsql AS $$ "
+      Exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_line() RETURNS trigger LANGUAGE plpgsql AS $$ "
                           "BEGIN IF NEW.HIZMET_ACK = 'RED' THEN RAISE EXCEPTION 'satır reddedildi' USING ERRCODE = '23503'; "
                           "END IF; RETURN NEW; END $$"));
-      exec(QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON TBL_ALINAN_HIZMET FOR EACH ROW EXECUTE FUNCTION refuse_line()"));
+      Exec(QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON TBL_ALINAN_HIZMET FOR EACH ROW EXECUTE FUNCTION refuse_line()"));
     }
     // The other workstation posts its line under the same key, or a line the database refuses.
     TDM other;
@@ -426,25 +425,25 @@ private Q_SLOTS:
       }
     }
     if (!clash)
-      exec(QStringLiteral("DROP TRIGGER refuse_line ON TBL_ALINAN_HIZMET"));
+      Exec(QStringLiteral("DROP TRIGGER refuse_line ON TBL_ALINAN_HIZMET"));
     QCOMPARE(int(other.TransactionCount), 0);
     if (outerTransaction) {
       QCOMPARE(committed, QStringLiteral("yes"));
-      QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {line}), 1);
+      QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {line}), 1);
     }
     if (clash) {
       // Still one row of each, as this workstation's line made them.
-      QCOMPARE(count(debt, {line}), 1);
-      QCOMPARE(count(share, {line}), 1);
-      QCOMPARE(count(stock, {line}), 1);
-      QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}).toDouble(), 40.0);
-      QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {line}).toDouble(), 10.0);
-      QCOMPARE(scalar(QStringLiteral("SELECT MIKTAR FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = ?"), {line}).toDouble(), 2.0);
+      QCOMPARE(Count(debt, {line}), 1);
+      QCOMPARE(Count(share, {line}), 1);
+      QCOMPARE(Count(stock, {line}), 1);
+      QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}).toDouble(), 40.0);
+      QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {line}).toDouble(), 10.0);
+      QCOMPARE(Value(QStringLiteral("SELECT MIKTAR FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = ?"), {line}).toDouble(), 2.0);
     } else {
-      QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {line}), 0);
-      QCOMPARE(count(debt, {line}), 0);
-      QCOMPARE(count(share, {line}), 0);
-      QCOMPARE(count(stock, {line}), 0);
+      QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {line}), 0);
+      QCOMPARE(Count(debt, {line}), 0);
+      QCOMPARE(Count(share, {line}), 0);
+      QCOMPARE(Count(stock, {line}), 0);
     }
   }
 
@@ -462,8 +461,8 @@ private Q_SLOTS:
   {
     QFETCH(bool, safePost);
     constexpr int perDesk = 30;
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'AYNI ANDA')"));
-    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'AYNI ANDA'"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'AYNI ANDA')"));
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'AYNI ANDA'"));
     QSemaphore ready, go;
     QStringList failures;
     QMutex failuresLock;
@@ -515,14 +514,14 @@ private Q_SLOTS:
     QVERIFY(a->wait(120000) && b->wait(120000));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     const QString lines = QStringLiteral("FROM TBL_ALINAN_HIZMET h WHERE h.HIZMET_ACK = 'AYNI ANDA'");
-    QCOMPARE(count(QStringLiteral("SELECT count(*) ") + lines), 2 * perDesk);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) ") + lines), 2 * perDesk);
     // Lines without exactly one debt row of their own amount, or one share row of theirs.
-    QCOMPARE(count(QStringLiteral("SELECT count(*) ") + lines +
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) ") + lines +
                    QStringLiteral(" AND ((SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP = 0 AND c.TIP = 0 AND c.KAYNAK_REF = h.REF "
                                   "AND c.TUTAR = h.KISI_TUTAR AND c.CARI_REF = 10) <> 1 "
                                   "OR (SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP = 30 AND c.KAYNAK_REF = h.REF "
                                   "AND abs(c.TUTAR - h.TUTAR / 10) < 0.001) <> 1)")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP IN (0, 30) AND c.KAYNAK_REF IN "
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP IN (0, 30) AND c.KAYNAK_REF IN "
                                   "(SELECT h.REF ") + lines + QStringLiteral(")")), 4 * perDesk);
   }
 
@@ -546,7 +545,7 @@ private Q_SLOTS:
     QFETCH(double, kurum);
     QFETCH(double, kisi);
     QFETCH(double, fark);
-    exec(QStringLiteral("UPDATE TBL_HSTKABUL SET MEDULA_CALISMA_DURUMU = ? WHERE REF = ?"), {status, admission});
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET MEDULA_CALISMA_DURUMU = ? WHERE REF = ?"), {status, admission});
     TKorQuery service(&dm.AppConnection);
     service.SQL = QStringLiteral(
         "SELECT h.*, g.GRUP AS SINIF, 80.0::float8 AS KURUM_FIYAT, 9.0::float8 AS KISI_FIYAT, 11.0::float8 AS KISI_FIYAT_CALISAN, "
@@ -661,7 +660,7 @@ private Q_SLOTS:
     static int next = 700;
     const int ref = next++;
     saveLine(ref, {{"HIZMET_REF", 100}, {"MEDULA_DURUM", before}, {"MEDULA_ISLEMDURUM", islemDurum}, {"KISI_TUTAR", 5.0}});
-    QCOMPARE(scalar(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}).toInt(), after);
+    QCOMPARE(Value(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}).toInt(), after);
     QCOMPARE(debtRows(ref), 1);  // a line not sent still owes
   }
 
@@ -683,7 +682,7 @@ private Q_SLOTS:
     const int ref = next++;
     if (stored) {
       saveLine(ref, {{"HIZMET_REF", 100}, {"MEDULA_DURUM", 1}, {"KISI_TUTAR", 5.0}, {"TUTAR", 50.0}, {"PERSONEL_REF", 5}});
-      QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toDouble(), 5.0);
+      QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toDouble(), 5.0);
     }
     TKorQuery q(&dm.AppConnection);
     q.SQL = QStringLiteral("select %1 from TBL_ALINAN_HIZMET where REF = :R").arg(columns);
@@ -701,16 +700,16 @@ private Q_SLOTS:
     }
     q.FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(12.0);
     q.Post();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}), 1);
     QCOMPARE(debtRows(ref), 1);
-    QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toDouble(), 12.0);
-    QCOMPARE(scalar(QStringLiteral("SELECT CARI_REF FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toInt(), 10);
+    QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toDouble(), 12.0);
+    QCOMPARE(Value(QStringLiteral("SELECT CARI_REF FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toInt(), 10);
     QCOMPARE(int(dm.TransactionCount), 0);
   }
 
   void labSubResultsOnce()
   {
-    exec(QStringLiteral("INSERT INTO TBL_TAHLIL_TNM (REF, ACK, NORMAL_TIP, HIZMET_REF, SIRANO) VALUES (1, 'Hemoglobin', 0, 100, 1), (2, 'Lökosit', 0, 100, 2)"));
+    Exec(QStringLiteral("INSERT INTO TBL_TAHLIL_TNM (REF, ACK, NORMAL_TIP, HIZMET_REF, SIRANO) VALUES (1, 'Hemoglobin', 0, 100, 1), (2, 'Lökosit', 0, 100, 2)"));
     TKorQuery service(&dm.AppConnection);
     service.SQL = QStringLiteral("SELECT h.*, 1 AS SINIF, 0.0::float8 AS KURUM_FIYAT, 0.0::float8 AS KISI_FIYAT, "
                                  "0.0::float8 AS KISI_FIYAT_CALISAN, 0.0::float8 AS KISI_FARK_CALISAN FROM TBL_HIZMET h WHERE h.REF = 100");
@@ -727,8 +726,8 @@ private Q_SLOTS:
       dm.AlinanHizmetKontrol(*line, service, nullptr, nullptr, true);
       line->Post();
     }
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = 60")), 2);
-    QCOMPARE(scalar(QStringLiteral("SELECT ACK FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = 60 AND TAHLIL_TNM_REF = 2")).toString(),
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = 60")), 2);
+    QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = 60 AND TAHLIL_TNM_REF = 2")).toString(),
              QStringLiteral("Lökosit"));
   }
 
@@ -754,14 +753,14 @@ private Q_SLOTS:
     QFETCH(QList<QList<double>>, lines);
     QFETCH(double, discount);
     QFETCH(QList<double>, expected);
-    exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = 900"));
-    exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 900"));
-    exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, INDIRIM_ORAN) VALUES (900, ?)"), {discount});
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = 900"));
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 900"));
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, INDIRIM_ORAN) VALUES (900, ?)"), {discount});
     int ref = 9000;
     // Each line as the invoice-line calculator writes it.
     for (const auto& l : lines) {
       const TFaturaSatirTutari t = FaturaSatiriTutarlardan(1, l[0], l[0], l[1], l[2]);
-      exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, ARATOP, TOP_IND, KDV, TOP_KDV, TOPLAM) "
+      Exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, ARATOP, TOP_IND, KDV, TOP_KDV, TOPLAM) "
                           "VALUES (?, 900, ?, ?, ?, ?, ?)"),
            {ref++, t.Aratop, t.TopInd, l[2], t.TopKdv, t.Toplam});
     }
@@ -871,7 +870,7 @@ private Q_SLOTS:
     a.horizontalHeader()->resizeSection(0, 77);
     dm.SaveGridToField(a.horizontalHeader(), QStringLiteral("hasta listesi"));
     dm.SaveGridToField(a.horizontalHeader(), QStringLiteral("hasta listesi"));  // saved again: same row
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_REGISTRY WHERE TIP = 101 AND KOD = 'HASTA LİSTESİ'")), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_REGISTRY WHERE TIP = 101 AND KOD = 'HASTA LİSTESİ'")), 2);
     CurrentUser.Ref = 1;
     dm.RestoreGridFromField(b.horizontalHeader(), QStringLiteral("hasta listesi"));
     QCOMPARE(b.horizontalHeader()->sectionSize(0), 123);
@@ -896,7 +895,7 @@ private Q_SLOTS:
 
   void vemConstants()
   {
-    exec(QStringLiteral("INSERT INTO TBL_SABITLER (REF, TIP, KOD_TURU, ACK) VALUES (1, 1001, 'CINSIYET', 'eski')"));
+    Exec(QStringLiteral("INSERT INTO TBL_SABITLER (REF, TIP, KOD_TURU, ACK) VALUES (1, 1001, 'CINSIYET', 'eski')"));
     dm.VemSabitGuncelle(QStringLiteral("CINSIYET"), {QStringLiteral("Erkek"), QString(), QStringLiteral("Kadın")}, {}, {}, {});
     QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT ACK, DEGER_INT, DEGER_STR, DEGER_SKRS FROM TBL_SABITLER WHERE KOD_TURU = 'CINSIYET' ORDER BY DEGER_INT"));
     QStringList rows;
@@ -904,7 +903,7 @@ private Q_SLOTS:
       rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
     QCOMPARE(rows, (QStringList{"Erkek|0|0|0", "Kadın|2|2|2"}));
     QVERIFY_THROWS_EXCEPTION(EKorError, dm.VemSabitGuncelle(QStringLiteral("CINSIYET"), {"a", "b"}, {"1"}, {}, {}));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_SABITLER WHERE KOD_TURU = 'CINSIYET'")), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_SABITLER WHERE KOD_TURU = 'CINSIYET'")), 2);
   }
 };
 

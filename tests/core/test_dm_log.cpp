@@ -4,6 +4,7 @@
 #include "KorMask.h"
 #include "SessionEnd.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -14,15 +15,14 @@
 #include <atomic>
 #include <libpq-fe.h>
 
-class TestDMLog : public QObject {
+class TestDMLog : public QObject, TTestSql {
   Q_OBJECT
   TDM dm;
+  TKorConnection& SqlConnection() override { return dm.AppConnection; }
   QString cs;
   QString user = QStringLiteral("ILK");
 
-  int count(const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p).toInt(); }
   QString text(const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p).toString(); }
-  void exec(const QString& sql) { dm.AppConnection.ExecCount(sql); }
 
 private Q_SLOTS:
   void initTestCase()
@@ -35,8 +35,8 @@ private Q_SLOTS:
   }
   void init()
   {
-    exec(QStringLiteral("DELETE FROM TBL_CHANGE_LOG"));
-    exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHANGE_LOG"));
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     dm.LogClock = nullptr;
     user = QStringLiteral("ILK");
     dm.SonLogRef = 0;
@@ -53,7 +53,7 @@ private Q_SLOTS:
       user = QString::fromLatin1(u);
       dm.ChangeLog(QStringLiteral("TBL_KIMLIK"), 5, false);
     }
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
     QSqlQuery q = dm.AppConnection.Exec(QStringLiteral(
         "SELECT EKLEME_USER, DEGIS1_USER, DEGIS2_USER, DEGIS3_USER, SIL_USER, EKLEME_TRH, EKLEME_SAAT, DEGIS1_SAAT "
         "FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_KIMLIK' AND TABLO_REF = 5"));
@@ -76,14 +76,14 @@ private Q_SLOTS:
     dm.ChangeLog(QStringLiteral("TBL_HIZMET"), 3, true);
     QCOMPARE(text(QStringLiteral("SELECT EKLEME_USER || '/' || SIL_USER FROM TBL_CHANGE_LOG WHERE TABLO_REF = 3")),
              QStringLiteral("EKLEYEN/SILEN"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 3 AND SIL_TRH = CURRENT_DATE")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 3 AND SIL_TRH = CURRENT_DATE")), 1);
   }
 
   void deleteWithoutHistoryHoldsOnlyTheDeletion()
   {
     user = QStringLiteral("SILEN");
     dm.ChangeLog(QStringLiteral("TBL_BOLUM"), 8, true);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 8 AND SIL_USER = 'SILEN' "
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 8 AND SIL_USER = 'SILEN' "
                                   "AND EKLEME_USER IS NULL AND DEGIS1_USER IS NULL")), 1);
   }
 
@@ -92,8 +92,8 @@ private Q_SLOTS:
     dm.ChangeLog(QStringLiteral("TBL_BOLUM"), 1, false);
     dm.ChangeLog(QStringLiteral("TBL_HIZMET"), 1, false);
     dm.ChangeLog(QStringLiteral("TBL_BOLUM"), 1, false);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 2);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_HIZMET' AND DEGIS1_USER IS NULL")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_HIZMET' AND DEGIS1_USER IS NULL")), 1);
   }
 
   // ---- operational log ---------------------------------------------------------------
@@ -105,7 +105,7 @@ private Q_SLOTS:
     dm.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("istek"));
     clock = clock.addSecs(1);
     dm.LogEkle(QStringLiteral("SNET_LOG"), QStringLiteral("cevap"));  // another kind joins the open row
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
     const QString lines = text(QStringLiteral("SELECT SIL_ICERIK FROM TBL_CHANGE_LOG"));
     QCOMPARE(lines.count(QStringLiteral("\r\n")), 2);
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  istek\\r\\n\\d\\d:\\d\\d:\\d\\d  cevap\\r\\n$")).match(lines).hasMatch());
@@ -113,8 +113,8 @@ private Q_SLOTS:
              QStringLiteral("MEDULA_LOG/ILK/10:00"));
     clock = clock.addSecs(3);
     dm.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("yeni"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 2);
-    QCOMPARE(dm.SonLogRef, count(QStringLiteral("SELECT max(REF) FROM TBL_CHANGE_LOG")));
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 2);
+    QCOMPARE(dm.SonLogRef, Count(QStringLiteral("SELECT max(REF) FROM TBL_CHANGE_LOG")));
     QCOMPARE(dm.SonLogZamani, clock);
   }
 
@@ -122,18 +122,18 @@ private Q_SLOTS:
   {
     dm.LogEkle(QStringLiteral("SKRS_LOG"), QStringLiteral("bir"));
     dm.LogEkle(QStringLiteral("SKRS_LOG"), QStringLiteral("iki"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
     QVERIFY(qAbs(dm.SonLogZamani.secsTo(dm.ServerNow())) < 5);
   }
 
   void logSurvivesARolledBackTransaction()
   {
     dm.StartTransaction();
-    exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (77, 'Geri alınacak')"));
+    Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (77, 'Geri alınacak')"));
     dm.LogEkle(QStringLiteral("PROVIZYON_LOG"), QStringLiteral("provizyon isteği"));
     dm.RollbackTransaction();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_BOLUM WHERE REF = 77")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE SIL_ICERIK LIKE '%provizyon isteği%'")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_BOLUM WHERE REF = 77")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE SIL_ICERIK LIKE '%provizyon isteği%'")), 1);
   }
 
   void logWithTheDatabaseUnreachable()
@@ -150,7 +150,7 @@ private Q_SLOTS:
     // The log's session was ended while idle: the line goes over a new one.
     cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("yeni oturumda satır"));
     QVERIFY(cut.SonLogRef > 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE REF = ?"), {cut.SonLogRef}), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE REF = ?"), {cut.SonLogRef}), 1);
     cut.LogClock = [] () -> QDateTime { throw EKorError(QStringLiteral("saat yok")); };
     cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("kayıp satır"));
   }
@@ -202,8 +202,8 @@ private Q_SLOTS:
       QVERIFY2(!masked.contains(secret), qPrintable(masked));
     dm.LogEkle(QStringLiteral("MEDULA_LOG"), line);
     for (const QString& secret : secrets)
-      QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE position(? in SIL_ICERIK) > 0"), {secret}), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
+      QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE position(? in SIL_ICERIK) > 0"), {secret}), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
   }
   void maskingKeepsTheRest()
   {
@@ -286,9 +286,9 @@ private Q_SLOTS:
     dm.ChangeLog(QStringLiteral("TBL_KIMLIK"), 77, false);
     dm.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("istek gönderildi"));
     dm.RollbackTransaction();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'MEDULA_LOG' "
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'MEDULA_LOG' "
                                   "AND SIL_ICERIK LIKE '%istek gönderildi%'")), 1);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 77")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 77")), 0);
     dm.LogConnection.ExecCount(QStringLiteral("RESET lock_timeout"));
   }
 
@@ -298,7 +298,7 @@ private Q_SLOTS:
   {
     QCOMPARE(dm.GetFIS(fisturuFatura, 7, false), QStringLiteral("00000001"));
     QCOMPARE(dm.GetFIS(fisturuFatura, 7, false), QStringLiteral("00000001"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);  // showing changes nothing
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);  // showing changes nothing
     QCOMPARE(dm.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000001"));
     QCOMPARE(dm.GetFIS(fisturuFatura, 7, false), QStringLiteral("00000002"));
     QCOMPARE(dm.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000002"));
@@ -306,7 +306,7 @@ private Q_SLOTS:
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000002"));
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000002"));
     QCOMPARE(dm.GetFIS(fisturuFatura, 0, false), QStringLiteral("00000001"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 1);
     QCOMPARE(text(QStringLiteral("SELECT FATURA07 || '/' || TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002/00000002"));
   }
 
@@ -408,16 +408,16 @@ private Q_SLOTS:
   // on a third connection without ever waiting. The next commit brings both into the row.
   void countersOfTwoKindsNeverWaitOnEachOther()
   {
-    exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (1)"));
-    exec(QStringLiteral("CREATE TABLE TEST_SONDA (X integer)"));
-    exec(QStringLiteral("CREATE FUNCTION TEST_SONDA() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (1)"));
+    Exec(QStringLiteral("CREATE TABLE TEST_SONDA (X integer)"));
+    Exec(QStringLiteral("CREATE FUNCTION TEST_SONDA() RETURNS trigger LANGUAGE plpgsql AS $$ "
                         "BEGIN PERFORM pg_advisory_xact_lock(4242); RETURN NULL; END $$"));
-    exec(QStringLiteral("CREATE CONSTRAINT TRIGGER TRG_TEST_SONDA AFTER INSERT ON TEST_SONDA DEFERRABLE INITIALLY DEFERRED "
+    Exec(QStringLiteral("CREATE CONSTRAINT TRIGGER TRG_TEST_SONDA AFTER INSERT ON TEST_SONDA DEFERRABLE INITIALLY DEFERRED "
                         "FOR EACH ROW EXECUTE FUNCTION TEST_SONDA()"));
     const auto cleanup = qScopeGuard([this] {
       dm.AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_unlock_all()"));
-      exec(QStringLiteral("DROP TABLE TEST_SONDA"));
-      exec(QStringLiteral("DROP FUNCTION TEST_SONDA()"));
+      Exec(QStringLiteral("DROP TABLE TEST_SONDA"));
+      Exec(QStringLiteral("DROP FUNCTION TEST_SONDA()"));
     });
     dm.AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_lock(4242)"));
 
@@ -453,7 +453,7 @@ private Q_SLOTS:
     };
     const auto done = [](PGconn* c) { return PQconsumeInput(c) && !PQisBusy(c); };
     const auto waiting = [this](PGconn* c) {
-      return count(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'"),
+      return Count(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'"),
                    {PQbackendPID(c)}) == 1;
     };
     TPg invoice = open(), second = open(), receipt = open();
@@ -509,7 +509,7 @@ private Q_SLOTS:
   void missingRoutineIsNamedWithTheUpgrade()
   {
     dm.StartTransaction();
-    exec(QStringLiteral("DROP FUNCTION tibrova_fis_al(text)"));
+    Exec(QStringLiteral("DROP FUNCTION tibrova_fis_al(text)"));
     try {
       dm.GetFIS(fisturuTAHSILAT, 0, true);
       QFAIL("a number without the routine");
@@ -521,7 +521,7 @@ private Q_SLOTS:
                e.what());
     }
     dm.RollbackTransaction();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
   }
 
@@ -533,14 +533,14 @@ private Q_SLOTS:
     const auto yaz = [this](const QList<int>& refs) {
       return dm.FisYaz(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), refs);
     };
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712, 4713)"));
-    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, FIS) VALUES (4711, 10, 'ESKİ'), (4712, 10, NULL), (4713, 10, NULL)"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712, 4713)"));
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, FIS) VALUES (4711, 10, 'ESKİ'), (4712, 10, NULL), (4713, 10, NULL)"));
     dm.StartTransaction();
     QCOMPARE(yaz({4713, 4711}), (QStringList{"00000001", "00000002"}));
     QCOMPARE(fis(4713) + '/' + fis(4711), QStringLiteral("00000001/00000002"));
     dm.RollbackTransaction();
     QCOMPARE(fis(4711), QStringLiteral("ESKİ"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
     QCOMPARE(yaz({4712}), QStringList{"00000001"});
     QCOMPARE(fis(4712), QStringLiteral("00000001"));
     QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000001"));
@@ -549,7 +549,7 @@ private Q_SLOTS:
     dm.RollbackTransaction();
     QCOMPARE(fis(4711), QStringLiteral("ESKİ"));
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000002"));
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712, 4713)"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712, 4713)"));
   }
 
   // The save's commit takes the numbers: while its request is written and not committed,
@@ -557,9 +557,9 @@ private Q_SLOTS:
   void commitTakesTheRequestedNumbers()
   {
     const auto fis = [this](int ref) { return text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = ?"), {ref}); };
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
     TKorTransaction islem(dm);
-    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10), (4712, 10)"));
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10), (4712, 10)"));
     const TFisIstegi istek =
         dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4712, 4711});
     QVERIFY(istek.Committe);
@@ -573,9 +573,9 @@ private Q_SLOTS:
     QCOMPARE(dm.FisNumaralari(istek), (QStringList{"00000002", "00000003"}));
     QCOMPARE(fis(4712) + '/' + fis(4711), QStringLiteral("00000002/00000003"));
     QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000003"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ISTEK")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ISTEK")), 0);
     QCOMPARE(ws.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000004"));
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
   }
 
   // A number the same transaction took at once, before or after its request, comes first;
@@ -589,9 +589,9 @@ private Q_SLOTS:
   void aNumberTakenAtOnceInTheSameTransaction()
   {
     QFETCH(bool, before);
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
     TKorTransaction islem(dm);
-    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
     QString atOnce;
     if (before)
       atOnce = dm.GetFIS(fisturuTAHSILAT, 0, true);
@@ -605,7 +605,7 @@ private Q_SLOTS:
     QCOMPARE(text(QStringLiteral("SELECT string_agg(SAYAC || '=' || NUMARA, ',') FROM TBL_FISSAYAC_ALINAN")),
              QStringLiteral("TAHSILAT=00000002"));
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000003"));
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
   }
 
   // A row of the request gone by the commit fails the commit with the immediate form's
@@ -613,8 +613,8 @@ private Q_SLOTS:
   void aRowGoneByTheCommitTakesNoNumber()
   {
     const auto fis = [this](int ref) { return text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = ?"), {ref}); };
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
-    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, FIS) VALUES (4711, 10, 'ESKİ'), (4712, 10, NULL)"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, FIS) VALUES (4711, 10, 'ESKİ'), (4712, 10, NULL)"));
     TKorTransaction islem(dm);
     const TFisIstegi istek =
         dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711, 4712});
@@ -633,17 +633,17 @@ private Q_SLOTS:
     islem.Rollback();
     QCOMPARE(int(dm.TransactionCount), 0);
     QCOMPARE(fis(4711), QStringLiteral("ESKİ"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ISTEK")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ISTEK")), 0);
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
   }
 
   // Inside a caller's transaction the save's commit is not the last one: the numbers are
   // taken at once, into the rows, and given back without a read.
   void insideAnOuterTransactionTheNumbersComeAtOnce()
   {
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
-    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
     TKorTransaction disari(dm);
     TKorTransaction islem(dm);
     const TFisIstegi istek = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711});
@@ -657,7 +657,7 @@ private Q_SLOTS:
     QCOMPARE(sent, QStringList());
     disari.Commit();
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000002"));
-    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
   }
 
   void takerWaitsForTheHolder()

@@ -4,6 +4,7 @@
 #include "KorError.h"
 #include "MedulaAktarim.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,16 +16,16 @@ namespace {
 using Values = QVariantMap;
 }
 
-class TestDMRules : public QObject {
+class TestDMRules : public QObject, TTestSql {
   Q_OBJECT
   TDM dm;
+  TKorConnection& SqlConnection() override { return dm.AppConnection; }
 
   void exec(const QStringList& sql)
   {
     for (const QString& s : sql)
       dm.AppConnection.ExecCount(s);
   }
-  int count(const QString& sql) { return dm.AppConnection.Scalar(sql).toInt(); }
   bool exists(const QString& tableAndKey)
   {
     const QString table = tableAndKey.section(QLatin1Char(':'), 0, 0);
@@ -374,9 +375,9 @@ private Q_SLOTS:
     QFETCH(Values, row);
     QFETCH(QString, message);
     exec(setup);
-    const int before = count(QStringLiteral("SELECT count(*) FROM ") + table);
+    const int before = Count(QStringLiteral("SELECT count(*) FROM ") + table);
     QCOMPARE(insert(table, row), message);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ") + table), before + (message.isEmpty() ? 1 : 0));
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM ") + table), before + (message.isEmpty() ? 1 : 0));
     QVERIFY(!tmpl(table).Active());  // a rule works on the query it is given, never on its template
   }
 
@@ -582,7 +583,7 @@ private Q_SLOTS:
     exec({"INSERT INTO TBL_HSTKABUL (REF) VALUES (10)", "INSERT INTO TBL_FATURA (REF) VALUES (1)",
           "UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = 1"});
     QCOMPARE(remove(QStringLiteral("TBL_FATURA"), 1), QString());
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE REF = 10 AND TOPLU_FATURA_REF IS NULL")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE REF = 10 AND TOPLU_FATURA_REF IS NULL")), 1);
   }
 
   void deleteRefusedOnThirdRowKeepsAll()
@@ -592,7 +593,7 @@ private Q_SLOTS:
           "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (2, 10, 1)",
           "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (3, 10, 7)"});
     QVERIFY_THROWS_EXCEPTION(EKorError, dm.DeleteWithRules(dm.Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = 10"), {}));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET")), 3);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET")), 3);
     QCOMPARE(int(dm.TransactionCount), 1);
   }
 
@@ -612,9 +613,9 @@ private Q_SLOTS:
           "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (20, 10, 1)",
           "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (21, 11, 1)"});
     QVERIFY_THROWS_EXCEPTION(EKorError, dm.KayitSil(dm.HstKabul, QStringLiteral("REF IN (10, 11)")));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET")), 2);  // the first admission's lines came back too
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET")), 2);  // the first admission's lines came back too
     QCOMPARE(dm.KayitSil(dm.HstKabul, QStringLiteral("REF = 10")), 1);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 10")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 10")), 0);
   }
 
   void afterInsert_data()
@@ -732,7 +733,7 @@ private Q_SLOTS:
       keys << q->FieldByName(QStringLiteral("REF")).AsInteger();
     }
     QCOMPARE(keys[1], keys[0] + 1);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE REF IN (%2, %3)").arg(table).arg(keys[0]).arg(keys[1])), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM %1 WHERE REF IN (%2, %3)").arg(table).arg(keys[0]).arg(keys[1])), 2);
   }
 
   void bulguFullCode()
@@ -770,7 +771,7 @@ private Q_SLOTS:
   {
     int key = 0;
     QCOMPARE(insert(QStringLiteral("TBL_FATURA"), {}, &key), QString());
-    QCOMPARE(count(QStringLiteral("SELECT DURUM FROM TBL_FATURA WHERE REF = %1").arg(key)), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT DURUM FROM TBL_FATURA WHERE REF = %1").arg(key)), 0);
     QVERIFY(!dm.AppConnection.Scalar(QStringLiteral("SELECT DURUM FROM TBL_FATURA WHERE REF = ?"), {key}).isNull());
   }
 
@@ -780,8 +781,8 @@ private Q_SLOTS:
           "INSERT INTO TBL_RAPOR_DIZAYN (REF, ADI, RAPOR_ID, ORIJINAL, VARSAYILAN) VALUES (2, 'Başka rapor', 6, 1, 1)"});
     int key = 0;
     QCOMPARE(insert(QStringLiteral("TBL_RAPOR_DIZAYN"), {{"ADI", "Yeni"}, {"RAPOR_ID", 5}, {"ORIJINAL", 1}, {"VARSAYILAN", 1}}, &key), QString());
-    QCOMPARE(count(QStringLiteral("SELECT ORIJINAL + VARSAYILAN FROM TBL_RAPOR_DIZAYN WHERE REF = 1")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT ORIJINAL + VARSAYILAN FROM TBL_RAPOR_DIZAYN WHERE REF = 2")), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT ORIJINAL + VARSAYILAN FROM TBL_RAPOR_DIZAYN WHERE REF = 1")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT ORIJINAL + VARSAYILAN FROM TBL_RAPOR_DIZAYN WHERE REF = 2")), 2);
     QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT KAYIT_AUSER_KOD || '/' || KAYIT_UUSER_KOD FROM TBL_RAPOR_DIZAYN WHERE REF = ?"), {key}).toString(),
              QStringLiteral("TEST/TEST"));
   }
@@ -794,8 +795,8 @@ private Q_SLOTS:
           QStringLiteral("INSERT INTO TBL_RANDEVU (REF, TIP, KIMLIK_REF, DOKTOR_REF, TRH, SAAT, DURUM) VALUES (2, 0, 1, 1, '%1', '09:00', 0)")
               .arg(day.addDays(1).toString(Qt::ISODate))});
     QCOMPARE(insert(QStringLiteral("TBL_HSTKABUL"), {{"BOLUM_REF", 1}, {"DOKTOR_REF", 1}, {"SOS_GUV_REF", 1}, {"KIMLIK_REF", 1}}), QString());
-    QCOMPARE(count(QStringLiteral("SELECT DURUM FROM TBL_RANDEVU WHERE REF = 1")), 1);
-    QCOMPARE(count(QStringLiteral("SELECT DURUM FROM TBL_RANDEVU WHERE REF = 2")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT DURUM FROM TBL_RANDEVU WHERE REF = 1")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT DURUM FROM TBL_RANDEVU WHERE REF = 2")), 0);
   }
 
   void doneSessionReleasesItsLine()
@@ -807,8 +808,8 @@ private Q_SLOTS:
           "INSERT INTO TBL_RANDEVU (REF, TIP, DURUM, ALINAN_HIZMET_REF) VALUES (2, 1, 0, 21)"});
     QCOMPARE(update(QStringLiteral("TBL_RANDEVU"), 1, {{"DURUM", 1}}), QString());
     QCOMPARE(update(QStringLiteral("TBL_RANDEVU"), 2, {{"DURUM", 1}}), QString());
-    QCOMPARE(count(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = 20")), 1);
-    QCOMPARE(count(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = 21")), 3);
+    QCOMPARE(Count(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = 20")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = 21")), 3);
   }
 
   void subInstitutionOfficeReachesUnits()
@@ -816,7 +817,7 @@ private Q_SLOTS:
     exec({"INSERT INTO TBL_KURUM_ALT (REF, KOD, ACK, SAYMAN_REF) VALUES (1, 'A', 'A', 0)",
           "INSERT INTO TBL_KURUM_BRM (REF, KOD, ACK, ALT_KURUM_REF, SAYMAN_REF) VALUES (1, 'B', 'B', 1, 0)"});
     QCOMPARE(update(QStringLiteral("TBL_KURUM_ALT"), 1, {{"SAYMAN_REF", 9}}), QString());
-    QCOMPARE(count(QStringLiteral("SELECT SAYMAN_REF FROM TBL_KURUM_BRM WHERE REF = 1")), 9);
+    QCOMPARE(Count(QStringLiteral("SELECT SAYMAN_REF FROM TBL_KURUM_BRM WHERE REF = 1")), 9);
   }
 
   void unitKindReachesOpenInvoices()
@@ -825,8 +826,8 @@ private Q_SLOTS:
           "INSERT INTO TBL_FATURA (REF, BIRIM_REF, AK, OKUL_TIPI) VALUES (1, 1, 0, 1)",
           "INSERT INTO TBL_FATURA (REF, BIRIM_REF, AK, OKUL_TIPI) VALUES (2, 1, 1, 1)"});
     QCOMPARE(update(QStringLiteral("TBL_KURUM_BRM"), 1, {{"TUR", 4}}), QString());
-    QCOMPARE(count(QStringLiteral("SELECT OKUL_TIPI FROM TBL_FATURA WHERE REF = 1")), 4);
-    QCOMPARE(count(QStringLiteral("SELECT OKUL_TIPI FROM TBL_FATURA WHERE REF = 2")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT OKUL_TIPI FROM TBL_FATURA WHERE REF = 1")), 4);
+    QCOMPARE(Count(QStringLiteral("SELECT OKUL_TIPI FROM TBL_FATURA WHERE REF = 2")), 1);
   }
 
   void emptyPhoneMaskIsCleared()

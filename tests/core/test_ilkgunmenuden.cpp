@@ -18,6 +18,7 @@
 #include "ProgramBasi.h"
 #include "QueryF.h"
 #include "QueryG.h"
+#include "TestSql.h"
 #include "TusDenetimi.h"
 #include "Tuslar.h"
 
@@ -211,7 +212,7 @@ QString PdfMetni(const QString& Dosya)
 }
 }  // namespace ilkgun
 
-class test_ilkgunmenuden : public QObject {
+class test_ilkgunmenuden : public QObject, TTestSql {
   Q_OBJECT
   TProgramBasi m_program;
   std::unique_ptr<TFormAnaMenu> m_w;
@@ -222,8 +223,7 @@ class test_ilkgunmenuden : public QObject {
   QString m_tc;
 
   TDM& Dm() { return *m_program.Dm; }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return Dm().AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { Dm().AppConnection.Exec(sql, p); }
+  TKorConnection& SqlConnection() override { return Dm().AppConnection; }
 
   // The ribbon's tab by its Alt letter, then the items by their own letters (a sub-menu's
   // title, then its item); the page opened holds the keys.

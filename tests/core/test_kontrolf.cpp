@@ -3,6 +3,7 @@
 #include "KontrolF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,11 +17,8 @@ QDateTime T(const char* s)
 }
 }  // namespace
 
-class TestKontrolF : public QObject {
+class TestKontrolF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql) { m_dm->AppConnection.Exec(sql); }
   // Every recorded time of every admission, to see that the check wrote nothing.
   QString Times()
   {

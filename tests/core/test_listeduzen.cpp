@@ -19,6 +19,7 @@
 #include "ReportM.h"
 #include "ProgramBasi.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +73,7 @@ void YazEnter(const QString& text)
 }
 }  // namespace
 
-class test_listeduzen : public QObject {
+class test_listeduzen : public QObject, TTestSql {
   Q_OBJECT
   TProgramBasi m_program;
 
@@ -82,7 +83,7 @@ class test_listeduzen : public QObject {
     q.next();
     return q;
   }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return Row(sql, p).value(0); }
+  TKorConnection& SqlConnection() override { return m_program.Dm->AppConnection; }
 
   // The main window with the list of the action open on its page, the grid holding the focus.
   template <class T>

@@ -3,7 +3,7 @@
 #include "OnModal.h"
 #include "KorDataModel.h"
 #include "KorGroupModel.h"
-#include "ListTestSupport.h"
+#include "TestSql.h"
 #include "QueryF.h"
 #include "RecordHistoryF.h"
 
@@ -49,12 +49,8 @@ void SaveWith(const QString& kod, const QString& adi)
 
 }  // namespace
 
-class TestQueryG : public QObject {
+class TestQueryG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   static QStringList Listed(const TFormQueryG& g) { return ListValues(g, QStringLiteral("ADI")); }
 
   // More names to order: dotted and dotless i in both cases, two rows never given a state.

@@ -1,6 +1,6 @@
 #include "FakeUser.h"
 #include "KorPrompter.h"
-#include "ListTestSupport.h"
+#include "TestSql.h"
 #include "QueryF.h"
 #include "QueryG_V11.h"
 #include "ScreenRegistry.h"
@@ -56,12 +56,8 @@ public:
   }
 };
 
-class TestQueryGV11 : public QObject {
+class TestQueryGV11 : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QVariant Value(const QString& sql) { return m_dm->AppConnection.Scalar(sql); }
-  void Exec(const QString& sql) { m_dm->AppConnection.Exec(sql); }
   static QStringList Column(const TFormQueryG& g, const QString& field)
   {
     QStringList r = ListValues(g, field);

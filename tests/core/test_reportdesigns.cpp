@@ -17,6 +17,7 @@
 #include "ScreenRegistry.h"
 #include "ReportFixture.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,19 +115,18 @@ struct TDesign {
 
 }  // namespace
 
-class TestReportDesigns : public QObject {
+class TestReportDesigns : public QObject, TTestSql {
   Q_OBJECT
   TDM dm;
+  TKorConnection& SqlConnection() override { return dm.AppConnection; }
   std::unique_ptr<TRM> rm;
   QStringList statements;
 
-  int count(const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p).toInt(); }
-  void exec(const QString& sql, const QVariantList& p = {}) { dm.AppConnection.ExecCount(sql, p); }
   void insert(const TDesign& d)
   {
     TKorReport r;
     r.Design = OneMemo(d.text);
-    exec(QStringLiteral("INSERT INTO TBL_RAPOR_DIZAYN (REF, RAPOR_ID, ADI, VARSAYILAN, ORIJINAL, DESIGN, KAYIT_DURUM) "
+    Exec(QStringLiteral("INSERT INTO TBL_RAPOR_DIZAYN (REF, RAPOR_ID, ADI, VARSAYILAN, ORIJINAL, DESIGN, KAYIT_DURUM) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
          {d.ref, d.raporId, d.adi, d.varsayilan, d.orijinal, r.SaveToXml().toUtf8(), d.durum});
   }
@@ -169,8 +169,8 @@ private Q_SLOTS:
   }
   void init()
   {
-    exec(QStringLiteral("DELETE FROM TBL_RAPOR_DIZAYN"));
-    exec(QStringLiteral("DELETE FROM TBL_REGISTRY"));
+    Exec(QStringLiteral("DELETE FROM TBL_RAPOR_DIZAYN"));
+    Exec(QStringLiteral("DELETE FROM TBL_REGISTRY"));
     CurrentUser.Ref = 5;
     CurrentUser.ID = QStringLiteral("RAPORCU");
     CurrentUser.UserType = 2;  // the designer's work: the design right (the cases without it say so)
@@ -264,7 +264,7 @@ private Q_SLOTS:
     CurrentUser.Ref = 9;
     f.EditHasta->setText(QStringLiteral("Veli"));
     f.ActionAyarKaydet->trigger();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_REGISTRY")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_REGISTRY")), 1);
     QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT TIP, KOD, SIRA, PERSONEL_REF FROM TBL_REGISTRY"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 104);
@@ -284,7 +284,7 @@ private Q_SLOTS:
     TFakePrompter p;
     TFormDenemeRaporF f;
     f.Baslangic();
-    exec(QStringLiteral("INSERT INTO TBL_REGISTRY (REF, TIP, KOD, SIRA, PERSONEL_REF, DEGER_STR) VALUES (1, 104, 'FORMDENEMERAPORF', 0, 3, ?)"),
+    Exec(QStringLiteral("INSERT INTO TBL_REGISTRY (REF, TIP, KOD, SIRA, PERSONEL_REF, DEGER_STR) VALUES (1, 104, 'FORMDENEMERAPORF', 0, 3, ?)"),
          {QStringLiteral("eşittir yok\nBilinmeyen = 4\nEditTarih = 2024xx01\n = 3\nfrxDeneme = abc\nEditHasta = Zeynep\nEditAdet = 7")});
     f.ActionAyarYukle->trigger();
     QCOMPARE(f.EditHasta->text(), QStringLiteral("Zeynep"));
@@ -318,7 +318,7 @@ private Q_SLOTS:
   void listShowsTheStampsAndMarks()
   {
     insert({2, 402, QStringLiteral("Benim"), 1, 0, QStringLiteral("a")});
-    exec(QStringLiteral("UPDATE TBL_RAPOR_DIZAYN SET KAYIT_AUSER_KOD = 'AYSE', KAYIT_UUSER_KOD = 'VELI'"));
+    Exec(QStringLiteral("UPDATE TBL_RAPOR_DIZAYN SET KAYIT_AUSER_KOD = 'AYSE', KAYIT_UUSER_KOD = 'VELI'"));
     TFormRptDsgnG g;
     g.KapatAc(true);
     QStringList headers;
@@ -491,7 +491,7 @@ private Q_SLOTS:
     });
     QCOMPARE(RaporTasarimSec(r, asked), result);
     QVERIFY(defaultShown);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1")), 1);
     if (!withRows) {
       QCOMPARE(listed.size(), 1);
       QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT ADI FROM TBL_RAPOR_DIZAYN WHERE REF = ?"), {listed.first()}).toString(),
@@ -521,12 +521,12 @@ private Q_SLOTS:
     QVERIFY(!rm->LoadDefaultDesign(402, r));
     r.Design = OneMemo(QStringLiteral("yeni sürüm"));
     QVERIFY(!rm->LoadDefaultDesign(402, r));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1")), 1);
-    const int orijinal = count(QStringLiteral("SELECT REF FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1"));
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1")), 1);
+    const int orijinal = Count(QStringLiteral("SELECT REF FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1"));
     QCOMPARE(designText(orijinal), QStringLiteral("yeni sürüm"));
     OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     QCOMPARE(RaporTasarimSec(r, 403), 2);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 403 AND ORIJINAL = 1")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 403 AND ORIJINAL = 1")), 1);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
 
     // The same template, any other row or change: refused with the reason.
@@ -566,8 +566,8 @@ private Q_SLOTS:
       q->FieldByName(QStringLiteral("ORIJINAL")).SetAsInteger(1);
       q->Post();
     }));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE VARSAYILAN = 1")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE REF = 20 AND ORIJINAL = 0")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE VARSAYILAN = 1")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE REF = 20 AND ORIJINAL = 0")), 1);
 
     // Before anyone logged in the program alone writes (the tools, the first run).
     CurrentUser.Ref = 0;
@@ -602,7 +602,7 @@ private Q_SLOTS:
                                  : (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("-"),
                                                 QStringLiteral("Tasarımı Değiştir")}));
     // Rebuilt at every opening.
-    exec(QStringLiteral("UPDATE TBL_RAPOR_DIZAYN SET KAYIT_DURUM = 0 WHERE REF = 32"));
+    Exec(QStringLiteral("UPDATE TBL_RAPOR_DIZAYN SET KAYIT_DURUM = 0 WHERE REF = 32"));
     Q_EMIT m.DropDownMenu->aboutToShow();
     QCOMPARE(m.DropDownMenu->actions().size(), items.size() + 1);
   }

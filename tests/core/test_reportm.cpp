@@ -5,6 +5,7 @@
 #include "ReportM.h"
 #include "SabitListeleri.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QTest>
 
@@ -15,17 +16,16 @@ using ReportFixture::OneMemo;
 
 }  // namespace
 
-class TestReportM : public QObject {
+class TestReportM : public QObject, TTestSql {
   Q_OBJECT
   TDM dm;
+  TKorConnection& SqlConnection() override { return dm.AppConnection; }
   std::unique_ptr<TRM> rm;
   QStringList statements;
 
-  int count(const QString& sql) { return dm.AppConnection.Scalar(sql, {}).toInt(); }
-  void exec(const QString& sql, const QVariantList& p = {}) { dm.AppConnection.ExecCount(sql, p); }
   int insertDesign(int reportNo, const QString& name, const QByteArray& design, int varsayilan, int ref)
   {
-    exec(QStringLiteral("INSERT INTO TBL_RAPOR_DIZAYN (REF, ADI, RAPOR_ID, VARSAYILAN, ORIJINAL, DESIGN) VALUES (?, ?, ?, ?, 0, ?)"),
+    Exec(QStringLiteral("INSERT INTO TBL_RAPOR_DIZAYN (REF, ADI, RAPOR_ID, VARSAYILAN, ORIJINAL, DESIGN) VALUES (?, ?, ?, ?, 0, ?)"),
          {ref, name, reportNo, varsayilan, design});
     return ref;
   }
@@ -38,8 +38,8 @@ private Q_SLOTS:
     QVERIFY(!cs.isEmpty());
     dm.Connect(cs);
     dm.CurrentUserCode = [] { return QStringLiteral("RAPORCU"); };
-    exec(QStringLiteral("DELETE FROM TBL_PARAM"));
-    exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (7, 'Deneme Tıp Merkezi')"));
+    Exec(QStringLiteral("DELETE FROM TBL_PARAM"));
+    Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (7, 'Deneme Tıp Merkezi')"));
     rm = std::make_unique<TRM>(dm);
     dm.SetStatementRecorder([this](const QString& s) { statements << s; });
   }
@@ -52,7 +52,7 @@ private Q_SLOTS:
   }
   void init()
   {
-    exec(QStringLiteral("DELETE FROM TBL_RAPOR_DIZAYN"));
+    Exec(QStringLiteral("DELETE FROM TBL_RAPOR_DIZAYN"));
     statements.clear();
   }
 
@@ -127,13 +127,13 @@ private Q_SLOTS:
     // A new program version's design replaces the stored original, in the same row.
     r.Design = OneMemo(QStringLiteral("yeni sürüm"));
     QVERIFY(!rm->LoadDefaultDesign(402, r));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402")), 1);
     QVERIFY(dm.AppConnection.Scalar(QStringLiteral("SELECT convert_from(DESIGN, 'UTF8') FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402"), {})
                 .toString()
                 .contains(QStringLiteral("yeni sürüm")));
     // Without OrijinalKaydet nothing is stored.
     QVERIFY(!rm->LoadDefaultDesign(403, r, false));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 403")), 0);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 403")), 0);
   }
 
   void defaultDesignLoadsAndSetsTag()
@@ -147,7 +147,7 @@ private Q_SLOTS:
     QCOMPARE(r.Tag, ref);
     QCOMPARE(FirstText(r), QStringLiteral("kullanıcının"));
     // The original row was still written with the compiled design.
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1")), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1")), 1);
   }
 
   void twoDefaultsTheLowestKeyWins()
@@ -214,7 +214,7 @@ private Q_SLOTS:
     QCOMPARE(other->KurumMem.RecordCount(), 1);
     QCOMPARE(other->KurumMem.FieldByName(QStringLiteral("REF")).AsInteger(), 7);
     other->KurumMemYenile();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ") + table), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM ") + table), 1);
     other.reset();
     QVERIFY(dm.AppConnection.Scalar(QStringLiteral("SELECT to_regclass(?)::text"), {table}).isNull());
   }

@@ -19,6 +19,7 @@
 #include "TestDatabase.h"
 #include "Tuslar.h"
 #include "VezneF.h"
+#include "TestSql.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -47,13 +48,11 @@ QWidget* IlkKutu(QWidget* ekran)
 }
 }  // namespace
 
-class test_sayfalar : public QObject {
+class test_sayfalar : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   std::unique_ptr<TRM> m_rm;
   DemoData::TSummary m_demo;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   // The desk on a page of the window, the admission open as its tab, its group code typed over.
   struct TMasa {

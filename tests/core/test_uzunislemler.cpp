@@ -44,6 +44,7 @@
 #include "ProgramBasi.h"
 #include "QueryG.h"
 #include "SKRSKodlari.h"
+#include "TestSql.h"
 #include "SkrsCevabi.h"
 #include "SQLForm.h"
 #include "TopluMesajF.h"
@@ -167,12 +168,8 @@ struct TUzunOrtam {
     if (d.open(QIODevice::WriteOnly))
       d.write("[Kurulum]\n" + Satirlar.toUtf8() + "\n");
   }
-  QVariant Deger(const QString& sql, const QVariantList& p = {})
-  {
-    QSqlQuery q = Dm.AppConnection.Exec(sql, p);
-    return q.next() ? q.value(0) : QVariant();
-  }
-  void Exec(const QString& sql, const QVariantList& p = {}) { Dm.AppConnection.Exec(sql, p); }
+  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return Value(Dm, sql, p); }
+  QSqlQuery Exec(const QString& sql, const QVariantList& p = {}) { return ::Exec(Dm, sql, p); }
 };
 
 template <class T>

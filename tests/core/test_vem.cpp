@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "DemoData.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -370,13 +371,13 @@ QString md5Hex(const QByteArray& bytes)
 }
 }  // namespace
 
-class TestVem : public QObject {
+class TestVem : public QObject, TTestSql {
   Q_OBJECT
   TDM dm;
   DemoData::TSummary sum;
 
   TKorConnection& cnn() { return dm.AppConnection; }
-  QVariant scalar(const QString& sql, const QVariantList& p = {}) { return cnn().Scalar(sql, p); }
+  TKorConnection& SqlConnection() override { return dm.AppConnection; }
   // The row's values joined with "|", NULL written as NULL; rows joined with "/".
   QString rows(const QString& sql, const QVariantList& p = {})
   {
@@ -419,7 +420,7 @@ private Q_SLOTS:
       listed << q.value(0).toString();
     QCOMPARE(listed, expected);
     for (const TView& v : kViews) {
-      const QString got = scalar(QStringLiteral(
+      const QString got = Value(QStringLiteral(
           "SELECT string_agg(upper(attname::text COLLATE \"C\"), ',' ORDER BY attnum) FROM pg_attribute "
           "WHERE attrelid = CAST(? AS regclass) AND attnum > 0 AND NOT attisdropped"), {QString::fromLatin1(v.Name)}).toString();
       QCOMPARE(got, QString::fromLatin1(v.Columns));
@@ -443,7 +444,7 @@ private Q_SLOTS:
   {
     const QStringList before = digests(QStringLiteral("VEM_BINA"));
     QCOMPARE(before.size(), 3);
-    QString def = scalar(QStringLiteral("SELECT pg_get_viewdef('vem_bina'::regclass)")).toString().trimmed();
+    QString def = Value(QStringLiteral("SELECT pg_get_viewdef('vem_bina'::regclass)")).toString().trimmed();
     def.chop(def.endsWith(QLatin1Char(';')) ? 1 : 0);
     cnn().Exec(QStringLiteral("CREATE OR REPLACE VIEW VEM_BINA AS SELECT V.*, NULL AS EK_SAHA FROM (%1) V").arg(def));
     const QStringList after = digests(QStringLiteral("VEM_BINA"));
@@ -507,7 +508,7 @@ private Q_SLOTS:
     QFETCH(QString, query);
     QFETCH(QString, expected);
     const int adm = sum.LastAdmissionRef;
-    const int kimlik = scalar(QStringLiteral("SELECT KIMLIK_REF FROM TBL_HSTKABUL WHERE REF = ?"), {adm}).toInt();
+    const int kimlik = Value(QStringLiteral("SELECT KIMLIK_REF FROM TBL_HSTKABUL WHERE REF = ?"), {adm}).toInt();
     QVERIFY(adm > 0 && kimlik > 0 && kimlik != 900001);
     setup.replace(QLatin1String(":ADM"), QString::number(adm)).replace(QLatin1String(":KIMLIK"), QString::number(kimlik));
     expected.replace(QLatin1String(":ADM"), QString::number(adm))
@@ -553,9 +554,9 @@ private Q_SLOTS:
         QVERIFY2(n == 0, qPrintable(name));
     }
     qInfo("all export views read in %lld ms", t.elapsed());
-    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM VEM_HASTA")).toInt(), sum.Patients);
-    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM VEM_HASTA_BASVURU")).toInt(), sum.Admissions);
-    QVERIFY(scalar(QStringLiteral("SELECT count(*) FROM VEM_HASTA_HIZMET")).toInt() > 0);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM VEM_HASTA")).toInt(), sum.Patients);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM VEM_HASTA_BASVURU")).toInt(), sum.Admissions);
+    QVERIFY(Value(QStringLiteral("SELECT count(*) FROM VEM_HASTA_HIZMET")).toInt() > 0);
   }
 };
 

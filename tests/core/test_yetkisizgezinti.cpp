@@ -19,6 +19,7 @@
 #include "ReportFixture.h"
 #include "RptDsgnG.h"
 #include "ScreenRegistry.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,7 @@ QList<QAction*> Sunulan(QWidget* w)
 
 }  // namespace
 
-class test_yetkisizgezinti : public QObject {
+class test_yetkisizgezinti : public QObject, TTestSql {
   Q_OBJECT
   TProgramBasi m_program;
   int m_kullanici = 0;
@@ -65,7 +66,7 @@ class test_yetkisizgezinti : public QObject {
   QList<QPointer<QWidget>> m_bakilan;  // the windows being walked now, the outermost first
 
   TDM& Dm() { return *m_program.Dm; }
-  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return Dm().AppConnection.Scalar(sql, p); }
+  TKorConnection& SqlConnection() override { return Dm().AppConnection; }
 
   // Every stored row of what the user may not change, as one text per table.
   std::map<QString, QString> Durum()
@@ -83,19 +84,19 @@ class test_yetkisizgezinti : public QObject {
              << QStringLiteral("TBL_SABITLER");
     tablolar.removeDuplicates();
     for (const QString& t : tablolar)
-      d[t] = Scalar(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x::text), '')) FROM %1 x").arg(t))
+      d[t] = Value(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x::text), '')) FROM %1 x").arg(t))
                  .toString();
     // The registry's rows but her own (her lists' layouts and filters).
     d[QStringLiteral("TBL_REGISTRY")] =
-        Scalar(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x.REF), '')) FROM TBL_REGISTRY x "
-                              "WHERE coalesce(PERSONEL_REF, 0) <> ?"),
-               {m_kullanici})
+        Value(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x.REF), '')) FROM TBL_REGISTRY x "
+                             "WHERE coalesce(PERSONEL_REF, 0) <> ?"),
+              {m_kullanici})
             .toString();
     // The designs stored before the walk, and any added one but the program's own copies.
     d[QStringLiteral("TBL_RAPOR_DIZAYN")] =
-        Scalar(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x.REF), '')) FROM TBL_RAPOR_DIZAYN x "
-                              "WHERE NOT (ORIJINAL = 1 AND coalesce(VARSAYILAN, 0) = 0) OR REF <= ?"),
-               {m_sonTasarim})
+        Value(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, '|' ORDER BY x.REF), '')) FROM TBL_RAPOR_DIZAYN x "
+                             "WHERE NOT (ORIJINAL = 1 AND coalesce(VARSAYILAN, 0) = 0) OR REF <= ?"),
+              {m_sonTasarim})
             .toString();
     return d;
   }
@@ -279,7 +280,7 @@ private slots:
                                  QStringLiteral("kısa tasarım"));
       Dm().AppConnection.Exec(QStringLiteral("UPDATE TBL_RAPOR_DIZAYN SET VARSAYILAN = 1 WHERE REF = ?"), {tasarimRef});
     }
-    m_sonTasarim = Scalar(QStringLiteral("SELECT coalesce(max(REF), 0) FROM TBL_RAPOR_DIZAYN")).toInt();
+    m_sonTasarim = Value(QStringLiteral("SELECT coalesce(max(REF), 0) FROM TBL_RAPOR_DIZAYN")).toInt();
     const std::map<QString, QString> baslangic = Durum();
 
     for (const QString& s : TPickerRegistry::Names()) {
@@ -364,10 +365,10 @@ private slots:
     const std::map<QString, QString> son = Durum();
     for (const auto& [t, md5] : baslangic)
       QVERIFY2(son.at(t) == md5, qPrintable(t + QStringLiteral(" changed; pressed: ") + m_basilan.join(QStringLiteral(", "))));
-    QVERIFY2(Scalar(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE REF > ? AND "
-                                   "NOT (ORIJINAL = 1 AND coalesce(VARSAYILAN, 0) = 0)"),
-                    {m_sonTasarim})
-                     .toInt() == 0,
+    QVERIFY2(Value(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE REF > ? AND "
+                                  "NOT (ORIJINAL = 1 AND coalesce(VARSAYILAN, 0) = 0)"),
+                   {m_sonTasarim})
+                    .toInt() == 0,
              "a design other than the program's own copy was added");
     QVERIFY2(m_kacan.isEmpty(), qPrintable(m_kacan.join(QLatin1Char('\n'))));
     qInfo("%d pickers with an edit screen, %d screens with a design chooser, %lld presses", editorlu, secicili,

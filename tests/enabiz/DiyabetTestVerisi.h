@@ -3,15 +3,12 @@
 // pickers that hand back a chosen key, and a stored form with its four lists.
 #include "DM.h"
 #include "ScreenRegistry.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QDateTime>
 #include <QWidget>
 
 namespace DiyabetTestVerisi {
-
-inline void Exec(TDM& dm, const QString& sql, const QVariantList& p = {}) { dm.AppConnection.Exec(sql, p); }
-inline QVariant Deger(TDM& dm, const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p); }
 
 // Two doctors (the second with a branch longer than the list keeps) and two drugs.
 inline void Tanimlar(TDM& dm)

@@ -2,7 +2,7 @@
 // surname or of an identity number and by nothing else, a notification whose diagnosis
 // was removed listed with empty ICD columns, newest first, and a notification added and
 // changed through its edit screen.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "BzbhF.h"
 #include "BzbhG.h"
 #include "EkranYolu.h"
@@ -31,14 +31,12 @@ void OnBzbh(std::function<void(TFormBzbhF*)> Step)
 }
 }  // namespace
 
-class test_bzbhg : public QObject {
+class test_bzbhg : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter m_prompter;
   int m_tani[3] = {};
   int m_kabul[2] = {};
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QStringList Bul(TFormBzbhG& g, const QString& metin)
   {
     g.EditArama->setText(metin);

@@ -112,14 +112,14 @@ private slots:
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
     const int ref = f->SonKayitRef;
     QVERIFY(ref > 0);
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select ADI from TBL_DIYABETTAKIP where REF = ?"), {ref}).toString(), QStringLiteral("ŞÜKRÜ"));
+    QCOMPARE(Value(*m_dm, QStringLiteral("select ADI from TBL_DIYABETTAKIP where REF = ?"), {ref}).toString(), QStringLiteral("ŞÜKRÜ"));
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_DOKTOR", "SIRA, PERSONEL_REF, BRANS, DM_EGITIM", ref),
              (QStringList{"1|501|1500|H", "2|502|DAHİL|H"}));
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_HASTALIK", "SIRA, DIGER_HASTALIK_ICD", ref), QStringList{"1|E11.9"});
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ILAC", "SIRA, ILAC_REF, BARKOD, ILAC_ADI", ref),
              QStringList{"1|701|8699001|GLİKOFAJ 1000 MG"});
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ILAC", "GUNLUK_DOZ", ref), QStringList{"2x1"});
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select HBA1C from TBL_DIYABETTAKIP where REF = ?"), {ref}).toDouble(), 6.5);
+    QCOMPARE(Value(*m_dm, QStringLiteral("select HBA1C from TBL_DIYABETTAKIP where REF = ?"), {ref}).toDouble(), 6.5);
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ALISKANLIK", "SIRA, ALISKANLIK_KODU, ALISKANLIK_ACK", ref),
              QStringList{"1|3|3: Çay Kahve"});
   }
@@ -140,8 +140,8 @@ private slots:
     QCOMPARE(p.Last(), QStringLiteral("confirm: Bu satırı silmek istediğinize emin misiniz?"));
     QVERIFY(f->ActionKaydetExecute());
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ALISKANLIK", "SIRA, ALISKANLIK_KODU", 10), QStringList{"1|2"});
-    QVERIFY(Deger(*m_dm, QStringLiteral("select REF from TBL_DIYABETTAKIP_ALISKANLIK where DIYABETTAKIP_REF = 10")).toInt() != 105);
-    QVERIFY(Deger(*m_dm, QStringLiteral("select REF from TBL_DIYABETTAKIP_DOKTOR where DIYABETTAKIP_REF = 10")).toInt() != 101);
+    QVERIFY(Value(*m_dm, QStringLiteral("select REF from TBL_DIYABETTAKIP_ALISKANLIK where DIYABETTAKIP_REF = 10")).toInt() != 105);
+    QVERIFY(Value(*m_dm, QStringLiteral("select REF from TBL_DIYABETTAKIP_DOKTOR where DIYABETTAKIP_REF = 10")).toInt() != 101);
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_DOKTOR", "SIRA, PERSONEL_REF, DM_EGITIM", 10), QStringList{"1|501|E"});
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ILAC", "SIRA, ILAC_REF, GUNLUK_DOZ", 10), QStringList{"1|701|2x1"});
   }
@@ -161,8 +161,8 @@ private slots:
     QVERIFY(!f->ActionKaydetExecute());
     QVERIFY(p.Last().startsWith(QStringLiteral("error: ")));
     QVERIFY(f->QueryF.State() == TDataSetState::dsEdit);
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select ADI from TBL_DIYABETTAKIP where REF = 11")).toString(), QStringLiteral("ŞÜKRÜ"));
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select REF from TBL_DIYABETTAKIP_DOKTOR where DIYABETTAKIP_REF = 11")).toInt(), 111);
+    QCOMPARE(Value(*m_dm, QStringLiteral("select ADI from TBL_DIYABETTAKIP where REF = 11")).toString(), QStringLiteral("ŞÜKRÜ"));
+    QCOMPARE(Value(*m_dm, QStringLiteral("select REF from TBL_DIYABETTAKIP_DOKTOR where DIYABETTAKIP_REF = 11")).toInt(), 111);
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ILAC", "REF, GUNLUK_DOZ", 11), QStringList{"114|2x1"});
   }
 
@@ -300,7 +300,7 @@ private slots:
     QTest::keyClicks(e, metin);
     QVERIFY(!f->ActionKaydetExecute());
     QVERIFY2(p.Last().contains(QLatin1Char('\'') + etiket + QLatin1Char('\'')), qPrintable(p.Last()));
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select KILO from TBL_DIYABETTAKIP where REF = 60")).toDouble(), 80.5);
+    QCOMPARE(Value(*m_dm, QStringLiteral("select KILO from TBL_DIYABETTAKIP where REF = 60")).toDouble(), 80.5);
   }
 
   // The decimal comma is taken.
@@ -314,7 +314,7 @@ private slots:
     QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(e, QStringLiteral("7,25"));
     QVERIFY(f->ActionKaydetExecute());
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select HBA1C from TBL_DIYABETTAKIP where REF = 61")).toDouble(), 7.25);
+    QCOMPARE(Value(*m_dm, QStringLiteral("select HBA1C from TBL_DIYABETTAKIP where REF = 61")).toDouble(), 7.25);
   }
 };
 

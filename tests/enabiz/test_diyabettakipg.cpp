@@ -64,7 +64,7 @@ class TestDiyabetTakipG : public QObject {
   }
   QVariant Alan(const char* alan, int ref)
   {
-    return Deger(*m_dm, QStringLiteral("select ") + QLatin1String(alan) + QStringLiteral(" from TBL_DIYABETTAKIP where REF = ?"), {ref});
+    return Value(*m_dm, QStringLiteral("select ") + QLatin1String(alan) + QStringLiteral(" from TBL_DIYABETTAKIP where REF = ?"), {ref});
   }
   // Four faults, then the answer given.
   void HatalarSonra(int hata, const QByteArray& cevap)
@@ -252,8 +252,8 @@ private slots:
     QVERIFY(SatiraGit(*g, 14));
     QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(Alan("REF", 14).isNull());
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 14")).toInt(), 0);
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 12")).toInt(), 1);
+    QCOMPARE(Value(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 14")).toInt(), 0);
+    QCOMPARE(Value(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 12")).toInt(), 1);
   }
 
   // Laboratory values keep their decimals in the C form under a Turkish locale.
@@ -373,7 +373,7 @@ private slots:
     QVERIFY(acildi);
     QCOMPARE(Alan("CEPTEL", 18).toString(), QStringLiteral("5550001122"));
     QCOMPARE(ListValues(*g, QStringLiteral("CEPTEL")), QStringList{"5550001122"});
-    QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 18")).toInt(), 1);
+    QCOMPARE(Value(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 18")).toInt(), 1);
   }
 
   // The print button's drop-down, opened by its arrow, lists the stored designs of 512, then

@@ -1,7 +1,7 @@
 // The e-Nabız sending screen offscreen against the SYS and on-line protocol stand-ins: what
 // each answer leaves on the admission and the line, the rows passed over, a stop after a
 // row, the test run that writes nothing, the masked log, and Kontrol from the current row.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "EkranYolu.h"

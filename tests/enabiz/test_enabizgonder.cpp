@@ -1,7 +1,7 @@
 // One e-Nabız SYS message: the request as it goes on the wire (the security header and the
 // escaped text), the log with the password masked, the Test run that sends nothing, and the
 // booking of accepted, refused, failed and over-long answers on the admission and the line.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "DemoData.h"
 #include "ENabizGonder.h"

@@ -2,7 +2,7 @@
 // on-line protocol stand-ins: what a batch sends and marks, what a fault or another error
 // leaves on the row, the withdrawals, Kontrol's checks in order, the protocol numbers, the
 // repair tools and a batch stopped by a second press.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "ParaDurumu.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
@@ -68,19 +68,14 @@ enum : int {
 
 }  // namespace
 
-class test_girislemdetg : public QObject {
+class test_girislemdetg : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_ws, m_op;
   TFakePrompter m_prompter;
   QList<int> m_kabul;
   int m_doktor = 0, m_doktor2 = 0, m_bolum = 0, m_sg = 0;
   int m_sayac = 0;
 
-  QVariant Deger(const QString& sql)
-  {
-    return m_dm->AppConnection.Scalar(sql);
-  }
   QVariantList Satir(int ref)
   {
     QSqlQuery q = m_dm->AppConnection.Exec(
@@ -119,11 +114,11 @@ private slots:
     while (q.next())
       m_kabul << q.value(0).toInt();
     QCOMPARE(m_kabul.size(), 4);
-    m_doktor = Deger(QStringLiteral("select min(REF) from TBL_PERSONEL")).toInt();
-    m_doktor2 = Deger(QStringLiteral("select max(REF) from TBL_PERSONEL")).toInt();
+    m_doktor = Value(QStringLiteral("select min(REF) from TBL_PERSONEL")).toInt();
+    m_doktor2 = Value(QStringLiteral("select max(REF) from TBL_PERSONEL")).toInt();
     QVERIFY(m_doktor != m_doktor2);
-    m_bolum = Deger(QStringLiteral("select min(REF) from TBL_BOLUM")).toInt();
-    m_sg = Deger(QStringLiteral("select min(REF) from TBL_SOSYAL_GUVENCE")).toInt();
+    m_bolum = Value(QStringLiteral("select min(REF) from TBL_BOLUM")).toInt();
+    m_sg = Value(QStringLiteral("select min(REF) from TBL_SOSYAL_GUVENCE")).toInt();
     QVERIFY(m_ws.Start());
     QVERIFY(m_op.Start());
     CurrentParam.SNet_HastaneKlinikProtokolIslemleri = m_ws.Url(QStringLiteral("/HastaneKlinikProtokolIslemleriTest/ws"));
@@ -238,7 +233,7 @@ private slots:
     QVERIFY(memo.contains(QStringLiteral("CEVAP OLARARAK GELEN XML KODLARI: ")));
     QVERIFY(memo.contains(QStringLiteral("wsse:Password")));
     QVERIFY(!memo.contains(QStringLiteral("gi&amp;şifre")) && !memo.contains(kGirislemdetgSifre));
-    const QString log = Deger(QStringLiteral("select string_agg(SIL_ICERIK, '') from TBL_CHANGE_LOG where TABLO_ADI = 'SNET_LOG'")).toString();
+    const QString log = Value(QStringLiteral("select string_agg(SIL_ICERIK, '') from TBL_CHANGE_LOG where TABLO_ADI = 'SNET_LOG'")).toString();
     QVERIFY(log.contains(QStringLiteral("GÖNDERİLEN XML KODLARI")));
     QVERIFY(!log.contains(QStringLiteral("gi&amp;şifre")));
   }
@@ -388,8 +383,8 @@ private slots:
     CurrentParam.SNet_Kurum_Turu = tur;
     CurrentParam.SNet_Kurum_Kodu = kod;
     QVERIFY2(m_prompter.Last().contains(mesaj), qPrintable(m_prompter.Last()));
-    const QString p1 = Deger(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900001")).toString();
-    const QString p2 = Deger(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900005")).toString();
+    const QString p1 = Value(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900001")).toString();
+    const QString p2 = Value(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900005")).toString();
     if (!sql.isEmpty()) {
       // The failing row changed nothing.
       QVERIFY(p1.isEmpty() && p2.isEmpty());
@@ -418,7 +413,7 @@ private slots:
     QCOMPARE(m_prompter.Messages.size(), 3);
     QCOMPARE(m_prompter.Last(), QStringLiteral("info: Kontrol işlemi tamamlanmıştır."));
     QCOMPARE(m_op.Requests().size(), 2);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where SNET_PROTOKOL = 'OP-556'")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where SNET_PROTOKOL = 'OP-556'")).toInt(), 2);
     QCOMPARE(f->OnlineProtokolTamami, 0);
   }
 
@@ -432,7 +427,7 @@ private slots:
     QVERIFY(Bul(*f, kAna2));
     m_prompter.Answers = {1};
     f->OnlineProtokolAlExecute();
-    QCOMPARE(Deger(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900011")).toString(), QStringLiteral("OP-555"));
+    QCOMPARE(Value(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900011")).toString(), QStringLiteral("OP-555"));
     QCOMPARE(m_prompter.Messages.first(),
              QStringLiteral("confirm: Bu kayıt için on-line protokol numarası alınacaktır. Kabul ediyor musunuz?"));
   }
@@ -458,7 +453,7 @@ private slots:
     f->OnlineProtokolSilExecute();
     QCOMPARE(m_prompter.Last(), mesaj);
     QCOMPARE(m_op.Requests().size(), mesaj.isEmpty() ? 1 : 0);
-    QCOMPARE(Deger(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900011")).isNull(), mesaj.isEmpty());
+    QCOMPARE(Value(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900011")).isNull(), mesaj.isEmpty());
     m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_DURUM = NULL"));
   }
 
@@ -481,7 +476,7 @@ private slots:
     QCOMPARE(m_prompter.Messages.first(),
              QStringLiteral("confirm: 14.12.2026 tarihinde alınmış on-line protokol numaralarının listesini sağlık-net "
                             "sisteminden okutmak istiyor musunuz?"));
-    QCOMPARE(Deger(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900012")).toString(), QStringLiteral("OP-71"));
+    QCOMPARE(Value(QStringLiteral("select SNET_PROTOKOL from TBL_ALINAN_HIZMET where REF = 900012")).toString(), QStringLiteral("OP-71"));
     const QString memo = f->MemoLog->toPlainText();
     QVERIFY(memo.contains(QStringLiteral("14.12.2026 TARİHLİ ON-LINE PROTOKOL LİSTESİ:")));
     QVERIFY(memo.contains(QStringLiteral("    Otomasyon_Kayit_ID: 900012")));
@@ -493,17 +488,17 @@ private slots:
   {
     m_dm->RunSQL(QStringLiteral("delete from TBL_HIZMET where KOD like 'MSVS.%'"));
     auto f = Ekran();
-    const int once = Deger(QStringLiteral("select count(*) from TBL_HIZMET")).toInt();
+    const int once = Value(QStringLiteral("select count(*) from TBL_HIZMET")).toInt();
     f->MsvsKodlariExecute();
-    const int eklenen = Deger(QStringLiteral("select count(*) from TBL_HIZMET")).toInt() - once;
+    const int eklenen = Value(QStringLiteral("select count(*) from TBL_HIZMET")).toInt() - once;
     QVERIFY(eklenen > 0);
-    QCOMPARE(Deger(QStringLiteral("select ACK || '|' || MSVS_DURUM || '|' || SNET_SINIF from TBL_HIZMET where KOD = 'MSVS.007'")).toString(),
+    QCOMPARE(Value(QStringLiteral("select ACK || '|' || MSVS_DURUM || '|' || SNET_SINIF from TBL_HIZMET where KOD = 'MSVS.007'")).toString(),
              QStringLiteral("Muayene MSVS Bilgi Paketi|1|7"));
     // A second run updates every code it added.
     m_dm->RunSQL(QStringLiteral("update TBL_HIZMET set ACK = 'ESKİ' where KOD = 'MSVS.007'"));
     f->MsvsKodlariExecute();
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HIZMET")).toInt() - once, eklenen);
-    QCOMPARE(Deger(QStringLiteral("select ACK || '|' || SNET_SINIF from TBL_HIZMET where KOD = 'MSVS.007'")).toString(),
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HIZMET")).toInt() - once, eklenen);
+    QCOMPARE(Value(QStringLiteral("select ACK || '|' || SNET_SINIF from TBL_HIZMET where KOD = 'MSVS.007'")).toString(),
              QStringLiteral("Muayene MSVS Bilgi Paketi|1"));
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("Hizmetlerden \"MSVS.007\" kodu güncellendi.")));
     m_dm->RunSQL(QStringLiteral("delete from TBL_HIZMET where KOD like 'MSVS.%'"));
@@ -515,7 +510,7 @@ private slots:
     auto f = Ekran();
     f->SeansDuzeltExecute();
     QCOMPARE(m_prompter.Messages.value(1), QStringLiteral("info: 2 adet işlem düzeltildi!"));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MSVS_PAKET_DURUM = 1 and SNET_MUAYENE_TURU = 'G' "
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MSVS_PAKET_DURUM = 1 and SNET_MUAYENE_TURU = 'G' "
                                   "and SNET_VS_KODU = 1 and MSVS_DURUM = 0")).toInt(), 2);
     QVERIFY(m_prompter.Last().endsWith(QStringLiteral(" adet işlem düzeltildi!")));
   }
@@ -611,10 +606,10 @@ private slots:
     auto f = Ekran();
     QVERIFY(f->QAlinanHizmet.Active() && !f->QAlinanHizmet.IsEmpty());
     const int satir = f->QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger();
-    const QVariant eski = Deger(QStringLiteral("select SNET_SINIF from TBL_ALINAN_HIZMET where REF = %1").arg(satir));
+    const QVariant eski = Value(QStringLiteral("select SNET_SINIF from TBL_ALINAN_HIZMET where REF = %1").arg(satir));
     const int yeni = eski.toInt() == 4 ? 5 : 4;
     // The line priced, with the patient's debt row: saving its class keeps its money as it was.
-    const int kabul = Deger(QStringLiteral("select HSTKABUL_REF from TBL_ALINAN_HIZMET where REF = %1").arg(satir)).toInt();
+    const int kabul = Value(QStringLiteral("select HSTKABUL_REF from TBL_ALINAN_HIZMET where REF = %1").arg(satir)).toInt();
     const auto paraSil = qScopeGuard([&] { m_dm->AppConnection.Exec(QStringLiteral("delete from TBL_CHISLEM where KAYNAK_REF = ?"), {satir}); });
     const TParaDurumu para = ParaDurumuYaz(m_dm->AppConnection, satir, kabul, {.KurumFiyat = 40, .KisiFiyat = 10});
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, satir), para);
@@ -638,7 +633,7 @@ private slots:
     QVERIFY(!toplu);
     QCOMPARE(acik, satir);
     QVERIFY2(kapali.isEmpty(), qPrintable(kapali.join('|')));
-    QCOMPARE(Deger(QStringLiteral("select SNET_SINIF from TBL_ALINAN_HIZMET where REF = %1").arg(satir)).toInt(), yeni);
+    QCOMPARE(Value(QStringLiteral("select SNET_SINIF from TBL_ALINAN_HIZMET where REF = %1").arg(satir)).toInt(), yeni);
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, satir), para);
     QVERIFY(!f->ButtonGonder->isEnabled());
     m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_SINIF = %1 where REF = %2")

@@ -1,7 +1,7 @@
 // The patient file's identity-number button opens the real query dialog by the screen
 // registry, hands over the patient's names and takes back the found number and the edited
 // names after "&Aktar"; "&Vazgeç" takes nothing.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "FakeUser.h"
 #include "KimlikF.h"
 #include "KorFieldLink.h"

@@ -4,7 +4,7 @@
 // (nothing written, the lines counted) and of a list with one refused line (the lines before
 // it written, the error shown).
 #include "EkranYolu.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "SNetGonderF.h"

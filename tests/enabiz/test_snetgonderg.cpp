@@ -3,7 +3,7 @@
 // line, the deletes, the rows a send passes over, Kontrol from the current row, a batch
 // stopped by a second press with Sil off meanwhile, the corrections through the line edit
 // screen, and the memo and operational log with the password masked.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "EkranYolu.h"
 #include "CurrentParam.h"

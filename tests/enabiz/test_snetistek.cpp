@@ -4,7 +4,7 @@
 // in-memory sources; the examination window, the line filters and the refusal of an open
 // admission on the database; the hooks on a client, the wire with the password and the log
 // with asterisks.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "Hl7Sarmal.h"
 #include "KorError.h"

@@ -1,6 +1,6 @@
 // The admission frame: its fields for one admission, and the "..." that picks another one
 // through the admission picker unless the key is read-only or the picker is not there.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "FakeUser.h"
 #include "FrameHstKabul.h"
 #include "OnModal.h"
@@ -13,12 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
-class test_framehstkabul : public QObject {
+class test_framehstkabul : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-
 private slots:
   void initTestCase()
   {

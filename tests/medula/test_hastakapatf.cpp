@@ -2,7 +2,7 @@
 // closing columns or the re-open, the patient's last visit, and the open balance moving to
 // the institution unit, all in one transaction; its wire forms, its failures, and two
 // workstations at once.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "ParaDurumu.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
@@ -55,13 +55,10 @@ QByteArray Basic(const QString& user, const QString& password)
 
 }  // namespace
 
-class test_hastakapatf : public QObject {
+class test_hastakapatf : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Kabul(const char* alan) { return Value(QStringLiteral("select %1 from TBL_HSTKABUL where REF = ?").arg(QLatin1String(alan)), {kKabul}); }
   int Hareketler() { return Value(QStringLiteral("select count(*) from TBL_CHISLEM where ACK1 is not null")).toInt(); }
   double BirimToplami() { return Value(QStringLiteral("select coalesce(sum(TUTAR), 0) from TBL_CHISLEM where TIP = 40 and CARI_REF = ?"), {kBirim}).toDouble(); }

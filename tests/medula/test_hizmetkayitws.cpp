@@ -6,7 +6,7 @@
 #include "SoapValue.h"
 #include "SoapXml.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "hizmetKayitIslemleriWS.h"
 
@@ -102,11 +102,10 @@ QStringList Referanslar(const QByteArray& body)
 
 }  // namespace
 
-class TestHizmetKayitWS : public QObject {
+class TestHizmetKayitWS : public QObject, TTestSql {
   Q_OBJECT
   TSoapStandIn standIn;
   Soap::TSoapClient client;
-  std::unique_ptr<TDM> m_dm;
 
   std::unique_ptr<HizmetKayitIslemleriService> Bind()
   {
@@ -119,7 +118,6 @@ class TestHizmetKayitWS : public QObject {
 
   QByteArray SonIstek() const { return standIn.Requests().last().body; }
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   void Kabul()
   {
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF) values (1) on conflict do nothing"));

@@ -8,7 +8,7 @@
 #include "SoapClient.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,16 +29,13 @@ const QString kM3gunlukgYol = QStringLiteral("/medula/hastane/hizmetKayitIslemle
 
 }  // namespace
 
-class TestM3GunlukG : public QObject {
+class TestM3GunlukG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
   QDate m_bugun;
   QString m_kod = QStringLiteral("0000");
   std::function<void(int)> m_istekte;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormM3GunlukG> Ekran()
   {
@@ -214,7 +211,7 @@ private Q_SLOTS:
     QVERIFY(r.first().contains("<ameliyatveGirisimBilgileri>"));
     QVERIFY(r.first().contains("<bransKodu>1500</bransKodu>"));
     QVERIFY(!r.first().contains("<ktsHbysKodu>"));
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_ISLEM_SIRA || '/' || MEDULA_DURUM || '/' || MEDULA_MESAJ from TBL_ALINAN_HIZMET")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_ISLEM_SIRA || '/' || MEDULA_DURUM || '/' || MEDULA_MESAJ from TBL_ALINAN_HIZMET")).toString(),
              QStringLiteral("S0000005010/5/Gönderilmiş"));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Seçili 1 adet hizmeti medulaya göndermek istiyor musunuz?")});
     QVERIFY(g->LogMetni().contains(QStringLiteral("0000005010  T501  Kaydedildi")));
@@ -234,7 +231,7 @@ private Q_SLOTS:
     QCOMPARE(r.size(), 2);
     QCOMPARE(Degerler(r[0], QStringLiteral("hizmetSunucuRefNo")), (QStringList{"H0000005010", "T0000000501"}));
     QCOMPARE(Degerler(r[1], QStringLiteral("hizmetSunucuRefNo")), (QStringList{"H0000005011"}));
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = 5012")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = 5012")).toInt(), 1);
     QVERIFY(!g->LogMetni().contains(QStringLiteral("0000005012")));
   }
 
@@ -252,7 +249,7 @@ private Q_SLOTS:
     const QList<QByteArray> r = Istekler();
     QCOMPARE(r.size(), 1);
     QCOMPARE(r.first().count("<taniKodu>"), 20);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_TANILAR where MEDULA_DURUM = 5")).toInt(), 20);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_TANILAR where MEDULA_DURUM = 5")).toInt(), 20);
   }
 
   void answerReference_data()
@@ -281,7 +278,7 @@ private Q_SLOTS:
     TFakePrompter p;
     auto g = Ekran();
     Gonder(*g, {5010});
-    QCOMPARE(Deger(QStringLiteral("select coalesce(MEDULA_ISLEM_SIRA, '-') || '/' || MEDULA_DURUM || '/' || coalesce(MEDULA_MESAJ, '-') "
+    QCOMPARE(Value(QStringLiteral("select coalesce(MEDULA_ISLEM_SIRA, '-') || '/' || MEDULA_DURUM || '/' || coalesce(MEDULA_MESAJ, '-') "
                                   "from TBL_ALINAN_HIZMET")).toString(),
              satir);
   }
@@ -298,7 +295,7 @@ private Q_SLOTS:
     auto g = Ekran();
     Soap::TSoapClient::SetInstallTimeoutMs(Soap::TSoapClient::DefaultTimeoutMs);
     Gonder(*g, {5010});
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET")).toInt(), 1);
     const QString log = g->LogMetni();
     QVERIFY2(log.contains(QStringLiteral("0000005010  T501  Servis 0.3 saniye içinde cevap vermedi")) &&
                  log.contains(QStringLiteral("Hizmetler MEDULA'ya kaydedilmiş olabilir: sonucu bilinmiyor. Yeniden göndermeden önce "
@@ -326,7 +323,7 @@ private Q_SLOTS:
     TFakePrompter p;
     auto g = Ekran();
     Gonder(*g, {5010});
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || MEDULA_ODEME_MESAJ from TBL_HSTKABUL")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || MEDULA_ODEME_MESAJ from TBL_HSTKABUL")).toString(),
              QStringLiteral("%1/Kaydedildi").arg(aktarim));
   }
 
@@ -343,7 +340,7 @@ private Q_SLOTS:
     Gonder(*g, {5010, 5011, 5012});
     QCOMPARE(Istekler().size(), 1);
     QCOMPARE(p.Last(), QStringLiteral("error: 5011 nolu hizmet satırı: Bu hizmete rapor numarası girilmesi gerektiği halde rapor numarası girilmemiş!"));
-    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
     QVERIFY(!g->IslemYapiliyor);
   }
 
@@ -376,7 +373,7 @@ private Q_SLOTS:
     Gonder(*g, {5010, 5011, 5012});
     QCOMPARE(Istekler().size(), 1);
     QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")));
-    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
   }
 
   // Closing its page in the main window during the sending stops it in the same way; the
@@ -402,7 +399,7 @@ private Q_SLOTS:
     QVERIFY(ekran);
     QCOMPARE(Istekler().size(), 1);
     QCOMPARE(p.Messages.count(QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")), 1);
-    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
     QTRY_VERIFY(!ekran);
     QCOMPARE(sayfalar->count(), once - 1);
   }

@@ -10,7 +10,7 @@
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
@@ -38,15 +38,12 @@ QStringList Satirlar(const QString& log)
 
 }  // namespace
 
-class TestMedula3Fatura : public QObject {
+class TestMedula3Fatura : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
   QDate m_bugun;
   std::function<void(int)> m_istekte;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormMedula3G> Ekran()
   {
@@ -210,10 +207,10 @@ private Q_SLOTS:
     const QList<QByteArray> r = Istekler(QStringLiteral("faturaKayit"));
     QCOMPARE(r.size(), 1);
     SOAP_GOLDEN(QStringLiteral("faturaKayit_request.xml"), r.first());
-    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_AKTARIM || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') || '/' || "
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_AKTARIM || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') || '/' || "
                                   "MEDULA_FATURA_TESLIM_NO || '/' || MEDULA_ODEME_TUTAR, ' ' order by REF) from TBL_HSTKABUL")).toString(),
              QStringLiteral("3/30.11.2026/T-900/40.25 3/30.11.2026/T-900/40.25"));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 7 and KURUM_TUTAR = 20.1 and KURUM_TOPLAM = 20.1 and MEDULA_MESAJ = ''")).toInt(), 4);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 7 and KURUM_TUTAR = 20.1 and KURUM_TOPLAM = 20.1 and MEDULA_MESAJ = ''")).toInt(), 4);
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 3010), TParaDurumu(once).KurumOdendi(20.1, 1, 10));
     const QStringList log = Satirlar(g->LogMetni());
     QVERIFY(log.contains(QStringLiteral("***** FATURA KAYIT İŞLEMİ BAŞLANGICI *****")));
@@ -238,9 +235,9 @@ private Q_SLOTS:
     Faturalandir(*g, g->ActionFaturalandir);
     initTestCase_answer();
     QCOMPARE(Istekler(QStringLiteral("faturaKayit")).size(), 1);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') from TBL_HSTKABUL")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') from TBL_HSTKABUL")).toString(),
              QStringLiteral("1/-"));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
     const QString log = g->LogMetni();
     QVERIFY2(log.contains(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası 20 karakterden uzun, kayda yazılamadı: ") +
                           QString::fromLatin1(uzun)),
@@ -298,11 +295,11 @@ private Q_SLOTS:
     g->ActionFaturalandirTek->trigger();
     initTestCase_answer();
     QCOMPARE(Istekler(QStringLiteral("faturaKayit")).size(), 1);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TRH::text, '-') || '/' || "
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TRH::text, '-') || '/' || "
                                   "coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || coalesce(MEDULA_ODEME_TUTAR::text, '-') "
                                   "from TBL_HSTKABUL where REF = 301")).toString(),
              QStringLiteral("1/-/-/-"));
-    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || MEDULA_ISLEM_SIRA, ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || MEDULA_ISLEM_SIRA, ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
              QStringLiteral("5/S3010 5/S3011"));
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 3010), once);
     const QString neden = QStringLiteral("Servisin cevabındaki '%1' alanı ").arg(alan) +
@@ -316,7 +313,7 @@ private Q_SLOTS:
              qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("Takip Toplamı")));
     // The operational log keeps the same line.
-    QVERIFY(Deger(QStringLiteral("select count(*) from TBL_CHANGE_LOG where SIL_ICERIK like ?"),
+    QVERIFY(Value(QStringLiteral("select count(*) from TBL_CHANGE_LOG where SIL_ICERIK like ?"),
                   {QStringLiteral("%") + neden + QStringLiteral("%")})
                 .toInt() > 0);
   }
@@ -337,10 +334,10 @@ private Q_SLOTS:
     auto g = Ekran();
     Sec(*g, {352});
     g->ActionFaturaOkuTek->trigger();
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_ODEME_TUTAR::text, '-') || '/' || "
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_ODEME_TUTAR::text, '-') || '/' || "
                                   "to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') from TBL_HSTKABUL")).toString(),
              QStringLiteral("1/-/31.10.2026"));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
     QVERIFY2(g->LogMetni().contains(
                  QStringLiteral("MEDULA'nın cevabındaki 'faturaTarihi' alanı geçerli bir tarih (dd.mm.yyyy) değil: '31.13.2026'")),
              qPrintable(g->LogMetni()));
@@ -383,7 +380,7 @@ private Q_SLOTS:
       gelen << Degerler(b, QStringLiteral("faturaRefNo")).value(0) + QLatin1Char(' ') + Degerler(b, QStringLiteral("hastaBasvuruNo")).value(0) +
                    QLatin1Char(' ') + Degerler(b, QStringLiteral("takipNo")).join(QLatin1Char(','));
     QCOMPARE(gelen, faturalar);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 9")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 9")).toInt(), 2);
   }
 
   // A refused invoice: its accepted follow-ups stored, its refused ones written, then the error
@@ -408,8 +405,8 @@ private Q_SLOTS:
     const int b = int(log.indexOf(QStringLiteral("0000000000  T322 (HATALI TAKİP: 1234/Eksik tanı)")));
     const int c = int(log.indexOf(QStringLiteral("0000000321  T321  MEDULA: (9000) Hatalı takipler var")));
     QVERIFY2(a >= 0 && a < b && b < c, qPrintable(log.join('\n')));
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 321")).toInt(), 3);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 322")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 321")).toInt(), 3);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 322")).toInt(), 1);
     QCOMPARE(Istekler(QStringLiteral("faturaKayit")).size(), 2);
     QVERIFY(log.contains(QStringLiteral("0000000323  T323  MEDULA: (9000) Hatalı takipler var")));
   }
@@ -437,10 +434,10 @@ private Q_SLOTS:
     const QList<QByteArray> r = Istekler(QStringLiteral("faturaTutarOku"));
     QCOMPARE(r.size(), 1);
     SOAP_GOLDEN(QStringLiteral("faturaTutarOku_request.xml"), r.first());
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || MEDULA_ODEME_TUTAR "
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || MEDULA_ODEME_TUTAR "
                                   "from TBL_HSTKABUL where REF = 331")).toString(),
              QStringLiteral("1/-/40.25"));
-    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || KURUM_TUTAR, ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || KURUM_TUTAR, ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
              QStringLiteral("5/20.1 5/20.1"));
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 3311), TParaDurumu(once).KurumOdendi(20.1, 1, 10));
   }
@@ -476,7 +473,7 @@ private Q_SLOTS:
     initTestCase_answer();
     QVERIFY2(Satirlar(g->LogMetni()).contains(QStringLiteral("0000000000  ") + sira + QStringLiteral("     işlem sıra nolu satır tutarı güncellenemedi!")),
              qPrintable(g->LogMetni()));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
   }
 
   // An invoice read sets the protocols to 3 and the rows to 7 with their amounts.
@@ -498,9 +495,9 @@ private Q_SLOTS:
     const QList<QByteArray> r = Istekler(QStringLiteral("faturaOku"));
     QCOMPARE(r.size(), 1);
     SOAP_GOLDEN(QStringLiteral("faturaOku_request.xml"), r.first());
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || MEDULA_ODEME_TUTAR || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') from TBL_HSTKABUL")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || MEDULA_ODEME_TUTAR || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') from TBL_HSTKABUL")).toString(),
              QStringLiteral("3/12.5/31.10.2026"));
-    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || coalesce(KURUM_TUTAR, 0), ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || coalesce(KURUM_TUTAR, 0), ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
              QStringLiteral("7/12.5 5/0"));
     const QStringList log = Satirlar(g->LogMetni());
     const QStringList beklenen = {QStringLiteral("FATURA OKUMA İŞLEMİ BAŞARILI.Okundu"),
@@ -560,9 +557,9 @@ private Q_SLOTS:
     QCOMPARE(r.size(), 1);
     SOAP_GOLDEN(QStringLiteral("faturaIptal_request.xml"), r.first());
     QVERIFY(Satirlar(g->LogMetni()).contains(QStringLiteral("555 teslim nolu fatura başarıyla iptal edildi. Tamam")));
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || coalesce(MEDULA_FATURA_TRH::text, '-') from TBL_HSTKABUL")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || coalesce(MEDULA_FATURA_TRH::text, '-') from TBL_HSTKABUL")).toString(),
              QStringLiteral("1/-/-"));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 7 and KURUM_TUTAR = 3")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 7 and KURUM_TUTAR = 3")).toInt(), 2);
   }
 
   // The bulk cancel over an invoice of three follow-ups: cancelled at the first; the list still
@@ -583,7 +580,7 @@ private Q_SLOTS:
     auto g = Ekran();
     g->ActionFaturaIptalTopluExecute();
     QCOMPARE(n, 3);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1 and MEDULA_FATURA_TESLIM_NO is null")).toInt(), 3);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1 and MEDULA_FATURA_TESLIM_NO is null")).toInt(), 3);
     const QStringList log = Satirlar(g->LogMetni());
     QCOMPARE(log.count(QStringLiteral("HATALI KAYIT: Teslim No=888, Hata Kodu=0101, Hata=İptal edilmiş")), 2);
     QCOMPARE(log.count(QStringLiteral("0000000000  MEDULA HATA: Hata")), 2);

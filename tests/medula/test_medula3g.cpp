@@ -12,7 +12,7 @@
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "Tuslar.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
@@ -59,9 +59,8 @@ QByteArray Sarmala(const char* op, const QByteArray& inner)
 
 }  // namespace
 
-class TestMedula3G : public QObject {
+class TestMedula3G : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
   QDate m_bugun;
   // How the stand-in answers a registration: the references it refuses, with code and text.
@@ -73,8 +72,6 @@ class TestMedula3G : public QObject {
   int m_hataliIstek = 0;  // this request is answered with a SOAP fault
   QString m_sonucMesaji = QStringLiteral("Kaydedildi");
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormMedula3G> Ekran()
   {
@@ -143,7 +140,7 @@ class TestMedula3G : public QObject {
     QCOMPARE(e->text(), t);
   }
 
-  int Durum(int ref) { return Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = ?"), {ref}).toInt(); }
+  int Durum(int ref) { return Value(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = ?"), {ref}).toInt(); }
 
   void Kaydet(TFormMedula3G& g, int ilk, int son, bool tek = false)
   {
@@ -377,8 +374,8 @@ private Q_SLOTS:
     QCOMPARE(p.Messages.size(), hata ? 1 : 0);
     if (hata)
       QVERIFY2(p.Last().startsWith(QStringLiteral("error: Özel Koşul: ")), qPrintable(p.Last()));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ICD_KODLARI")).toInt(), 1);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_BOLUM")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ICD_KODLARI")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_BOLUM")).toInt(), 2);
     QCOMPARE(m_dm->TransactionCount, quint8(0));
   }
 
@@ -474,11 +471,11 @@ private Q_SLOTS:
     QCOMPARE(Medula3gReferanslar(r[1]).size(), 18);
     QCOMPARE(Medula3gReferanslar(r[2]).size(), 4);
     QCOMPARE(m_bekleme, (QList<int>{1000, 1500, 1000, 1500, 1000}));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 5")).toInt(), 40);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 40")).toString(), QStringLiteral("S0000000040"));
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 5")).toInt(), 40);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 40")).toString(), QStringLiteral("S0000000040"));
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 1);
     QVERIFY(g->LogMetni().contains(QStringLiteral("0000000201  T201  Kaydedildi")));
-    QVERIFY(Deger(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI = 'MEDULA_LOG' and SIL_ICERIK like ?"),
+    QVERIFY(Value(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI = 'MEDULA_LOG' and SIL_ICERIK like ?"),
                   {QStringLiteral("%0000000201  T201  Kaydedildi%")})
                 .toInt() > 0);
   }
@@ -491,7 +488,7 @@ private Q_SLOTS:
     m_sonucMesaji = QString(250, QLatin1Char('m'));
     auto g = Ekran();
     Kaydet(*g, 201, 201);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || length(MEDULA_ODEME_MESAJ) from TBL_HSTKABUL where REF = 201")).toString(),
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || length(MEDULA_ODEME_MESAJ) from TBL_HSTKABUL where REF = 201")).toString(),
              QStringLiteral("1/200"));
     QCOMPARE(Durum(1), 5);
   }
@@ -570,7 +567,7 @@ private Q_SLOTS:
     Kaydet(*g, 201, 201);
     QCOMPARE(Istekler().size(), 3);
     QCOMPARE(Durum(1), 3);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 2);
   }
 
   void refusal1229KeepsTheEarlierNumber()
@@ -583,7 +580,7 @@ private Q_SLOTS:
     auto g = Ekran();
     Kaydet(*g, 201, 201);
     QCOMPARE(Durum(1), 5);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 1")).toString(), QStringLiteral("12345678"));
+    QCOMPARE(Value(QStringLiteral("select MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 1")).toString(), QStringLiteral("12345678"));
   }
 
   void neverSent()
@@ -683,10 +680,10 @@ private Q_SLOTS:
     QCOMPARE(Istekler().size(), 1);
     QCOMPARE(Durum(2010), 5);
     QCOMPARE(Durum(2011), 5);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 1);
     for (int ref : {2020, 2021, 2030, 2031})
       QCOMPARE(Durum(ref), 1);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where REF in (202, 203) and MEDULA_AKTARIM = 0")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where REF in (202, 203) and MEDULA_AKTARIM = 0")).toInt(), 2);
     QVERIFY(!g->IslemYapiliyor);
   }
 
@@ -698,9 +695,9 @@ private Q_SLOTS:
     auto g = Ekran();
     Kaydet(*g, 201, 201);
     QCOMPARE(Istekler().size(), 2);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 5")).toInt(), 18);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 1")).toInt(), 2);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 5")).toInt(), 18);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 1")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 1);
     QVERIFY2(g->LogMetni().contains(QStringLiteral("0000000201  T201  ")), qPrintable(g->LogMetni()));
     QVERIFY(g->LogMetni().contains(QStringLiteral("Sunucu hatası")));
   }
@@ -769,9 +766,9 @@ private Q_SLOTS:
     auto g = Ekran();
     g->ActionTakipOku->trigger();
     QVERIFY2(p.Messages == QStringList{QStringLiteral("input: Takip No")}, qPrintable(p.Messages.join('|')));
-    const int kimlik = Deger(QStringLiteral("select REF from TBL_KIMLIK where TCKIMLIK = '55555555555'")).toInt();
+    const int kimlik = Value(QStringLiteral("select REF from TBL_KIMLIK where TCKIMLIK = '55555555555'")).toInt();
     QVERIFY2(kimlik > 0, qPrintable(g->LogMetni()));
-    QCOMPARE(Deger(QStringLiteral("select ADI || '/' || SOYADI || '/' || CINSIYET || '/' || EMEKLI from TBL_KIMLIK where REF = ?"), {kimlik})
+    QCOMPARE(Value(QStringLiteral("select ADI || '/' || SOYADI || '/' || CINSIYET || '/' || EMEKLI from TBL_KIMLIK where REF = ?"), {kimlik})
                  .toString(),
              QStringLiteral("ALİ/") + QStringLiteral("VELİ").repeated(13).left(50) + QStringLiteral("/0/2"));  // cut to its column
     QSqlQuery q = m_dm->AppConnection.Exec(
@@ -814,8 +811,8 @@ private Q_SLOTS:
     p.Inputs << QStringLiteral("YENI1234567");
     auto g = Ekran();
     g->ActionTakipOku->trigger();
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_KIMLIK where TCKIMLIK = '55555555556'")).toInt(), 0);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_TAKIP_NO like 'YENI%'")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_KIMLIK where TCKIMLIK = '55555555556'")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_TAKIP_NO like 'YENI%'")).toInt(), 0);
     QVERIFY2(g->LogMetni().contains(
                  QStringLiteral("MEDULA'nın verdiği takip numarası 10 karakterden uzun, kayda yazılamadı: YENI1234567")),
              qPrintable(g->LogMetni().right(400)));
@@ -835,8 +832,8 @@ private Q_SLOTS:
     QVERIFY2(p.Messages.contains(QStringLiteral("warning: Medula kodu 99 olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal Güvence "
                                                "Tanımları\" menüsünden kontrol ediniz.")),
              qPrintable(g->LogMetni()));
-    QCOMPARE(Deger(QStringLiteral("select SOS_GUV_REF || '/' || MEDULA_AKTARIM from TBL_HSTKABUL where REF = 101")).toString(), QStringLiteral("1/3"));
-    QCOMPARE(Deger(QStringLiteral("select CINSIYET from TBL_KIMLIK where REF = 1")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select SOS_GUV_REF || '/' || MEDULA_AKTARIM from TBL_HSTKABUL where REF = 101")).toString(), QStringLiteral("1/3"));
+    QCOMPARE(Value(QStringLiteral("select CINSIYET from TBL_KIMLIK where REF = 1")).toInt(), 1);
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 0, MEDULA_FATURA_TESLIM_NO = null where REF = 101"));
   }
 
@@ -872,7 +869,7 @@ private Q_SLOTS:
     p.Inputs << QStringLiteral("T201");
     auto g = Ekran();
     g->ActionTakipSil->trigger();
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where REF = 201 and MEDULA_TAKIP_NO is null and "
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where REF = 201 and MEDULA_TAKIP_NO is null and "
                                   "MEDULA_BASVURU_NO is null and MEDULA_AKTARIM is null and MEDULA_PROV_TRH is null")).toInt(), 1);
     QCOMPARE(Durum(1), 1);
     QCOMPARE(Durum(2), 0);
@@ -929,7 +926,7 @@ private Q_SLOTS:
     auto g = Ekran();
     g->ActionTakipSil->trigger();
     QCOMPARE(p.Last(), QStringLiteral("error: Silinemez"));
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_TAKIP_NO from TBL_HSTKABUL where REF = 201")).toString(), QStringLiteral("T201"));
+    QCOMPARE(Value(QStringLiteral("select MEDULA_TAKIP_NO from TBL_HSTKABUL where REF = 201")).toString(), QStringLiteral("T201"));
   }
 
   void takipKontrol()
@@ -1217,7 +1214,7 @@ private Q_SLOTS:
     QVERIFY(odemeGizli);
     QCOMPARE(taburcu1, QStringLiteral("1: Şifa ile taburcu"));
     QCOMPARE(aktarimOnce, QStringLiteral("Aktarılmış"));
-    QCOMPARE(Deger(QStringLiteral("select REF || '/' || MEDULA_AKTARIM || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') || '/' || "
+    QCOMPARE(Value(QStringLiteral("select REF || '/' || MEDULA_AKTARIM || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') || '/' || "
                                   "MEDULA_FATURA_NO from TBL_HSTKABUL where REF = 201")).toString(),
              QStringLiteral("201/9/15.11.2026/F-1"));
     QCOMPARE(p.Messages, QStringList{});

@@ -7,7 +7,7 @@
 #include "SoapRecord.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "hizmetKayitIslemleriWS.h"
 
 #include <QAction>
@@ -49,14 +49,11 @@ QString Saatsiz(const QString& log)
 
 }  // namespace
 
-class TestMedula3HizmetOku : public QObject {
+class TestMedula3HizmetOku : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
   QDate m_bugun;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormMedula3G> Ekran(int odak)
   {
@@ -101,7 +98,7 @@ class TestMedula3HizmetOku : public QObject {
 
   QString Satir(int ref)
   {
-    return Deger(QStringLiteral("select coalesce(MEDULA_ISLEM_SIRA, '-') || '/' || coalesce(MEDULA_DURUM, -1) || '/' || coalesce(MEDULA_MESAJ, '-') "
+    return Value(QStringLiteral("select coalesce(MEDULA_ISLEM_SIRA, '-') || '/' || coalesce(MEDULA_DURUM, -1) || '/' || coalesce(MEDULA_MESAJ, '-') "
                                 "from TBL_ALINAN_HIZMET where REF = ?"),
                  {ref})
         .toString();
@@ -177,8 +174,8 @@ private Q_SLOTS:
     p.Inputs << takip;
     auto g = Ekran(401);
     g->ActionHizmetOkuExecute();
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where MEDULA_TAKIP_NO = ?"), {takip}).toInt(), 0);
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where MEDULA_TAKIP_NO = ?"), {takip}).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1")).toInt(), 1);
     QCOMPARE(Satir(4010), odakSatiri);
     QCOMPARE(Satir(4020), QStringLiteral("S4020/5/-"));
   }
@@ -207,9 +204,9 @@ private Q_SLOTS:
     QVERIFY2(log.contains(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = 0000009999)")), qPrintable(log));
     QVERIFY(log.contains(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = 0000000777)")));
     QVERIFY(log.contains(QStringLiteral("TANI KODU BU SİSTEMDE YOK")));
-    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_TANILAR")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_TANILAR")).toInt(), 1);
     // The second entry of the same diagnosis with a known code.
-    QCOMPARE(Deger(QStringLiteral("select ICD_REF || '/' || TIP || '/' || BIRINCIL || '/' || MEDULA_DURUM || '/' || MEDULA_ISLEM_SIRA || '/' || "
+    QCOMPARE(Value(QStringLiteral("select ICD_REF || '/' || TIP || '/' || BIRINCIL || '/' || MEDULA_DURUM || '/' || MEDULA_ISLEM_SIRA || '/' || "
                                   "MEDULA_MESAJ from TBL_TANILAR")).toString(),
              QStringLiteral("2/2/1/7/D10/R51"));
   }
@@ -224,7 +221,7 @@ private Q_SLOTS:
     p.Inputs << QStringLiteral("T401");
     auto g = Ekran(401);
     g->ActionHizmetOkuExecute();
-    QCOMPARE(Deger(QStringLiteral("select ICD_REF || '/' || TIP || '/' || BIRINCIL || '/' || MEDULA_OZEL_DURUM || '/' || MEDULA_DURUM || '/' || "
+    QCOMPARE(Value(QStringLiteral("select ICD_REF || '/' || TIP || '/' || BIRINCIL || '/' || MEDULA_OZEL_DURUM || '/' || MEDULA_DURUM || '/' || "
                                   "MEDULA_ISLEM_SIRA || '/' || MEDULA_MESAJ from TBL_TANILAR")).toString(),
              QStringLiteral("1/1/0/1/5/D9/Z99.9"));
   }
@@ -233,7 +230,7 @@ private Q_SLOTS:
   void diagnosisNumberLongerThanItsColumn()
   {
     Protokol(401);
-    const QString once = Deger(QStringLiteral("select MEDULA_DURUM || '/' || coalesce(MEDULA_ISLEM_SIRA, '-') from TBL_TANILAR")).toString();
+    const QString once = Value(QStringLiteral("select MEDULA_DURUM || '/' || coalesce(MEDULA_ISLEM_SIRA, '-') from TBL_TANILAR")).toString();
     m_standIn.Answer(QStringLiteral("hizmetOku"),
                      OkuCevabi("<tanilar><hizmetSunucuRefNo>T0000000401</hizmetSunucuRefNo><islemSiraNo>D12345678901234567890</islemSiraNo>"
                                "<birincilTani>E</birincilTani><taniKodu>R51</taniKodu><taniTipi>2</taniTipi></tanilar>"));
@@ -241,7 +238,7 @@ private Q_SLOTS:
     p.Inputs << QStringLiteral("T401");
     auto g = Ekran(401);
     g->ActionHizmetOkuExecute();
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM || '/' || coalesce(MEDULA_ISLEM_SIRA, '-') from TBL_TANILAR")).toString(), once);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_DURUM || '/' || coalesce(MEDULA_ISLEM_SIRA, '-') from TBL_TANILAR")).toString(), once);
     const QString log = Saatsiz(g->LogMetni());
     QVERIFY2(log.contains(QStringLiteral("HATA MESAJI: MEDULA'nın verdiği işlem sıra numarası 20 karakterden uzun, kayda yazılamadı: "
                                          "D12345678901234567890")),
@@ -278,8 +275,8 @@ private Q_SLOTS:
     g->AlinanHizmetRef = satir;
     g->ActionHizmetIptalTekExecute(g->ActionHizmetIptalTek);
     QCOMPARE(Istek(QStringLiteral("hizmetIptal")), istek);
-    QCOMPARE((QStringList{Satir(4010), Satir(4011), Deger(QStringLiteral("select MEDULA_DURUM from TBL_TANILAR where REF = 401")).toString(),
-                          Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 401")).toString()}),
+    QCOMPARE((QStringList{Satir(4010), Satir(4011), Value(QStringLiteral("select MEDULA_DURUM from TBL_TANILAR where REF = 401")).toString(),
+                          Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 401")).toString()}),
              sonra);
     const QString log = Saatsiz(g->LogMetni());
     if (istek)
@@ -308,7 +305,7 @@ private Q_SLOTS:
     QCOMPARE(n, 1);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: İşlem durduruldu! 1 / 3 kayıt işlendi.")});
     QVERIFY(!g->IslemYapiliyor);
-    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_AKTARIM::text, ',' order by REF) from TBL_HSTKABUL")).toString(), QStringLiteral("0,1,1"));
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_AKTARIM::text, ',' order by REF) from TBL_HSTKABUL")).toString(), QStringLiteral("0,1,1"));
   }
 };
 

@@ -15,6 +15,7 @@
 #include "TestDatabase.h"
 #include "Tuslar.h"
 #include "../core/ProgramBasi.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +70,7 @@ void MenudenSec(QAction* a)
 
 }  // namespace
 
-class test_medula3yurume : public QObject {
+class test_medula3yurume : public QObject, TTestSql {
   Q_OBJECT
   TProgramBasi m_program;
   TSoapStandIn m_standIn;
@@ -82,8 +83,7 @@ class test_medula3yurume : public QObject {
     q.next();
     return q;
   }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return Row(sql, p).value(0); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_program.Dm->AppConnection.Exec(sql, p); }
+  TKorConnection& SqlConnection() override { return m_program.Dm->AppConnection; }
 
   QString Satir(int ref)
   {

@@ -1,7 +1,7 @@
 // The follow-up number picker: a referred patient's follow-up numbers found by identity,
 // social-security or card number, newest first; a choice answers 1 with the number, no
 // choice answers 2 and leaves the number empty.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "FakeUser.h"
 #include "MedulaTakipBul.h"
 #include "OnModal.h"
@@ -10,11 +10,8 @@
 #include <QAction>
 #include <QTest>
 
-class test_medulatakipbul : public QObject {
+class test_medulatakipbul : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-
   std::unique_ptr<TFormMedulaTakipBul> Ac(const QString& tc, const QString& sgn, const QString& karne)
   {
     std::unique_ptr<TFormMedulaTakipBul> f(

@@ -14,7 +14,7 @@
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "WSSKRSSistemler.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "yardimciIslemlerWS.h"
 
@@ -68,17 +68,14 @@ QByteArray KodlarCevabi(const QByteArray& rows)
 
 }  // namespace
 
-class test_medulayardimcif : public QObject {
+class test_medulayardimcif : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
   TSoapStandIn m_skrs;
   Soap::TSoapClient m_client;
   QTemporaryDir m_progDir;
   int m_hata = 0;  // faults before the answer
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   std::unique_ptr<YardimciIslemler> Bind()
   {

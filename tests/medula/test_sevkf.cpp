@@ -1,7 +1,7 @@
 // The referral record of an admission: its defaults, the fields a save needs, the notice to
 // MEDULA and its cancel as they go on the wire, what a refusal, a fault and a time-out leave
 // on the row, and the admissions list opening the form.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
@@ -53,13 +53,10 @@ void Sec(QComboBox* c, const QVariant& v)
 }
 }  // namespace
 
-class test_sevkf : public QObject {
+class test_sevkf : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Sevk(const char* alan)
   {
     return Value(QStringLiteral("select %1 from TBL_SEVK where HSTKABUL_REF = ?").arg(QLatin1String(alan)), {kSevkfKabul});

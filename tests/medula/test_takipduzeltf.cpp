@@ -1,6 +1,6 @@
 // The follow-up correction: the provision or treatment type changed on MEDULA, then on every
 // admission with the follow-up number; its wire forms, refusals and log.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
@@ -31,13 +31,10 @@ QByteArray TakipduzeltfCevap(const char* op, const QByteArray& kod)
 }
 }  // namespace
 
-class test_takipduzeltf : public QObject {
+class test_takipduzeltf : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QStringList Sutun(const char* alan)
   {
     QStringList r;

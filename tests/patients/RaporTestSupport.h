@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// The report module on the test's data module, made here in Dm (the test's m_dm, TestSql.h).
 struct TRaporTestOrtami {
-  std::unique_ptr<TDM> Dm;
   std::unique_ptr<TRM> Rm;
   // False when pdftotext is missing; the PDFs stay in Klasor when TIBROVA_KEEP_PDF is set.
-  bool Kur(QTemporaryDir& Klasor)
+  bool Kur(QTemporaryDir& Klasor, std::unique_ptr<TDM>& Dm)
   {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
       return false;
@@ -33,7 +33,6 @@ struct TRaporTestOrtami {
     Dm->AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (1, 'DENEME TIP MERKEZİ')"));
     return true;
   }
-  void Exec(const QString& s, const QVariantList& p = {}) { Dm->AppConnection.ExecCount(s, p); }
 };
 
 // The text of the report as pdftotext lays it out; "HATA" when it was not prepared or written.

@@ -2,7 +2,8 @@
 // The small catalogue the services tab and the line-detail tests add to the demonstration
 // centre: services with shortcuts, prices of a price type around an admission day, a
 // laboratory service with three sub-tests, drugs and materials, and three admissions.
-#include "../core/ListTestSupport.h"
+#include "TestRows.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "DemoData.h"
@@ -31,7 +32,6 @@ struct TKeys {
   int Demo = 0;        // the demonstration centre's last admission of the day
 };
 
-inline void Exec(TDM& dm, const QString& sql, const QVariantList& p = {}) { dm.AppConnection.Exec(sql, p); }
 
 inline TKeys Load(TDM& dm)
 {
@@ -51,13 +51,19 @@ inline TKeys Load(TDM& dm)
   Exec(dm, QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP, DURUM) VALUES "
                           "(9301, 'TLAB', 'Test Laboratuvarı', 1, 0), (9302, 'TPOL', 'Test Polikliniği', 0, 0), "
                           "(9303, 'TYAT', 'Test Yatış', 8, 0)"));
-  Exec(dm, QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, KISAYOL, DURUM) VALUES "
-                          "(9401, 9302, 'T100', 'TEST MUAYENE', 'MU', 0), "
-                          "(9402, 9302, 'T101', 'TEST ENJEKSİYON', 'EN;', 0), "
-                          "(9403, 9302, 'T102', 'TEST PANSUMAN', 'PA;SR;', 0), "
-                          "(9404, 9301, 'TL10', 'TEST HEMOGRAM', NULL, 0), "
-                          "(9405, 9301, 'TL11', 'TEST PASİF', 'MU;', 1), "
-                          "(9406, 9303, 'TY10', 'TEST YATIŞ GÜNÜ', NULL, 0)"));
+  // The services through the rules, as the definition screen adds them (their starting states).
+  const struct {
+    int Ref, Grup;
+    const char *Kod, *Ack, *Kisayol;
+    int Durum;
+  } hizmetler[] = {{9401, 9302, "T100", "TEST MUAYENE", "MU", 0},     {9402, 9302, "T101", "TEST ENJEKSİYON", "EN;", 0},
+                   {9403, 9302, "T102", "TEST PANSUMAN", "PA;SR;", 0}, {9404, 9301, "TL10", "TEST HEMOGRAM", nullptr, 0},
+                   {9405, 9301, "TL11", "TEST PASİF", "MU;", 1},       {9406, 9303, "TY10", "TEST YATIŞ GÜNÜ", nullptr, 0}};
+  for (const auto& h : hizmetler)
+    TestRows::Service(dm, h.Grup, QString::fromUtf8(h.Kod), QString::fromUtf8(h.Ack),
+                      {{QStringLiteral("REF"), h.Ref},
+                       {QStringLiteral("KISAYOL"), h.Kisayol ? QVariant(QString::fromUtf8(h.Kisayol)) : QVariant()},
+                       {QStringLiteral("DURUM"), h.Durum}});
   // Type 9101 around the day: a month before, on the day (late in it), the day after.
   Exec(dm, QStringLiteral("INSERT INTO TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT, "
                           "KISI_FIYAT_CALISAN, KISI_FIYAT_EMEKLI, KISI_FIYAT_SGK_PERSONELI, KISI_FARK_CALISAN, KISI_FARK_EMEKLI, "
@@ -82,13 +88,21 @@ inline TKeys Load(TDM& dm)
                           "(9502, 'IL2', '8690002', 'TEST GAZLI BEZ', 3, 1), "
                           "(9503, 'XTEST1', '8690003', 'PARASETAMOL', 4, 0), "
                           "(9504, 'IL4', '86TEST4', 'ASPİRİN', 2, 0)"));
-  Exec(dm, QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF, BOLUM_REF, SOS_GUV_REF, "
-                          "GEL_NEDEN, MEDULA_CALISMA_DURUMU, KAPATMA_TRH) VALUES "
-                          "(9701, ?, ?, '09:00', ?, ?, 9201, 0, 2, NULL), "
-                          "(9702, ?, ?, '09:10', ?, ?, 9202, 0, 1, NULL), "
-                          "(9703, ?, ?, '09:20', ?, ?, 9201, 0, 1, ?)"),
-       {k.Patient, day, k.Doctor, k.Department, k.Patient, day, k.Doctor, k.Department, k.Patient, day.addDays(-5),
-        k.Doctor, k.Department, day.addDays(-3)});
+  // The admissions through the rules, as the reception desk opens them.
+  const struct {
+    int Ref, SosGuv;
+    const char* Saat;
+    int CalismaDurumu;
+    int GunFarki;     // the admission's day from the fixture's day
+    int KapatmaFarki; // closed on that day from the fixture's day, or open (0)
+  } kabuller[] = {{9701, 9201, "09:00", 2, 0, 0}, {9702, 9202, "09:10", 1, 0, 0}, {9703, 9201, "09:20", 1, -5, -3}};
+  for (const auto& a : kabuller)
+    TestRows::Admission(dm, k.Patient, k.Doctor, k.Department, a.SosGuv, day.addDays(a.GunFarki),
+                        {{QStringLiteral("REF"), a.Ref},
+                         {QStringLiteral("SAAT"), QString::fromLatin1(a.Saat)},
+                         {QStringLiteral("GEL_NEDEN"), 0},
+                         {QStringLiteral("MEDULA_CALISMA_DURUMU"), a.CalismaDurumu},
+                         {QStringLiteral("KAPATMA_TRH"), a.KapatmaFarki ? QVariant(day.addDays(a.KapatmaFarki)) : QVariant()}});
   return k;
 }
 

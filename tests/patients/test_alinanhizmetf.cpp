@@ -9,6 +9,7 @@
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 #include "Tuslar.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,17 +63,10 @@ void FakePicker(const char* name, const char* list, int key)
 
 }  // namespace
 
-class TestAlinanHizmetF : public QObject {
+class TestAlinanHizmetF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   ServicesFixture::TKeys m_k;
 
-  int Count(const QString& sql, const QVariantList& p = {})
-  {
-    QSqlQuery q = m_dm->AppConnection.Exec(sql, p);
-    return q.next() ? q.value(0).toInt() : -1;
-  }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   // A line of the open admission, written straight to the table.
   int Line(int sinif, const QString& ack = QStringLiteral("ilk"))
   {

@@ -15,6 +15,7 @@
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
 #include "RaporTestSupport.h"
+#include "TestSql.h"
 #include "SmtpStandIn.h"
 #include "TestDatabase.h"
 
@@ -32,14 +33,11 @@
 #include <QStyle>
 #include <QTest>
 
-class TestAlinanHizmetR : public QObject {
+class TestAlinanHizmetR : public QObject, TTestSql {
   Q_OBJECT
   TRaporTestOrtami m_o;
-  TDM* m_dm = nullptr;
   QTemporaryDir m_dir;
   QDate m_gun = QDate::currentDate().addDays(-2);
-
-  void Exec(const QString& s, const QVariantList& p = {}) { m_o.Exec(s, p); }
 
   std::unique_ptr<TFormAlinanHizmetR> Rapor()
   {
@@ -76,9 +74,8 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    if (!m_o.Kur(m_dir))
+    if (!m_o.Kur(m_dir, m_dm))
       QSKIP("pdftotext is missing (poppler-utils)");
-    m_dm = m_o.Dm.get();
     Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE')"));
     Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1)"));
     Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, KOD, ACK) VALUES (5, 'B', 'MUHASEBE')"));

@@ -7,6 +7,7 @@
 #include "ScreenRegistry.h"
 #include "QueryG.h"
 #include "RaporTestSupport.h"
+#include "TestSql.h"
 #include "TestDatabase.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestAlinanHizmetRPersonel : public QObject {
+class TestAlinanHizmetRPersonel : public QObject, TTestSql {
   Q_OBJECT
   TRaporTestOrtami m_o;
   QTemporaryDir m_dir;
@@ -23,10 +24,10 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    if (!m_o.Kur(m_dir))
+    if (!m_o.Kur(m_dir, m_dm))
       QSKIP("pdftotext is missing (poppler-utils)");
-    m_o.Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI) VALUES "
-                            "(5, 0, 'AYŞE', 'KAYA'), (6, 0, 'O''NEIL', 'CAN')"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI) VALUES "
+                        "(5, 0, 'AYŞE', 'KAYA'), (6, 0, 'O''NEIL', 'CAN')"));
   }
 
   // The ellipsis opens the staff list as a picker; Esc leaves the box as it was, a chosen member's

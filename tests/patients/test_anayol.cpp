@@ -5,7 +5,7 @@
 // share, the daily cash report to PDF, and the patient's and the institution's invoices; and
 // the desk's three new-protocol buttons clicked for a patient seen last week.
 #include "KorBars.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "BankoF.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
@@ -44,17 +44,14 @@ namespace {
 const QDate kBugun = QDate::currentDate();
 }
 
-class test_anayol : public QObject {
+class test_anayol : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
   DemoData::TSummary m_demo;
   std::unique_ptr<TRM> m_rm;
   QTemporaryDir m_dir;
   int m_bolum = 0, m_doktor = 0, m_sgk = 0, m_muayene = 0, m_ikinci = 0;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
 private slots:
   void initTestCase()

@@ -7,6 +7,7 @@
 #include "PdfYazici.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,13 +69,11 @@ QVariantMap Kriterler(TFormHstKabulG& l)
 }
 }  // namespace
 
-class TestBankoF : public QObject {
+class TestBankoF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QStringList m_sql;
   TFakePrompter m_p;
 
-  void Exec(const QString& s) { m_dm->AppConnection.Exec(s); }
 
   std::unique_ptr<TFormBankoF> Masa()
   {

@@ -1,7 +1,7 @@
 // Every call the program makes into a screen it got from the registry by class name (an
 // argument, a method, a page, a child) names its target once; here each target is the real
 // registered screen, and what the caller names must be there with the type the caller passes.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DemoData.h"

@@ -4,7 +4,7 @@
 #include "FakeUser.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "OnModal.h"
 #include "QueryF.h"
 
@@ -19,13 +19,10 @@
 
 // The discharge-summary builder: sentence lists into the admission's texts, favourite ICD
 // codes into its diagnoses, the admission row written but not saved.
-class TestEpikrizOlusturF : public QObject {
+class TestEpikrizOlusturF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   static constexpr int kKabul = 801, kDoktor = 61;
 
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   struct TEkran {
     explicit TEkran(TDM& dm)
@@ -118,7 +115,7 @@ private slots:
     QCOMPARE(e.Kabul->FieldByName(QStringLiteral("SIKAYET")).AsString(), sikayet);
     QCOMPARE(e.Kabul->FieldByName(QStringLiteral("TEDAVI")).AsString(), QStringLiteral("eski tedavi"));
     // The row is the caller's to save.
-    QCOMPARE(Deger(QStringLiteral("SELECT SIKAYET FROM TBL_HSTKABUL WHERE REF = 801")).toString(), QStringLiteral("eski şikayet"));
+    QCOMPARE(Value(QStringLiteral("SELECT SIKAYET FROM TBL_HSTKABUL WHERE REF = 801")).toString(), QStringLiteral("eski şikayet"));
     QVERIFY(e.Kabul->State() == TDataSetState::dsEdit);
   }
 
@@ -140,12 +137,12 @@ private slots:
     for (const QString& s : secili)
       e.Isaretle(e.F.IcdListe, s);
     QVERIFY2(e.F.ActionKaydetExecute(), qPrintable(p.Last()));
-    QCOMPARE(Deger(QStringLiteral("SELECT COALESCE(string_agg(ICD_REF || '/' || TIP || '/' || BIRINCIL, ',' ORDER BY ICD_REF), '') "
+    QCOMPARE(Value(QStringLiteral("SELECT COALESCE(string_agg(ICD_REF || '/' || TIP || '/' || BIRINCIL, ',' ORDER BY ICD_REF), '') "
                                   "FROM TBL_TANILAR WHERE HSTKABUL_REF = 801")).toString(),
              secili.isEmpty() ? QString() : QStringLiteral("901/2/1,902/2/1"));
     QCOMPARE(e.Kabul->FieldByName(QStringLiteral("ICD_KODLARI")).AsString(), kodlar);
     QCOMPARE(e.Kabul->FieldByName(QStringLiteral("ICD_REFLERI")).AsString(),
-             Deger(QStringLiteral("SELECT COALESCE(string_agg(REF::text, ', ' ORDER BY REF), '') FROM TBL_TANILAR WHERE HSTKABUL_REF = 801"))
+             Value(QStringLiteral("SELECT COALESCE(string_agg(REF::text, ', ' ORDER BY REF), '') FROM TBL_TANILAR WHERE HSTKABUL_REF = 801"))
                  .toString());
     // Shown again, the builder ticks the codes of the stored diagnoses.
     TEkran yeniden(*m_dm);
@@ -171,7 +168,7 @@ private slots:
       e.F.IcdListe->item(i)->setCheckState(Qt::Checked);
     QVERIFY(!e.F.ActionKaydetExecute());
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) && p.Last().contains(QStringLiteral("'ICD Kodları' alanı en çok 1000 karakter")), qPrintable(p.Last()));
-    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(REF::text, ',') FROM TBL_TANILAR WHERE HSTKABUL_REF = 801")).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(REF::text, ',') FROM TBL_TANILAR WHERE HSTKABUL_REF = 801")).toString(),
              QStringLiteral("500"));
     QVERIFY(e.Kabul->FieldByName(QStringLiteral("ICD_KODLARI")).IsNull());
   }
@@ -185,7 +182,7 @@ private slots:
     TEkran e(*m_dm);
     e.F.ActionICDEkleExecute();
     e.F.ActionICDEkleExecute();
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_YETKI_MENU WHERE PERSONEL_REF = 61 AND BAGLANTILI_KAYIT_REF = 903")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_YETKI_MENU WHERE PERSONEL_REF = 61 AND BAGLANTILI_KAYIT_REF = 903")).toInt(), 1);
     QCOMPARE(e.F.IcdListe->rowCount(), 3);
     QCOMPARE(e.F.IcdListe->item(2)->text(), QStringLiteral("I10- HİPERTANSİYON"));
   }
@@ -237,7 +234,7 @@ private slots:
     QWidget* odak = QApplication::focusWidget();
     QTest::keyClick(odak ? odak : f, Qt::Key_F2);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
-    QCOMPARE(Deger(QStringLiteral("SELECT SIKAYET FROM TBL_HSTKABUL WHERE REF = 801")).toString(), QStringLiteral("a, b, c"));
+    QCOMPARE(Value(QStringLiteral("SELECT SIKAYET FROM TBL_HSTKABUL WHERE REF = 801")).toString(), QStringLiteral("a, b, c"));
   }
 
   void deleteSentence()
@@ -248,7 +245,7 @@ private slots:
     e.F.ActionCumleSilExecute(1);
     QCOMPARE(p.Last(), QStringLiteral("confirm: Bu şablon cümlesini silmek istediğinize emin misiniz?"));
     QCOMPARE(e.Metinler(e.F.Liste[1]), (QStringList{"a", "c"}));
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_RADYOLOJI_SABLON WHERE REF = 2")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RADYOLOJI_SABLON WHERE REF = 2")).toInt(), 0);
   }
 };
 

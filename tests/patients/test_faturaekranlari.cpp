@@ -1,6 +1,6 @@
 // The billing screens that other screens open by name: each registered one offers the
 // members its callers set and call, as Qt properties or invokable methods.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "FakeUser.h"
 #include "ScreenRegistry.h"
 

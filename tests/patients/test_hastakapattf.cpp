@@ -10,7 +10,7 @@
 #include "HastaKapatTF.h"
 #include "KorDataModel.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,24 +19,21 @@
 #include <QTableView>
 #include <QTest>
 
-class TestHastaKapatTF : public QObject {
+class TestHastaKapatTF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QDate m_bugun;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   // The movements of an admission's closing, without keys and its own numbers.
   QString Hareketler(int ref)
   {
-    return Scalar(QStringLiteral(
-                      "select coalesce(string_agg(concat_ws('|', C.TIP, C.TUTAR, C.BORC, C.ALACAK, C.KAYNAK_TIP, "
-                      "case when C.KAYNAK_TIP = 2 then 'ilk' else C.KAYNAK_REF::text end, "
-                      "replace(C.ACK1, ?::text, 'N'), C.ODEME_TUR_REF, C.DURUM, C.FIS, C.ACK2, C.TRH::date = current_date), ';' "
-                      "order by C.REF), '') from TBL_CHISLEM C where (C.CARI_REF = ? and C.TIP = 0 and C.ACK1 like 'Borcun%') "
-                      "or (C.TIP = 40 and C.KAYNAK_REF in (select X.REF from TBL_CHISLEM X where X.CARI_REF = ? and X.TIP = 0))"),
-                  {QString::number(ref), ref, ref})
+    return Value(QStringLiteral(
+                     "select coalesce(string_agg(concat_ws('|', C.TIP, C.TUTAR, C.BORC, C.ALACAK, C.KAYNAK_TIP, "
+                     "case when C.KAYNAK_TIP = 2 then 'ilk' else C.KAYNAK_REF::text end, "
+                     "replace(C.ACK1, ?::text, 'N'), C.ODEME_TUR_REF, C.DURUM, C.FIS, C.ACK2, C.TRH::date = current_date), ';' "
+                     "order by C.REF), '') from TBL_CHISLEM C where (C.CARI_REF = ? and C.TIP = 0 and C.ACK1 like 'Borcun%') "
+                     "or (C.TIP = 40 and C.KAYNAK_REF in (select X.REF from TBL_CHISLEM X where X.CARI_REF = ? and X.TIP = 0))"),
+                 {QString::number(ref), ref, ref})
         .toString();
   }
   // The range typed, then "Bul".
@@ -129,12 +126,12 @@ private slots:
     QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 hasta kapatıldı.")});
     for (int ref : {11, 13, 14}) {
-      QCOMPARE(Scalar(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = ?"), {ref}).toDate(), m_bugun);
-      QCOMPARE(Scalar(QStringLiteral("select KAPATMA_PERSONEL_REF from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), 77);
-      QCOMPARE(Scalar(QStringLiteral("select DURUM from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), 1);
+      QCOMPARE(Value(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = ?"), {ref}).toDate(), m_bugun);
+      QCOMPARE(Value(QStringLiteral("select KAPATMA_PERSONEL_REF from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), 77);
+      QCOMPARE(Value(QStringLiteral("select DURUM from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), 1);
     }
-    QCOMPARE(Scalar(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = 12")).toDate(), m_bugun.addDays(-2));
-    QCOMPARE(Scalar(QStringLiteral("select SONTRH::date from TBL_KIMLIK where REF = 2")).toDate(), m_bugun);
+    QCOMPARE(Value(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = 12")).toDate(), m_bugun.addDays(-2));
+    QCOMPARE(Value(QStringLiteral("select SONTRH::date from TBL_KIMLIK where REF = 2")).toDate(), m_bugun);
     QCOMPARE(Hareketler(11), QString());
     QCOMPARE(Hareketler(13), QString());  // nothing owed: the single closing moves nothing either
     const QString bulk = Hareketler(14);
@@ -164,10 +161,10 @@ private slots:
     Exec(QStringLiteral("alter table TBL_CHISLEM drop constraint TEST_KAPAT_HATA"));
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: 12 numaralı protokol kapatılamadı")), qPrintable(p.Last()));
-    QCOMPARE(Scalar(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = 11")).toDate(), m_bugun);
+    QCOMPARE(Value(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = 11")).toDate(), m_bugun);
     QCOMPARE(Hareketler(11).count(QLatin1Char(';')), 1);
     for (int ref : {12, 13})
-      QCOMPARE(Scalar(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = ?"), {ref}).toDate(),
+      QCOMPARE(Value(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = ?"), {ref}).toDate(),
                QDate(2001, 1, 2));
     QCOMPARE(Hareketler(12), QString());
   }

@@ -1,7 +1,7 @@
 // The older visit record: its provision from the older service (the request on the wire, the
 // retries, the answer codes, a control visit, the checks), the revisit question of the same
 // department, the pick list's department price, the line arithmetic and the statement PDF.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "KotuGirdi.h"
@@ -47,14 +47,11 @@ QByteArray Cevap(const QByteArray& kod, const QByteArray& takip)
 }
 }  // namespace
 
-class test_hastam2f : public QObject {
+class test_hastam2f : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
   QList<QByteArray> m_cevaplar;  // per attempt: "fault", or a result code; the last repeats
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   void Admission(int ref, const QDateTime& trh, const QVariantMap& extra = {})
   {
     QVariantMap v{{QStringLiteral("REF"), ref},          {QStringLiteral("KIMLIK_REF"), kHasta},

@@ -1,7 +1,7 @@
 // The visit record: its save with the revisit question, the protocol book number, the
 // patient's missing data, the department's default diagnoses, a past admission, and the
 // MEDULA provision from the visit with its wire form, retries, answer codes and guards.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
@@ -47,16 +47,13 @@ void Hastam3fYaz(QLineEdit* e, const QString& metin)
 
 }  // namespace
 
-class test_hastam3f : public QObject {
+class test_hastam3f : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
   QStringList m_cevaplar;  // the answer of each attempt; the last one repeats
   int m_istek = 0;
   QList<int> m_islemSeviyesi;  // open transaction levels at each call
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant H(const QString& col, int ref = kAdmission)
   {
     return Value(QStringLiteral("select %1 from TBL_HSTKABUL where REF = ?").arg(col), {ref});

@@ -4,7 +4,7 @@
 // the bad input of the SağlıkNet tab; every tab's keys and Tab round.
 #include "KorBars.h"
 #include "AnaMenuHaklari.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../core/TusDenetimi.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
@@ -64,12 +64,8 @@ QString Satirlar(int adet, int uzunluk)
 }
 }  // namespace
 
-class test_hastam3fsekmeler : public QObject {
+class test_hastam3fsekmeler : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant H(const QString& col, int ref = kKabul)
   {
     return Value(QStringLiteral("select %1 from TBL_HSTKABUL where REF = ?").arg(col), {ref});

@@ -1,7 +1,7 @@
 // The protocol print: the discharge summary from the fixture as PDF text and page count, an
 // admission with two invoices printed once, an unknown protocol's empty form, the barcode
 // label read back from its picture, and printing through the printer seam.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "HastaR.h"
@@ -33,12 +33,10 @@ QString Calistir(const QString& program, const QStringList& args)
 }
 }  // namespace
 
-class test_hastar : public QObject {
+class test_hastar : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QTemporaryDir m_dir;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   // The report of a protocol as text, and its first page as a picture.
   QString PdfMetni(TFormHastaR& r, int ref, int tur, const QString& ad, int* sayfa = nullptr)

@@ -15,7 +15,7 @@
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -23,12 +23,8 @@
 #include <QTest>
 #include <optional>
 
-class TestHstKabulFatura : public QObject {
+class TestHstKabulFatura : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   // The list on the three admissions of the invoicing fixture.
   void Listele(TFormHstKabulG& g)
@@ -114,22 +110,22 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 protokol faturalandırıldı.")});
     for (int i = 0; i < 3; ++i) {
       const QVariantList r{refs[i].toInt()};
-      QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where HSTKABUL_REF = ?"), r).toInt(), 1);
-      QCOMPARE(Scalar(QStringLiteral("select FISNO from TBL_FATURA where HSTKABUL_REF = ?"), r).toString(),
+      QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA where HSTKABUL_REF = ?"), r).toInt(), 1);
+      QCOMPARE(Value(QStringLiteral("select FISNO from TBL_FATURA where HSTKABUL_REF = ?"), r).toString(),
                QStringLiteral("%1").arg(100 + i, 8, 10, QLatin1Char('0')));
-      QCOMPARE(Scalar(QStringLiteral("select TIPI from TBL_FATURA where HSTKABUL_REF = ?"), r).toInt(), 7);
-      QCOMPARE(Scalar(QStringLiteral("select TRH from TBL_FATURA where HSTKABUL_REF = ?"), r).toDate(), trh);
+      QCOMPARE(Value(QStringLiteral("select TIPI from TBL_FATURA where HSTKABUL_REF = ?"), r).toInt(), 7);
+      QCOMPARE(Value(QStringLiteral("select TRH from TBL_FATURA where HSTKABUL_REF = ?"), r).toDate(), trh);
     }
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 6")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 6")).toInt(), 0);
     // 201's header and lines as the admission and its service lines give them.
-    QCOMPARE(Scalar(QStringLiteral("select concat_ws('|', BELGE, OZEL, CARI_REF, DEPO_REF, DOKTOR_REF, UNVAN, BIRIM_REF, "
-                                   "KIMLIK_REF, HIZMET_REF, YAZDIR) from TBL_FATURA where HSTKABUL_REF = 201"))
+    QCOMPARE(Value(QStringLiteral("select concat_ws('|', BELGE, OZEL, CARI_REF, DEPO_REF, DOKTOR_REF, UNVAN, BIRIM_REF, "
+                                  "KIMLIK_REF, HIZMET_REF, YAZDIR) from TBL_FATURA where HSTKABUL_REF = 201"))
                  .toString(),
              QStringLiteral("11|Ö1|201|1|7|AYŞE KAYA|5|1|0|0"));
-    QCOMPARE(Scalar(QStringLiteral(
-                        "select string_agg(concat_ws('|', S.SATIR, S.STKREF, S.CRREF, S.STKOD, S.STACIK, S.TUR, "
-                        "S.BIRIM, S.HIZMET_TURU, S.UZMANLIK_KODU, S.OZELKOD1, S.OZELKOD2), ';' order by S.SATIR) "
-                        "from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF where F.HSTKABUL_REF = 201"))
+    QCOMPARE(Value(QStringLiteral(
+                       "select string_agg(concat_ws('|', S.SATIR, S.STKREF, S.CRREF, S.STKOD, S.STACIK, S.TUR, "
+                       "S.BIRIM, S.HIZMET_TURU, S.UZMANLIK_KODU, S.OZELKOD1, S.OZELKOD2), ';' order by S.SATIR) "
+                       "from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF where F.HSTKABUL_REF = 201"))
                  .toString(),
              QStringLiteral("1|1|201|H1|MUAYENE|7|ADET|0|U1|O1|O2;2|2|201|H2|TAHLİL|7|ADET|1"));
     // Their money: the institution's amounts, the discount kept, each line's VAT on what is left
@@ -147,8 +143,8 @@ private slots:
     FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 202, 7)),
                   TFaturaDurumu::Hesapla(no("202"), 7, {tl("H1", 1, 50, 0, 50, 0)}));
     // No service lines: a header alone.
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
-                                   "where F.HSTKABUL_REF = 203")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
+                                  "where F.HSTKABUL_REF = 203")).toInt(), 0);
     QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000103"));
   }
 
@@ -163,7 +159,7 @@ private slots:
     const QString eskiler = QStringLiteral(
         "select (select string_agg(F::text, ';' order by REF) from TBL_FATURA F where REF in (1, 9, 50)) || ' / ' || "
         "coalesce((select string_agg(S::text, ';' order by REF) from TBL_FATURA_SATIR S where FISREF in (1, 9, 50)), '')");
-    const QString once = Scalar(eskiler).toString();
+    const QString once = Value(eskiler).toString();
     TFakePrompter p;
     TFormHstKabulG g;
     Listele(g);
@@ -180,11 +176,11 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 1 protokol faturalandırıldı.\n\n2 protokol faturalandırılmadı:\n") +
                                      nedenler.join(QLatin1Char('\n'))});
     // 203 alone has a new invoice, with the first number; the others' rows are as they were.
-    QCOMPARE(Scalar(QStringLiteral("select string_agg(HSTKABUL_REF || ':' || FISNO, ',' order by REF) from TBL_FATURA "
-                                   "where REF not in (1, 9, 50)")).toString(),
+    QCOMPARE(Value(QStringLiteral("select string_agg(HSTKABUL_REF || ':' || FISNO, ',' order by REF) from TBL_FATURA "
+                                  "where REF not in (1, 9, 50)")).toString(),
              QStringLiteral("203:00000100"));
-    QCOMPARE(Scalar(eskiler).toString(), once);
-    QCOMPARE(Scalar(QStringLiteral("select TOPLU_FATURA_REF from TBL_HSTKABUL where REF = 201")).toInt(), 50);
+    QCOMPARE(Value(eskiler).toString(), once);
+    QCOMPARE(Value(QStringLiteral("select TOPLU_FATURA_REF from TBL_HSTKABUL where REF = 201")).toInt(), 50);
     QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000101"));
   }
 
@@ -224,8 +220,8 @@ private slots:
     g.ActionFaturalaHepsi->trigger();
     QVERIFY(kapandi);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 protokol faturalandırıldı.")});
-    QCOMPARE(Scalar(QStringLiteral("select string_agg(to_char(TRH, 'YYYY-MM-DD HH24:MI:SS'), ',' order by REF) from TBL_FATURA "
-                                   "where HSTKABUL_REF between 201 and 203"))
+    QCOMPARE(Value(QStringLiteral("select string_agg(to_char(TRH, 'YYYY-MM-DD HH24:MI:SS'), ',' order by REF) from TBL_FATURA "
+                                  "where HSTKABUL_REF between 201 and 203"))
                  .toString(),
              QStringList(3, trh).join(QLatin1Char(',')));
   }
@@ -249,7 +245,7 @@ private slots:
     g.ActionFaturalaHepsi->trigger();
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("warning: \"İlk Fatura No\"")), qPrintable(p.Last()));
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 7 and REF <> 9")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 7 and REF <> 9")).toInt(), 0);
   }
 
   // A number another invoice holds fails its admission alone; the run stops there.
@@ -265,15 +261,15 @@ private slots:
     Exec(QStringLiteral("update TBL_FATURA set FISNO = '00009999' where REF = 9"));
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: Bu fiş no daha önce kullanılmış!")), qPrintable(p.Last()));
-    QCOMPARE(Scalar(QStringLiteral("select FISNO from TBL_FATURA where HSTKABUL_REF = ?"), {refs[0].toInt()}).toString(),
+    QCOMPARE(Value(QStringLiteral("select FISNO from TBL_FATURA where HSTKABUL_REF = ?"), {refs[0].toInt()}).toString(),
              QStringLiteral("00000100"));
     // The second keeps what it had (202 its patient invoice), the third is not reached.
     for (int i : {1, 2})
-      QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 7 and HSTKABUL_REF = ?"),
-                      {refs[i].toInt()})
+      QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 7 and HSTKABUL_REF = ?"),
+                     {refs[i].toInt()})
                    .toInt(),
                0);
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 6 and HSTKABUL_REF = 202")).toInt(),
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 6 and HSTKABUL_REF = 202")).toInt(),
              refs[0] == QLatin1String("202") ? 0 : 1);
     QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000101"));
   }
@@ -291,7 +287,7 @@ private slots:
     Dialog(QStringLiteral("100"), QDate(2026, 12, 1));
     g.ActionFaturalaHepsi->trigger();
     QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: İşlem durduruldu! 1 / 3 protokol faturalandırıldı.")});
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 7 and REF <> 9")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA where TIPI = 7 and REF <> 9")).toInt(), 1);
     QCOMPARE(g.ActionFaturalaHepsi->text(), QStringLiteral("Hepsini Faturalandır"));
   }
 
@@ -317,7 +313,7 @@ private slots:
     g.ActionFaturaYazdir->trigger();
     QCOMPARE(onizleme, QStringLiteral("TKorReportPreview"));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Fatura doğru yazıldı mı ?")});
-    QCOMPARE(Scalar(QStringLiteral("select YAZDIR from TBL_FATURA where REF = 50")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select YAZDIR from TBL_FATURA where REF = 50")).toInt(), 1);
     // Shown only to the users of institution invoices; its screen is there.
     QVERIFY(g.ActionFaturaYazdir->toolTip() != QStringLiteral("Bu ekran henüz hazır değil"));
     QVERIFY(g.ActionFaturalaHepsi->isEnabled());
@@ -344,7 +340,7 @@ private slots:
     g.Fatura->ActionFaturaKurumExecute(true);
     QCOMPARE(acilan, (QStringList{QStringLiteral("TFormFaturaF"), QStringLiteral("6"), QStringLiteral("203"), QStringLiteral("1")}));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Dikkat! Hastanın ICD kodları girilmemiş!")});
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where HSTKABUL_REF = 203")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA where HSTKABUL_REF = 203")).toInt(), 0);
   }
 
   // A screen not in the program leaves its action disabled, saying so.
@@ -381,9 +377,9 @@ private slots:
     Exec(QStringLiteral("insert into TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM) "
                         "values (31, 0, 301, 0, 31, 10, 10, 0, 0), (32, 30, 7, 30, 31, 10.5, 10.5, 0, 0)"));
     auto satir = [&](int ref) {
-      return Scalar(QStringLiteral("select concat_ws('|', KURUM_FIYAT, KURUM_TOPLAM, KURUM_INDIRIM, KURUM_TUTAR, KISI_FIYAT, "
-                                   "KISI_TUTAR, TOPLAM, TUTAR) from TBL_ALINAN_HIZMET where REF = ?"),
-                    {ref})
+      return Value(QStringLiteral("select concat_ws('|', KURUM_FIYAT, KURUM_TOPLAM, KURUM_INDIRIM, KURUM_TUTAR, KISI_FIYAT, "
+                                  "KISI_TUTAR, TOPLAM, TUTAR) from TBL_ALINAN_HIZMET where REF = ?"),
+                   {ref})
           .toString();
     };
     {
@@ -400,8 +396,8 @@ private slots:
                                         QStringLiteral("warning: İşlem durduruldu! 1 satırın fiyatı güncellendi.")}));
       QCOMPARE(satir(32), QStringLiteral("100|200|0|200|10|10|210|210"));
     }
-    const int ilk = Scalar(QStringLiteral("select min(AH.REF) from TBL_ALINAN_HIZMET AH join TBL_HSTKABUL HK on "
-                                          "HK.REF = AH.HSTKABUL_REF where HK.TRH >= '2007-06-15'"))
+    const int ilk = Value(QStringLiteral("select min(AH.REF) from TBL_ALINAN_HIZMET AH join TBL_HSTKABUL HK on "
+                                         "HK.REF = AH.HSTKABUL_REF where HK.TRH >= '2007-06-15'"))
                         .toInt();
     QCOMPARE(ilk, 1);  // the invoicing fixture's lines come first; they have no price row
     {
@@ -414,8 +410,8 @@ private slots:
     QCOMPARE(satir(31), QStringLiteral("120|120|5|120|11|11|131|131"));
     QCOMPARE(satir(32), QStringLiteral("120|240|0|240|11|11|251|251"));  // retired: the same row's price
     QCOMPARE(satir(33), QStringLiteral("100|100|0|100|10|10|110|110"));  // before the cut-off day
-    QCOMPARE(Scalar(QStringLiteral("select string_agg(concat_ws('/', REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, "
-                                   "ALACAK), ',' order by REF) from TBL_CHISLEM"))
+    QCOMPARE(Value(QStringLiteral("select string_agg(concat_ws('/', REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, "
+                                  "ALACAK), ',' order by REF) from TBL_CHISLEM"))
                  .toString(),
              QStringLiteral("31/0/301/0/31/10/10/0,32/30/7/30/31/10.5/10.5/0"));
     // Refused without Yes.
@@ -424,7 +420,7 @@ private slots:
     Exec(QStringLiteral("update TBL_ALINAN_HIZMET set KURUM_FIYAT = 1 where REF = 31"));
     TFormHstKabulG g;
     g.ActionFiyatDuzelt->trigger();
-    QCOMPARE(Scalar(QStringLiteral("select KURUM_FIYAT from TBL_ALINAN_HIZMET where REF = 31")).toDouble(), 1.0);
+    QCOMPARE(Value(QStringLiteral("select KURUM_FIYAT from TBL_ALINAN_HIZMET where REF = 31")).toDouble(), 1.0);
   }
 };
 

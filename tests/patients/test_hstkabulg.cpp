@@ -9,7 +9,7 @@
 #include "HstKabulG.h"
 #include "KorGroupModel.h"
 #include "KorText.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
@@ -46,13 +46,10 @@ struct TDesk {
   QTabWidget* Pages = Banko.cxPageControl1;
 };
 
-class TestHstKabulG : public QObject {
+class TestHstKabulG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QDate m_today;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  int Count(const QString& sql) { return m_dm->AppConnection.Scalar(sql).toInt(); }
 
 private slots:
   void initTestCase()

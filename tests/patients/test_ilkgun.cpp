@@ -4,7 +4,7 @@
 // an appointment in a department of 15-minute slots, and the room above the Turkish capitals
 // of the patient file's captions.
 #include "KayitliEkran.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CariHesap.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
@@ -64,12 +64,10 @@ QString Hucre(QTableView* g, int satir, const QString& baslik)
 }
 }  // namespace
 
-class test_ilkgun : public QObject {
+class test_ilkgun : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   DemoData::TSummary m_demo;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
 private slots:
   void initTestCase()

@@ -7,6 +7,7 @@
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 #include "SoapStandIn.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QDialog>
@@ -66,18 +67,15 @@ public:
 // The visit's line-state tab: MEDULA sending and deleting of one line through the transfer
 // screen against the MEDULA stand-in, sessions marked done, states set by hand, report
 // numbers and the image viewer.
-class TestIslemAyrintisi : public QObject {
+class TestIslemAyrintisi : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   ServicesFixture::TKeys m_k;
   TSoapStandIn m_standIn;
 
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  int Durum(int ref) { return Deger(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}).toInt(); }
+  int Durum(int ref) { return Value(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}).toInt(); }
   int Borc(int ref)
   {
-    return Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {ref}).toInt();
+    return Value(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {ref}).toInt();
   }
   void Satir(int ref, int durum, int hizmet = 9401, double kisi = 0, int sinif = 0)
   {
@@ -310,7 +308,7 @@ private slots:
     });
     t.Tab->ActionIslemYapildi->trigger();
     QCoreApplication::processEvents();  // without the desk the look above runs now, on nothing
-    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(DURUM::text, ',' ORDER BY REF) FROM TBL_RANDEVU WHERE ALINAN_HIZMET_REF = 97001"))
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(DURUM::text, ',' ORDER BY REF) FROM TBL_RANDEVU WHERE ALINAN_HIZMET_REF = 97001"))
                  .toString(),
              QStringLiteral("1,1"));
     QCOMPARE(Durum(97001), 1);
@@ -333,7 +331,7 @@ private slots:
     t.Tab->ActionIslemYapildi->trigger();
     QCOMPARE(p.Messages,
              QStringList{QStringLiteral("info: Bu işlemi sadece \"Planlanmış\" durumundaki hizmetlere uygulayabilirsiniz!")});
-    QCOMPARE(Deger(QStringLiteral("SELECT DURUM FROM TBL_RANDEVU WHERE REF = 97101")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT DURUM FROM TBL_RANDEVU WHERE REF = 97101")).toInt(), 0);
     QVERIFY(!QApplication::activeModalWidget());
   }
 
@@ -440,13 +438,13 @@ private slots:
     t.Git(97001);
     t.Tab->ActionRaporNoIsle->trigger();
     QCOMPARE(p.Last(), QStringLiteral("info: Hasta dosyasındaki rapor no bilgisi boş. Hiç işlem yapılmadı."));
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND MEDULA_RAPORTAKIPNO IS NOT NULL"),
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND MEDULA_RAPORTAKIPNO IS NOT NULL"),
                    {kKabul}).toInt(), 0);
     // The patient's number is read when the action runs, not when the record opened.
     Exec(QStringLiteral("UPDATE TBL_KIMLIK SET RAPOR_NO = 'R-77' WHERE REF = ?"), {m_k.Patient});
     t.Tab->ActionRaporNoIsle->trigger();
-    QCOMPARE(Deger(QStringLiteral("SELECT MEDULA_RAPORTAKIPNO FROM TBL_ALINAN_HIZMET WHERE REF = 97002")).toString(), QStringLiteral("R-77"));
-    QVERIFY(Deger(QStringLiteral("SELECT MEDULA_RAPORTAKIPNO FROM TBL_ALINAN_HIZMET WHERE REF = 97001")).isNull());
+    QCOMPARE(Value(QStringLiteral("SELECT MEDULA_RAPORTAKIPNO FROM TBL_ALINAN_HIZMET WHERE REF = 97002")).toString(), QStringLiteral("R-77"));
+    QVERIFY(Value(QStringLiteral("SELECT MEDULA_RAPORTAKIPNO FROM TBL_ALINAN_HIZMET WHERE REF = 97001")).isNull());
   }
 
   // The viewer script receives the accession, or the line's key when there is none.
@@ -501,7 +499,7 @@ private slots:
     t.Sec({97002});
     t.Tab->ActionHizmetSil2->trigger();
     QCOMPARE(p.Messages.value(0), QStringLiteral("confirm: Bu hizmet satırını silmek istediğinize emin misiniz?"));
-    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(REF::text, ',' ORDER BY REF) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {kKabul})
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(REF::text, ',' ORDER BY REF) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {kKabul})
                  .toString(),
              QStringLiteral("97001,97003"));
     QCOMPARE(t.Host.Frame->AlinanHizmetler().RecordCount(), 2);
@@ -599,7 +597,7 @@ private slots:
     QVERIFY2(kaydedildi, qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(tip, QStringLiteral("41"));
     QCOMPARE(kimlik, QString::number(m_k.Patient));
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 97001")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 97001")).toInt(), 1);
     Exec(QStringLiteral("DELETE FROM TBL_MSVS_DETAY"));
     Exec(QStringLiteral("DELETE FROM TBL_REGISTRY WHERE REF = 97201"));
   }

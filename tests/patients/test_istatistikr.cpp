@@ -7,6 +7,7 @@
 #include "IstatistikR.h"
 #include "ReportM.h"
 #include "RaporTestSupport.h"
+#include "TestSql.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
@@ -17,13 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestIstatistikR : public QObject {
+class TestIstatistikR : public QObject, TTestSql {
   Q_OBJECT
   TRaporTestOrtami m_o;
   QTemporaryDir m_dir;
   QDate m_gun = QDate::currentDate().addDays(-3);
-
-  void Exec(const QString& s, const QVariantList& p = {}) { m_o.Exec(s, p); }
 
   QString Metin(TFormIstatistikR& r, const QString& ad = QStringLiteral("istatistik"))
   {
@@ -36,7 +35,7 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    if (!m_o.Kur(m_dir))
+    if (!m_o.Kur(m_dir, m_dm))
       QSKIP("pdftotext is missing (poppler-utils)");
     Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE'), (2, 'GÖZ')"));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI) VALUES (5, 0, 'AYŞE', 'KAYA'), (6, 0, 'CAN', 'ÖZ')"));

@@ -6,7 +6,7 @@
 #include "KorFieldLink.h"
 #include "KotuGirdi.h"
 #include "KorText.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -33,13 +33,10 @@ const QString kDigerTC = QStringLiteral("10000000078");
 
 }  // namespace
 
-class TestKimlikF : public QObject {
+class TestKimlikF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QList<QVariantList> m_picks;  // rows the feature picker hands back, one a press
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   QList<int> Features(int kimlik)
   {
     QList<int> r;

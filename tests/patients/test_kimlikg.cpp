@@ -2,7 +2,7 @@
 // Turkish letters kept apart, the row limit and Shift, the lower lists following the patient,
 // and the patient picker with its five values.
 #include "KorBars.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../core/ReportFixture.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
@@ -34,11 +34,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
-class test_kimlikg : public QObject {
+class test_kimlikg : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   static QStringList Names(TFormKimlikG& f)
   {
     QStringList r;

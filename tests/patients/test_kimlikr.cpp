@@ -14,6 +14,7 @@
 #include "ReportM.h"
 #include "ScreenRegistry.h"
 #include "RaporTestSupport.h"
+#include "TestSql.h"
 #include "TestDatabase.h"
 #include "Tuslar.h"
 
@@ -29,13 +30,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestKimlikR : public QObject {
+class TestKimlikR : public QObject, TTestSql {
   Q_OBJECT
   TRaporTestOrtami m_o;
-  TDM* m_dm = nullptr;
   QTemporaryDir m_dir;
-
-  void Exec(const QString& s, const QVariantList& p = {}) { m_o.Exec(s, p); }
 
   QStringList Satirlar(TFormKimlikR& r)
   {
@@ -58,9 +56,8 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    if (!m_o.Kur(m_dir))
+    if (!m_o.Kur(m_dir, m_dm))
       QSKIP("pdftotext is missing (poppler-utils)");
-    m_dm = m_o.Dm.get();
     Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1), (2, 'ÖZEL', 2)"));
     Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, KOD, ACK) VALUES (1, 'M', 'MERKEZ'), (2, 'S', 'ŞUBE')"));
     Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, ALT_KURUM_REF, KOD, ACK) VALUES (5, 1, 'MH', 'MUHASEBE'), "

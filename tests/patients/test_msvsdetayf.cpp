@@ -6,6 +6,7 @@
 #include "ServicesFixture.h"
 #include "SoapStandIn.h"
 #include "SkrsCevabi.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,14 +25,11 @@ constexpr int kSatir = 96001;
 
 // The data-set details against an SKRS stand-in: code lists fetched once and kept whole,
 // dates and measures as the rows keep them, the ICD choice, copying an earlier row.
-class TestMSVSDetayF : public QObject {
+class TestMSVSDetayF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   ServicesFixture::TKeys m_k;
   TSoapStandIn m_skrs;
 
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   // The screen as the line's "MSVS Bilgi Paketi Detayı" opens it.
   std::unique_ptr<TFormMSVSDetayF> Ac(int tip, int satir = kSatir)
@@ -86,7 +84,7 @@ private slots:
     QCOMPARE(ilk, 15);  // every list of the page once, the pairs sharing theirs
     auto* c = qobject_cast<QComboBox*>(f->Editor(QStringLiteral("EditNEFROPATI_4")));
     QCOMPARE(Kodlar(c), (QStringList{"=<Seçilmemiş>", "1=BİRİNCİ (1)", "2=İKİNCİ (2)"}));
-    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(DEGER_STR2 || '@' || SIRA, ',' ORDER BY SIRA) FROM TBL_REGISTRY WHERE TIP = 103 AND KOD = ?"),
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(DEGER_STR2 || '@' || SIRA, ',' ORDER BY SIRA) FROM TBL_REGISTRY WHERE TIP = 103 AND KOD = ?"),
                    {kNefropati}).toString(),
              QStringLiteral("2@0,1@1"));
     f.reset();
@@ -117,11 +115,11 @@ private slots:
     if (!mesaj.isEmpty())
       QCOMPARE(p.Last(), mesaj);
     QCOMPARE(f->result(), 2);  // the screen does not open
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_REGISTRY WHERE TIP = 103")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_REGISTRY WHERE TIP = 103")).toInt(), 0);
     m_skrs.Answer(QStringLiteral("SistemKodlari"), SkrsCevabi({{"1", "bir", "1"}}));
     auto g = Ac(41);
     QCOMPARE(Istek(), 2);
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_REGISTRY WHERE TIP = 103")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_REGISTRY WHERE TIP = 103")).toInt(), 1);
   }
 
   void unknownTypeCloses()
@@ -170,9 +168,9 @@ private slots:
     QVERIFY2(metin.endsWith(QChar(0x2026)), qPrintable(metin));
     QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
-    QCOMPARE(Deger(QStringLiteral("SELECT KODU24 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {kSatir}).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT KODU24 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {kSatir}).toString(),
              QStringLiteral("I10.9"));
-    QCOMPARE(Deger(QStringLiteral("SELECT ADI24 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {kSatir}).toString(), metin);
+    QCOMPARE(Value(QStringLiteral("SELECT ADI24 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {kSatir}).toString(), metin);
   }
 
   // A new row shows today; dates and measures typed as the nurse types them (a list chosen
@@ -201,7 +199,7 @@ private slots:
     QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
     auto v = [&](const char* alan) {
-      return Deger(QStringLiteral("SELECT %1 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?").arg(QLatin1String(alan)), {kSatir});
+      return Value(QStringLiteral("SELECT %1 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?").arg(QLatin1String(alan)), {kSatir});
     };
     QCOMPARE(v("KODU1").toString(), TFormMSVSDetayF::TarihKodu(bugun));
     QCOMPARE(v("ADI1").toString(), TFormMSVSDetayF::GunSayisi(bugun));
@@ -261,7 +259,7 @@ private slots:
       TypeText(l, deger);  // Turkish letters too
     }
     QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Last()));
-    QCOMPARE(Deger(QStringLiteral("SELECT COALESCE(KODU%1, '') || '|' || COALESCE(ADI%1, '') FROM TBL_MSVS_DETAY WHERE KAYNAK_REF = ?").arg(n),
+    QCOMPARE(Value(QStringLiteral("SELECT COALESCE(KODU%1, '') || '|' || COALESCE(ADI%1, '') FROM TBL_MSVS_DETAY WHERE KAYNAK_REF = ?").arg(n),
                    {kSatir}).toString(),
              beklenen);
   }
@@ -273,7 +271,7 @@ private slots:
     KutuyaYaz(f->Editor(QStringLiteral("EditBEL_CEVRESI_2")), QStringLiteral("85cm"));
     QVERIFY(!f->ActionKaydetExecute());
     QCOMPARE(p.Last(), QStringLiteral("error: \"Bel Çevresi (cm)\" için geçerli bir tam sayı giriniz."));
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY")).toInt(), 0);
   }
 
   // A list entry whose text does not fit its column, chosen by typing and saved with "Kaydet",
@@ -291,7 +289,7 @@ private slots:
     QCOMPARE(nef->currentData().toString(), QStringLiteral("4"));
     QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
     QCOMPARE(p.Last(), QStringLiteral("error: 'Nefropati' alanı en çok 50 karakter alabilir; girilen değer 52 karakter."));
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY")).toInt(), 0);
   }
 
   void copyPrevious()

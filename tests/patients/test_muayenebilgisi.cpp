@@ -8,6 +8,7 @@
 #include "ParaDurumu.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,18 +32,11 @@
 #include <algorithm>
 
 
-class TestMuayeneBilgisi : public QObject {
+class TestMuayeneBilgisi : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   ServicesFixture::TKeys m_k;
   QDate m_today;
 
-  int Count(const QString& sql, const QVariantList& p = {})
-  {
-    QSqlQuery q = m_dm->AppConnection.Exec(sql, p);
-    return q.next() ? q.value(0).toInt() : -1;
-  }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   // The registered visit record on an admission, shown, active and on its services tab
   // with the focus in "Arama", as the user finds it.

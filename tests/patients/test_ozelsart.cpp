@@ -18,6 +18,7 @@
 #include "RaporR.h"
 #include "ReportM.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,15 +52,13 @@ struct TDeneme {
 
 }  // namespace
 
-class TestOzelSart : public QObject {
+class TestOzelSart : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   std::unique_ptr<TRM> m_rm;
   QString m_superCs, m_siradanCs, m_giris;
   QList<TKosulEkrani> m_ekranlar;
 
   QSqlDatabase Kurban() { return QSqlDatabase::database(QStringLiteral("test_ozelsart_kurban"), false); }
-  int Sayi(const QString& sql) { return m_dm->AppConnection.Scalar(sql).toInt(); }
 
   void Giris(bool super)
   {
@@ -254,8 +253,8 @@ private slots:
     QSqlQuery kq(Kurban());
     QVERIFY(kq.exec(QStringLiteral("SELECT pg_backend_pid()")) && kq.next());
     const qint64 kurban = kq.value(0).toLongLong();
-    const int kabul = Sayi(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL"));
-    const int yetki = Sayi(QStringLiteral("SELECT sum(LOGIN_YETKI) FROM TBL_PERSONEL"));
+    const int kabul = Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL"));
+    const int yetki = Count(QStringLiteral("SELECT sum(LOGIN_YETKI) FROM TBL_PERSONEL"));
     // The patient registry report takes no typed condition from anyone but a manager.
     const bool alir = yonetici || QLatin1String(e.Sinif) != QLatin1String("TFormKimlikR");
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QLatin1String(e.Sinif), nullptr));
@@ -286,8 +285,8 @@ private slots:
                qPrintable(neden));
       QVERIFY2(!m_dm->AppConnection.InFailedTransaction() && m_dm->TransactionCount == 0, qPrintable(neden));
       QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT current_user")).toString(), giris);
-      QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL")), kabul);
-      QCOMPARE(Sayi(QStringLiteral("SELECT sum(LOGIN_YETKI) FROM TBL_PERSONEL")), yetki);
+      QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL")), kabul);
+      QCOMPARE(Count(QStringLiteral("SELECT sum(LOGIN_YETKI) FROM TBL_PERSONEL")), yetki);
     }
   }
 };

@@ -5,6 +5,7 @@
 #include "PolFizikTedaviF.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
+#include "TestSql.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,13 +18,10 @@ QDate G(int gun) { return QDate(2030, 1, gun); }
 
 // The physiotherapy plan: the spread of sessions over the daily counts, and one priced line
 // per planned day, all or none.
-class TestPolFizikTedaviF : public QObject {
+class TestPolFizikTedaviF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   ServicesFixture::TKeys m_k;
 
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   // Lines counted on a day: the admission of doctor "AAA" (9951) or "BBB" (9952).
   void Say(int gun, int kabul, int hizmet, int adet)
@@ -138,7 +136,7 @@ private slots:
     e.Dagit(QStringLiteral("2"));
     QTest::mouseClick(e.F.BtnKaydetPlan, Qt::LeftButton);
     QCOMPARE(p.Last(), QStringLiteral("error: Hizmet bulunamadı!"));
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toInt(), 0);
   }
 
   // Each line is priced by the admission's price type on its own day.
@@ -153,7 +151,7 @@ private slots:
     QTest::mouseClick(e.F.BtnKaydetPlan, Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 adet hizmet kaydedildi.")});
     QCOMPARE(e.F.result(), 1);
-    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(to_char(TRH, 'DD') || '=' || KURUM_FIYAT::numeric(10,0), ',' ORDER BY TRH) "
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(to_char(TRH, 'DD') || '=' || KURUM_FIYAT::numeric(10,0), ',' ORDER BY TRH) "
                                   "FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toString(),
              QStringLiteral("07=100,08=150,09=150"));
     // Each line with its amounts worked out from its day's price; the retired patient owes nothing.
@@ -202,7 +200,7 @@ private slots:
     QTest::mouseClick(dugme, Qt::LeftButton);
     QVERIFY(planlandi);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 2 adet hizmet kaydedildi.")});
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9953 AND HIZMET_REF = 9901")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9953 AND HIZMET_REF = 9901")).toInt(), 2);
     QCOMPARE(v->FrameMuayeneBilgisi->AlinanHizmetler().RecordCount(), 2);
     w.reset();
     Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9953)"));
@@ -230,7 +228,7 @@ private slots:
     Exec(QStringLiteral("DROP TRIGGER test_ftr_red ON TBL_ALINAN_HIZMET"));
     QVERIFY(!kaydedildi);
     QVERIFY2(p.Last().contains(QStringLiteral("reddedildi")), qPrintable(p.Last()));
-    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toInt(), 0);
     QCOMPARE(gorunen, 0);
   }
 };

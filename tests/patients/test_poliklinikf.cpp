@@ -3,7 +3,7 @@
 // and its services tab (priced by the admission's price type) and drugs (no price, a
 // consumption line); bad input is refused with the field named.
 #include "KorBars.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CiziliMetin.h"
 #include "../core/ReportFixture.h"
 #include "CurrentParam.h"
@@ -40,12 +40,8 @@ const int kKabul = 5000;
 const QDate kGun = QDate::currentDate();
 }  // namespace
 
-class test_poliklinikf : public QObject {
+class test_poliklinikf : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   void Admission(int ref, int kimlik, const QDateTime& trh, const QVariant& defter = {}, const QVariantMap& extra = {})
   {
     QVariantMap v{{QStringLiteral("REF"), ref},         {QStringLiteral("KIMLIK_REF"), kimlik},

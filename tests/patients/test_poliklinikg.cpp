@@ -7,7 +7,7 @@
 #include "PoliklinikG.h"
 #include "RandevuF.h"
 #include "ScreenRegistry.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,14 +24,11 @@ constexpr int kDoktor = 10;
 
 }  // namespace
 
-class TestPoliklinikG : public QObject {
+class TestPoliklinikG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter m_prompter;
   QDate m_bugun;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   static QStringList Refs(TKorQuery& q)
   {
     QStringList r;

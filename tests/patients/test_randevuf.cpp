@@ -4,7 +4,7 @@
 #include "FakeUser.h"
 #include "KorError.h"
 #include "RandevuF.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,16 +54,13 @@ struct TMasa {
 };
 }  // namespace
 
-class TestRandevuF : public QObject {
+class TestRandevuF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter m_prompter;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   int Count(const QString& where, const QVariantList& p = {})
   {
-    return Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RANDEVU WHERE ") + where, p).toInt();
+    return TTestSql::Count(QStringLiteral("TBL_RANDEVU WHERE ") + where, p);
   }
   QStringList Saatler(TFormRandevuF& f)
   {

@@ -6,7 +6,7 @@
 #include "RandevuF.h"
 #include "RandevuG.h"
 #include "RandevuR.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,13 +22,10 @@ namespace {
 const QDate kRandevugGun(2026, 12, 16);
 }
 
-class TestRandevuG : public QObject {
+class TestRandevuG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter m_prompter;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Randevu(int ref, int doktor, const QDateTime& trh, const QString& adi, int durum = 0, QVariant cihaz = {})
   {
     Exec(QStringLiteral("INSERT INTO TBL_RANDEVU (REF, DOKTOR_REF, TRH, TRH_BITIS, SAAT, TIP, DURUM, ADI, CIHAZ_REF) "

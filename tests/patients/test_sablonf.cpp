@@ -3,7 +3,7 @@
 #include "FakeUser.h"
 #include "SablonF.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,16 +13,12 @@
 
 // The template sentence editor: the order numbers of a list move down for a new or changed
 // sentence in one step with its save.
-class TestSablonF : public QObject {
+class TestSablonF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   // "key:number" of a type's sentences; a new sentence shows as "N".
   QString Siralar(int tip)
   {
-    return Deger(QStringLiteral("SELECT string_agg(CASE WHEN REF > 5 THEN 'N' ELSE REF::text END || ':' || SIRA, ',' ORDER BY REF) "
+    return Value(QStringLiteral("SELECT string_agg(CASE WHEN REF > 5 THEN 'N' ELSE REF::text END || ':' || SIRA, ',' ORDER BY REF) "
                                 "FROM TBL_RADYOLOJI_SABLON WHERE TIP = ?"), {tip})
         .toString();
   }
@@ -109,7 +105,7 @@ private slots:
     QCOMPARE(Siralar(103), beklenen103);
     QCOMPARE(Siralar(104), QStringLiteral("4:2,5:9"));
     if (!degisen)  // Enter parts the lines; Tab went on and left no mark in the sentence
-      QCOMPARE(Deger(QStringLiteral("SELECT convert_from(ACK, 'UTF8') || '|' || SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(),
+      QCOMPARE(Value(QStringLiteral("SELECT convert_from(ACK, 'UTF8') || '|' || SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(),
                QStringLiteral("yeni\ncümle|yeni\ncümle"));
   }
 
@@ -128,7 +124,7 @@ private slots:
     TypeText(f.DBEdit2, QStringLiteral("öneri"));
     QTest::keyClick(f.DBEdit2, Qt::Key_F2);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
-    QCOMPARE(Deger(QStringLiteral("SELECT TIP || '/' || DOKTOR_REF || '/' || SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE SIRA = 10")).toString(),
+    QCOMPARE(Value(QStringLiteral("SELECT TIP || '/' || DOKTOR_REF || '/' || SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE SIRA = 10")).toString(),
              QStringLiteral("105/52/öneri"));
   }
 
@@ -174,8 +170,8 @@ private slots:
     QTest::keyClick(f.cxDBTextEdit1, Qt::Key_F2);
     QCOMPARE(p.Messages, QStringList{});
     QVERIFY(!f.isVisible());
-    QCOMPARE(Deger(QStringLiteral("SELECT convert_from(ACK, 'UTF8') FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(), metin);
-    QCOMPARE(Deger(QStringLiteral("SELECT SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(), metin.left(70));
+    QCOMPARE(Value(QStringLiteral("SELECT convert_from(ACK, 'UTF8') FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(), metin);
+    QCOMPARE(Value(QStringLiteral("SELECT SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(), metin.left(70));
   }
 
   void badInputNamesTheField_data()

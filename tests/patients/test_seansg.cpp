@@ -4,7 +4,7 @@
 #include "FakeUser.h"
 #include "SeansF.h"
 #include "SeansG.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,14 +14,11 @@
 #include <QTest>
 #include <QToolButton>
 
-class TestSeansG : public QObject {
+class TestSeansG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter m_prompter;
   QDate m_bugun;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   // Typed into "Arama" and found with Enter.
   QStringList Bul(TFormSeansG& g, const QString& metin)
   {

@@ -1,6 +1,6 @@
 // The reception desk's new protocol: the checks, the past visits, the admission with its
 // MEDULA provision and a new patient in one transaction, its wire form and its log.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "BankoF.h"
 #include "KimlikF.h"
 #include "OnModal.h"
@@ -100,16 +100,12 @@ QByteArray Cevap(const QString& op, const QString& kind, int attempt)
 
 }  // namespace
 
-class test_yeniprotokol : public QObject {
+class test_yeniprotokol : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
   QStringList m_cevaplar;  // the answer of each attempt, in order; the last one repeats
   int m_istek = 0;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  int Count(const QString& table) { return Value(QStringLiteral("select count(*) from ") + table).toInt(); }
 
   // Each request picks its answer just before it goes out (the log sees it first).
   void Cevapla(const QStringList& kinds)

@@ -1,6 +1,6 @@
 // The national protocol numbers: what an admission sends for a number, the deletion and the
 // day's list as they go on the wire, the refusals' texts, and the log with its secrets masked.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "KorError.h"
 #include "OnlineProtokolIslem.h"
 #include "SoapGolden.h"
