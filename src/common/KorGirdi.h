@@ -1,4 +1,5 @@
 #pragma once
+#include "KorText.h"
 #include <QString>
 #include <initializer_list>
 
@@ -114,9 +115,6 @@ QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli = 
 
 // ---------------------------------------------------------------- numbers
 
-// The largest amount a number column takes: thirteen whole digits keep the cents of a
-// stored double exact.
-constexpr double KorSayiSiniri = 1e13;
 // A number typed into a box or a grid cell, read the way Turkish is written: "1.234,56",
 // "1234,56", "1.234" (a dot groups thousands, a comma starts the decimals), with a sign in
 // front; a lone dot that groups no thousands is a decimal point ("60.5"). Raises with a
@@ -147,17 +145,6 @@ int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so
 void KorSifirliKutu(QLineEdit* e, int Hane);
 int KorSifirliHane(const QWidget* e);  // 0 for a box not marked so
 
-// Raises with a Turkish message naming the field when a text holds what the server cannot
-// store: a NUL character or half of a surrogate pair (from a pasted text).
-void KorMetinDenetle(const QString& caption, const QVariant& v);
-// Raises with a Turkish message naming the field when a text is longer than the Genislik
-// characters its column takes: a text is refused, never stored cut.
-void KorUzunlukDenetle(const QString& caption, const QString& text, int Genislik);
-// The text of a single-line box as it is stored: without the blanks around it (a line feed
-// pasted at its end included). Raises with a Turkish message naming the box when a control
-// character stays inside it (a tab, a pasted line feed, U+0001): no key of a single-line box
-// types one, and the state services and printed forms take none.
-QString KorSatirMetni(const QString& caption, const QString& text);
 // The same for the plain boxes a screen stores from: each box is left showing its text as
 // it will be stored; the first box holding a control character takes the focus and raises,
 // named by its caption (KorKutuBasligi).

@@ -5,7 +5,7 @@
 #include "KorCrypt.h"
 #include "KorDataSet.h"
 #include "KorError.h"
-#include "KorMail.h"
+#include "KorMailSunucu.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
