@@ -2,7 +2,6 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
-#include "KorGirdi.h"
 #include "KorGridHeader.h"
 #include "KorLauncher.h"
 
@@ -41,14 +40,4 @@ void ViewDicom(const QString& HastaAdi, const QString& AAccessionNo)
   // Started directly: the patient's name is one argument however many words it has.
   Launcher().StartDetached(viewer, {CurrentParam.PACS_ServerIp, QString::number(CurrentParam.PACS_ServerPort), HastaAdi,
                                     AAccessionNo});
-}
-
-// The result read as its test's number pattern shows it is the boxes' and the reports' reading
-// (KorSayiMetni), which lives with them.
-QString TDM::LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max, const QString& Bicim)
-{
-  double v = 0;
-  if (!KorSayiMetni(Sonuc, v, Bicim))
-    v = 0;  // a result that is not a number is evaluated as 0
-  return LabDegerlendir(LabTipi, v, Min, Max);
 }

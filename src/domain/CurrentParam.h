@@ -7,7 +7,7 @@
 
 struct TKorMailServer;
 
-class QWidget;
+class QObject;
 class TKorConnection;
 
 // The program settings every screen reads: installation, connection, facility identity,
@@ -104,7 +104,7 @@ struct TCurrentParam {
   int PACS_ServerPort = 0;
   QString Barkod_YaziciAdi;
   int AramaBeklemesi = 0;  // milliseconds
-  QWidget* AnaMenuFormu = nullptr;
+  QObject* AnaMenuFormu = nullptr;  // the main window while it is open
 };
 
 // The staff member who logged in.

@@ -182,7 +182,6 @@ public:
   // "*LO", "*HI" or empty for a laboratory result by its range kind and limits. The result is
   // read as its test's number pattern Bicim shows it (KorSayiMetni: "250.000" under "#,##0" is
   // 250000); a text that is no number counts as 0.
-  // Defined with the screen base (DMEkran.cpp), beside the number reading of the boxes.
   static QString LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max, const QString& Bicim = QString());
   // The same for the result's number itself.
   static QString LabDegerlendir(int LabTipi, double Sonuc, double Min, double Max);

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorMoney.h"
+#include "KorSayi.h"
 #include "KorText.h"
 
 #include <QLocale>
@@ -117,6 +118,14 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   DMServicesSet(DataSet, QStringLiteral("TUTAR"), tutar);
 }
 
+
+QString TDM::LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max, const QString& Bicim)
+{
+  double v = 0;
+  if (!KorSayiMetni(Sonuc, v, Bicim))
+    v = 0;  // a result that is not a number is evaluated as 0
+  return LabDegerlendir(LabTipi, v, Min, Max);
+}
 
 QString TDM::LabDegerlendir(int LabTipi, double v, double Min, double Max)
 {
