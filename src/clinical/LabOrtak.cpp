@@ -2,6 +2,7 @@
 #include "KorGridHeader.h"
 
 #include "DM.h"
+#include "DMEkran.h"
 #include "KorDataSet.h"
 #include "KorError.h"
 #include "KorGirdi.h"
@@ -94,7 +95,7 @@ bool DicomGoster(TKorDataSet& Satir)
   if (accession.isEmpty())
     accession = QString::number(Satir.FieldByName(QStringLiteral("REF")).AsInteger());
   try {
-    DM->ViewDicom(Satir.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString(), accession);
+    ViewDicom(Satir.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString(), accession);
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
     return false;

@@ -4,6 +4,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "DMEkran.h"
 #include "HizmetSatiri.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -608,8 +609,8 @@ TFormLaboratuvarF::~TFormLaboratuvarF()
   if (dm) {
     try {
       // As the headers kept them, also over lines closed since.
-      dm->SaveGridToField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
-      dm->SaveGridToField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
+      SaveGridToField(*dm, GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
+      SaveGridToField(*dm, GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
     } catch (const EKorError&) {
       // a layout that cannot be stored is not worth a message at closing
     }
@@ -718,7 +719,7 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
           if (const int c = QAlinanHizmet.FindField(QLatin1String(alan)); c >= 0)
             GridHizmet->setColumnWidth(c, std::max(GridHizmet->columnWidth(c), genislik));
         try {
-          dm->RestoreGridFromField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
+          RestoreGridFromField(*dm, GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
         } catch (const EKorError&) {
         }
       },
@@ -768,7 +769,7 @@ void TFormLaboratuvarF::AltDegerYukle()
         GridAltDeger->horizontalHeader()->setSectionResizeMode(QAlinanLab.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
         GridAltDeger->setColumnWidth(QAlinanLab.FindField(QStringLiteral("SONUC")), 140);
         try {
-          static_cast<TDM*>(Dm())->RestoreGridFromField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
+          RestoreGridFromField(*static_cast<TDM*>(Dm()), GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
         } catch (const EKorError&) {
         }
       },

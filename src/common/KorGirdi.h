@@ -1,4 +1,6 @@
 #pragma once
+#include "KorSayi.h"
+#include "KorText.h"
 #include <QString>
 #include <initializer_list>
 
@@ -114,31 +116,9 @@ QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli = 
 
 // ---------------------------------------------------------------- numbers
 
-// The largest amount a number column takes: thirteen whole digits keep the cents of a
-// stored double exact.
-constexpr double KorSayiSiniri = 1e13;
-// A number typed into a box or a grid cell, read the way Turkish is written: "1.234,56",
-// "1234,56", "1.234" (a dot groups thousands, a comma starts the decimals), with a sign in
-// front; a lone dot that groups no thousands is a decimal point ("60.5"). Raises with a
-// Turkish message naming the box for what is no number ("inf", "1e5", "on iki"), for a
-// form that reads more than one way ("1,234.56", "1,2,3", "1.23.4"), and for a number
-// beyond KorSayiSiniri. With Basamak >= 0 the number is rounded to that many
-// decimals, as the column keeps them. An empty text is the caller's to handle (it raises).
-double KorSayiOku(const QString& caption, const QString& text, int Basamak = -1);
 // A whole number (a quantity) typed into a box or a cell, read as KorSayiOku reads it; one
 // with decimals ("0,5") is refused naming the box, with the text as it was typed.
 double KorTamSayiOku(const QString& caption, const QString& text);
-// A number a box, a cell or a result shows or was typed as, read without raising. With Bicim
-// (a display format such as "#,##0" or "0.00") a text that is exactly that format's showing of
-// a number is that number: the program's own text reads back as what it shows ("250.000"
-// under "#,##0" is 250000, "1.234,50" under "#,##0.00" is 1234.5). Any other text is read as
-// typed: one "." or one "," is the decimal mark ("5.1", "9,5", "1.015"), and a number written
-// the Turkish way with its thousands grouped ("1.200.000", "1.234.567,89") reads so. False for
-// what is no number (a word, "1,234.56", an empty text).
-bool KorSayiMetni(const QString& text, double& v, const QString& Bicim = QString());
-// A number shown with a display format, the one way the program applies one ("#,##0.00" gives
-// "1.234,50"); KorSayiMetni with the same format reads the text back as that number.
-QString KorSayiGoster(double v, const QString& Bicim);
 
 // Marks a line edit as an amount box whose typed number is kept with Basamak decimals.
 void KorTutarKutusu(QLineEdit* e, int Basamak = 2);
@@ -147,17 +127,6 @@ int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so
 void KorSifirliKutu(QLineEdit* e, int Hane);
 int KorSifirliHane(const QWidget* e);  // 0 for a box not marked so
 
-// Raises with a Turkish message naming the field when a text holds what the server cannot
-// store: a NUL character or half of a surrogate pair (from a pasted text).
-void KorMetinDenetle(const QString& caption, const QVariant& v);
-// Raises with a Turkish message naming the field when a text is longer than the Genislik
-// characters its column takes: a text is refused, never stored cut.
-void KorUzunlukDenetle(const QString& caption, const QString& text, int Genislik);
-// The text of a single-line box as it is stored: without the blanks around it (a line feed
-// pasted at its end included). Raises with a Turkish message naming the box when a control
-// character stays inside it (a tab, a pasted line feed, U+0001): no key of a single-line box
-// types one, and the state services and printed forms take none.
-QString KorSatirMetni(const QString& caption, const QString& text);
 // The same for the plain boxes a screen stores from: each box is left showing its text as
 // it will be stored; the first box holding a control character takes the focus and raises,
 // named by its caption (KorKutuBasligi).

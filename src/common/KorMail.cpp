@@ -149,19 +149,13 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user)
   return size_t(n);
 }
 
-std::function<void(const QString&)>& MailLog()
-{
-  static std::function<void(const QString&)> log;
-  return log;
-}
-
 // The user's Turkish sentence for a failed exchange. The library's own line (English, with
 // the server's words) goes to the log.
 QString CurlText(CURLcode code, const char* detail)
 {
   const QString d = QString::fromUtf8(detail).trimmed();
-  if (MailLog())
-    MailLog()(QStringLiteral("E-posta gönderilemedi: %1%2")
+  if (KorMailLog())
+    KorMailLog()(QStringLiteral("E-posta gönderilemedi: %1%2")
                   .arg(QString::fromUtf8(curl_easy_strerror(code)), d.isEmpty() ? QString() : QStringLiteral(" (") + d + u')'));
   switch (code) {
   case CURLE_LOGIN_DENIED:
@@ -179,7 +173,7 @@ QString CurlText(CURLcode code, const char* detail)
   case CURLE_COULDNT_CONNECT:
     return QStringLiteral("E-posta sunucusuna bağlanılamadı.");
   default:
-    return MailLog() ? QStringLiteral("E-posta gönderilemedi; ayrıntısı hata kaydına yazıldı.")
+    return KorMailLog() ? QStringLiteral("E-posta gönderilemedi; ayrıntısı hata kaydına yazıldı.")
                      : QStringLiteral("E-posta gönderilemedi.");
   }
 }
@@ -398,9 +392,4 @@ bool KorSendMail(const TKorMailServer& server, const TKorMailMessage& m, QString
   if (result != CURLE_OK)
     return Fail(error, CurlText(result, detail));
   return true;
-}
-
-void KorMailSetLog(std::function<void(const QString& line)> log)
-{
-  MailLog() = std::move(log);
 }

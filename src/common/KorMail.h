@@ -1,4 +1,6 @@
 #pragma once
+#include "KorMailSunucu.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -9,16 +11,6 @@
 // Mail sent by the program itself (reports, error reports) over SMTP. The connection is
 // always encrypted (STARTTLS on the submission port, or TLS from the start on 465) and the
 // server's certificate is always checked; a login is required.
-
-struct TKorMailServer {
-  QString Host;  // name or address
-  int Port = 587;
-  QString User;
-  QString Password;  // plain text, only in memory
-  QString CaFile;  // PEM file of the certificates to trust; empty: the system's
-  int TimeoutMs = 60000;  // the whole exchange
-  bool IsSet() const { return !Host.trimmed().isEmpty(); }
-};
 
 struct TKorMailAttachment {
   QString FileName;
@@ -54,6 +46,3 @@ QByteArray KorMailHeaderWords(const QString& text, int wordBytes = 39);
 // Sends the message; the window keeps painting while the exchange runs (user input waits).
 // False with a Turkish text in error when anything fails.
 bool KorSendMail(const TKorMailServer& server, const TKorMailMessage& m, QString* error = nullptr);
-// Where the mail library's own line about a failure goes (the operational log): the user
-// is told in Turkish alone. An empty function drops it.
-void KorMailSetLog(std::function<void(const QString& line)> log);

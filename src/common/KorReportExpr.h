@@ -1,4 +1,5 @@
 #pragma once
+#include "KorSayi.h"
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -65,18 +66,7 @@ struct TKorShownValue {
   QString Format;
 };
 
-// One section of a number format as the report reads it: the literal text before and after
-// the digits (quotes taken off) and the digits' own letters ("0", "#", "," and ".").
-struct TKorNumberSection {
-  QString Prefix, Digits, Suffix;
-};
-TKorNumberSection KorSplitNumberSection(const QString& mask);
-// The section of "positive;negative;zero" a value takes (0, 1 or 2); an empty one stands for
-// the first.
-int KorNumberSection(const QStringList& sections, double v);
-
-// Turkish formats: FormatFloat(",0.00", 1234.5) = "1.234,50"; FormatDateTime("dd.mm.yyyy hh:nn").
-QString KorFormatFloat(const QString& mask, double v);
+// Turkish formats: FormatFloat(",0.00", 1234.5) = "1.234,50" (KorSayi.h); FormatDateTime("dd.mm.yyyy hh:nn").
 QString KorFormatDateTime(const QString& mask, const QDateTime& dt);
 QString KorValueText(const QVariant& v);  // a value as a report shows it without a format
 double KorToNumber(const QVariant& v);

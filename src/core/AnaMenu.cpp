@@ -308,7 +308,7 @@ const QStringList& TFormAnaMenu::AlwaysHidden()
   return l;
 }
 
-bool TFormAnaMenu::Manager() { return CurrentUser.UserType == 2 || CurrentUser.ID == QLatin1String("MANAGER"); }
+bool TFormAnaMenu::Manager() { return CurrentUser.Yonetici(); }
 
 QStringList TFormAnaMenu::ScreenActions(const QString& cls)
 {
@@ -357,13 +357,15 @@ QString TFormAnaMenu::EkranHakkiYok(const QString& Baslik)
 
 bool TFormAnaMenu::TasarimHakki(TKorConnection& c) { return EkranHakki(c, QStringLiteral("TFormRptDsgnG")); }
 
-const QString& TFormAnaMenu::TasarimHakkiYok()
-{
-  static const QString m = QStringLiteral("Rapor tasarımlarını değiştirme yetkiniz yok: tasarım eklemek, değiştirmek, silmek "
-                                          "ya da varsayılan yapmak \"Rapor Tasarımları\" yetkisi olan kullanıcının ya da "
-                                          "yöneticinin işidir. Yazdırmak için bir tasarım seçebilirsiniz.");
-  return m;
-}
+const QString& TFormAnaMenu::TasarimHakkiYok() { return TDM::TasarimHakkiYok(); }
+
+namespace {
+// The data module's design rule asks the main window's rights (the right of the design list).
+[[maybe_unused]] const bool kAnaMenuTasarimHakkiKuruldu = [] {
+  TDM::TasarimHakki = [](TKorConnection& c) { return TFormAnaMenu::TasarimHakki(c); };
+  return true;
+}();
+}  // namespace
 
 QString TFormAnaMenu::LabSonucTesisKodu()
 {

@@ -69,13 +69,10 @@ TKorRM::TKorRM(TKorDM& dm, TKorTable& designTemplate, QObject* parent)
 
 TKorRM::~TKorRM() = default;
 
-namespace {
-int s_orijinalKaydi = 0;
-}  // namespace
-
-TKorRM::TOrijinalKaydi::TOrijinalKaydi() { ++s_orijinalKaydi; }
-TKorRM::TOrijinalKaydi::~TOrijinalKaydi() { --s_orijinalKaydi; }
-bool TKorRM::OrijinalKaydediliyor() { return s_orijinalKaydi > 0; }
+// The count lives with the data module, whose design rule lets such a save through.
+TKorRM::TOrijinalKaydi::TOrijinalKaydi() { ++TDM::OrijinalTasarimKaydi; }
+TKorRM::TOrijinalKaydi::~TOrijinalKaydi() { --TDM::OrijinalTasarimKaydi; }
+bool TKorRM::OrijinalKaydediliyor() { return TDM::OrijinalTasarimKaydi > 0; }
 
 bool TKorRM::LoadReportFromBlobField(TKorField Field1, TKorReport& Report1)
 {

@@ -199,7 +199,7 @@ QWidget* KorIstenenSayfa(QWidget* control)
 
 bool AnaMenuGosteriyor(const TSeamChild<QAction>& Eylem, bool AnaMenuYoksa)
 {
-  QWidget* ana = CurrentParam.AnaMenuFormu;
+  QObject* ana = CurrentParam.AnaMenuFormu;
   return ana ? Eylem.Find(ana)->isVisible() : AnaMenuYoksa;
 }
 

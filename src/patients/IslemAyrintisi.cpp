@@ -1,6 +1,7 @@
 #include "IslemAyrintisi.h"
 
 #include "DM.h"
+#include "DMEkran.h"
 #include "HizmetSatirBicimi.h"
 #include "KorDataModel.h"
 #include "KorDataSet.h"
@@ -301,7 +302,7 @@ void TFrameIslemAyrintisi::DuzenYukle()
 {
   d->DuzenYuklendi = true;
   try {
-    d->DM.RestoreGridFromField(GridAyrinti->horizontalHeader(), kDuzenAdi);
+    RestoreGridFromField(d->DM, GridAyrinti->horizontalHeader(), kDuzenAdi);
   } catch (const EKorError&) {
     // no stored layout, or one of an older column list: the default stays
   }
@@ -312,7 +313,7 @@ void TFrameIslemAyrintisi::DuzenKaydet()
   if (!d->DuzenYuklendi)
     return;
   try {
-    d->DM.SaveGridToField(GridAyrinti->horizontalHeader(), kDuzenAdi);
+    SaveGridToField(d->DM, GridAyrinti->horizontalHeader(), kDuzenAdi);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -519,7 +520,7 @@ void TFrameIslemAyrintisi::ActionDicomViewerExecute()
     ad = d->Kimlik->FieldByName(QStringLiteral("ADI")).AsString() + QLatin1Char(' ') +
          d->Kimlik->FieldByName(QStringLiteral("SOYADI")).AsString();
   try {
-    d->DM.ViewDicom(ad, anahtar);
+    ViewDicom(ad, anahtar);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

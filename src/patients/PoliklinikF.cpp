@@ -2,6 +2,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "DMEkran.h"
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
@@ -283,7 +284,7 @@ TFormPoliklinikF::~TFormPoliklinikF()
   delete FormReceteG1;
   if (d->DuzenOkundu) {
     try {
-      d->dm.SaveGridToField(GridAlinanHizmet->horizontalHeader(), HizmetDuzenAdi());
+      SaveGridToField(d->dm, GridAlinanHizmet->horizontalHeader(), HizmetDuzenAdi());
     } catch (const EKorError&) {
       // the layout is a convenience: a screen closing does not stop for it
     }
@@ -1072,7 +1073,7 @@ void TFormPoliklinikF::AlinanHizmetAc()
   if (!d->DuzenOkundu) {
     d->DuzenOkundu = true;
     try {
-      d->dm.RestoreGridFromField(GridAlinanHizmet->horizontalHeader(), HizmetDuzenAdi());
+      RestoreGridFromField(d->dm, GridAlinanHizmet->horizontalHeader(), HizmetDuzenAdi());
     } catch (const EKorError&) {
       // a layout of another column list: the designed one stays
     }
@@ -1259,7 +1260,7 @@ void TFormPoliklinikF::ActionDicomViewerExecute()
   if (acc.isEmpty())
     acc = QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsString();
   try {
-    d->dm.ViewDicom(EditADI->text() + QLatin1Char(' ') + EditSOYADI->text(), acc);
+    ViewDicom(EditADI->text() + QLatin1Char(' ') + EditSOYADI->text(), acc);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

@@ -2,6 +2,7 @@
 // laboratory flags, the DICOM viewer, stored layouts, recent values and VEM constants.
 #include "CurrentParam.h"
 #include "DM.h"
+#include "DMEkran.h"
 #include "FaturaSatiri.h"
 #include "FakeUser.h"
 #include "KorError.h"
@@ -821,11 +822,11 @@ private Q_SLOTS:
   {
     TFakeLauncher launcher;
     CurrentParam.DicomViewer.clear();
-    QVERIFY_THROWS_EXCEPTION(EKorError, dm.ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1")));
+    QVERIFY_THROWS_EXCEPTION(EKorError, ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1")));
     QTemporaryDir dir;
     CurrentParam.DicomViewer = dir.filePath(QStringLiteral("gösterici programı"));
     try {
-      dm.ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1"));
+      ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1"));
       QFAIL("a missing viewer was started");
     } catch (const EKorError& e) {
       QVERIFY(e.Message().contains(QStringLiteral("bulunamadı")));
@@ -835,7 +836,7 @@ private Q_SLOTS:
     f.close();
     CurrentParam.PACS_ServerIp = QStringLiteral("10.0.0.5");
     CurrentParam.PACS_ServerPort = 104;
-    dm.ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1"));
+    ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1"));
     QCOMPARE(launcher.Started.size(), 1);
     QCOMPARE(launcher.Started[0].Program, CurrentParam.DicomViewer);
     QCOMPARE(launcher.Started[0].Args, (QStringList{"10.0.0.5", "104", "Ali Kaya", "A1"}));
@@ -865,17 +866,17 @@ private Q_SLOTS:
     b.setModel(&model);
     CurrentUser.Ref = 1;
     a.horizontalHeader()->resizeSection(0, 123);
-    dm.SaveGridToField(a.horizontalHeader(), QStringLiteral("hasta listesi"));
+    SaveGridToField(dm, a.horizontalHeader(), QStringLiteral("hasta listesi"));
     CurrentUser.Ref = 2;
     a.horizontalHeader()->resizeSection(0, 77);
-    dm.SaveGridToField(a.horizontalHeader(), QStringLiteral("hasta listesi"));
-    dm.SaveGridToField(a.horizontalHeader(), QStringLiteral("hasta listesi"));  // saved again: same row
+    SaveGridToField(dm, a.horizontalHeader(), QStringLiteral("hasta listesi"));
+    SaveGridToField(dm, a.horizontalHeader(), QStringLiteral("hasta listesi"));  // saved again: same row
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_REGISTRY WHERE TIP = 101 AND KOD = 'HASTA LİSTESİ'")), 2);
     CurrentUser.Ref = 1;
-    dm.RestoreGridFromField(b.horizontalHeader(), QStringLiteral("hasta listesi"));
+    RestoreGridFromField(dm, b.horizontalHeader(), QStringLiteral("hasta listesi"));
     QCOMPARE(b.horizontalHeader()->sectionSize(0), 123);
     CurrentUser.Ref = 3;  // nothing stored: the view keeps its layout
-    dm.RestoreGridFromField(b.horizontalHeader(), QStringLiteral("hasta listesi"));
+    RestoreGridFromField(dm, b.horizontalHeader(), QStringLiteral("hasta listesi"));
     QCOMPARE(b.horizontalHeader()->sectionSize(0), 123);
   }
 

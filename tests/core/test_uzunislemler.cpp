@@ -63,11 +63,13 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStackedWidget>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -1516,13 +1518,62 @@ private slots:
     if (m_cocuk)
       QSKIP("a row's program");
     // The level's own implementation, beside the connection's nesting.
-    const QStringList izinli{QStringLiteral("common/KorDataM.h"), QStringLiteral("common/KorDataM.cpp")};
+    const QStringList izinli{QStringLiteral("data/KorDataM.h"), QStringLiteral("data/KorDataM.cpp")};
     static const QRegularExpression yasak(QStringLiteral("\\b(Start|Commit|Rollback)Transaction\\s*\\("));
     int dosyalar = 0;
     const QStringList bulunan = KaynaktaAra(izinli, yasak, dosyalar);
     QVERIFY(dosyalar > 100);
     QVERIFY2(bulunan.isEmpty(),
              qPrintable(QStringLiteral("işlem (transaction) elle açılıp kapatılıyor; TKorTransaction kullanın:\n") + bulunan.join(QLatin1Char('\n'))));
+  }
+
+  // The framework's data access (src/data) and the domain (src/domain) build without windows:
+  // none of their files includes a header of Qt's Gui or Widgets, or one of the folders above
+  // them. (Their libraries link with no symbol left open, and the build refuses a window
+  // library among what they link.)
+  void dataAndDomainIncludeNoWindow()
+  {
+    if (m_cocuk)
+      QSKIP("a row's program");
+    const QString kok = QStringLiteral(TIBROVA_SOURCE_ROOT);
+    const QString qt = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+    QVERIFY2(QDir(qt + QStringLiteral("/QtWidgets")).exists(), qPrintable(qt));
+    // A project header is the folder's own or one below it (the domain stands on the data
+    // access); a Qt header is Core's or Sql's alone.
+    QSet<QString> kendi;
+    static const QRegularExpression ekle(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"));
+    QStringList bulunan;
+    int dosyalar = 0;
+    for (const char* klasor : {"data", "domain"}) {
+      for (const QFileInfo& f : QDir(kok + QLatin1Char('/') + QLatin1String(klasor)).entryInfoList({QStringLiteral("*.h")}, QDir::Files))
+        kendi.insert(f.fileName());
+      QDirIterator it(kok + QLatin1Char('/') + QLatin1String(klasor), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+      while (it.hasNext()) {
+        const QString yol = it.next();
+        QFile d(yol);
+        QVERIFY2(d.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(yol));
+        ++dosyalar;
+        int satir = 0;
+        while (!d.atEnd()) {
+          ++satir;
+          const QString s = QString::fromUtf8(d.readLine());
+          const QRegularExpressionMatch m = ekle.match(s);
+          if (!m.hasMatch())
+            continue;
+          const QString ad = m.captured(2), ad1 = ad.section(QLatin1Char('/'), -1);
+          const bool pencere =
+              ad.startsWith(QLatin1String("QtWidgets")) || ad.startsWith(QLatin1String("QtGui")) ||
+              (!ad.contains(QLatin1Char('/')) &&
+               (QFile::exists(qt + QStringLiteral("/QtWidgets/") + ad) || QFile::exists(qt + QStringLiteral("/QtGui/") + ad)) &&
+               !QFile::exists(qt + QStringLiteral("/QtCore/") + ad) && !QFile::exists(qt + QStringLiteral("/QtSql/") + ad));
+          const bool yukari = m.captured(1) == QLatin1String("\"") && !kendi.contains(ad1);
+          if (pencere || yukari)
+            bulunan << QStringLiteral("src/%1:%2: %3").arg(QDir(kok).relativeFilePath(yol)).arg(satir).arg(s.trimmed());
+        }
+      }
+    }
+    QVERIFY(dosyalar > 30);
+    QVERIFY2(bulunan.isEmpty(), qPrintable(QStringLiteral("pencere kitaplığı olmayan klasörde pencere başlığı:\n") + bulunan.join(QLatin1Char('\n'))));
   }
 
   // Every long action, each disturbance, each in a program of its own.

@@ -706,3 +706,67 @@ QString MD5Stream(QIODevice& AStream)
   h.addData(&AStream);
   return QString::fromLatin1(h.result().toHex().toUpper());
 }
+
+namespace {
+// A statement's value has no box to name: the message then speaks of the typed text.
+QString MetinSahibi(const QString& caption)
+{
+  return caption.isEmpty() ? QStringLiteral("Girilen metin") : QStringLiteral("\"%1\" alanındaki metin").arg(caption);
+}
+}  // namespace
+
+void KorUzunlukDenetle(const QString& caption, const QString& text, int Genislik)
+{
+  if (Genislik > 0 && text.size() > Genislik)
+    throw EKorError(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
+                        .arg(caption)
+                        .arg(Genislik)
+                        .arg(text.size()));
+}
+
+void KorMetinDenetle(const QString& caption, const QVariant& v)
+{
+  if (v.typeId() != QMetaType::QString)
+    return;
+  const QString s = v.toString();
+  const QString kim = MetinSahibi(caption);
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    if (c.unicode() == 0)
+      throw EKorError(QStringLiteral("%1 kaydedilemeyen bir karakter (NUL, %2. karakter) içeriyor.").arg(kim).arg(i + 1));
+    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (c.isSurrogate())
+      throw EKorError(QStringLiteral("%1 yarım kalmış bir karakter (%2. karakter) içeriyor; metni yeniden yazın ya da "
+                                     "yapıştırın.")
+                          .arg(kim).arg(i + 1));
+  }
+}
+
+QString KorSatirMetni(const QString& caption, const QString& text)
+{
+  KorMetinDenetle(caption, text);
+  const QString t = text.trimmed();
+  // Characters are counted as the box shows them, blanks in front included.
+  qsizetype bas = 0;
+  while (bas < text.size() && text.at(bas).isSpace())
+    ++bas;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t.at(i);
+    const auto tur = c.category();
+    if (tur != QChar::Other_Control && tur != QChar::Separator_Line && tur != QChar::Separator_Paragraph)
+      continue;
+    const QString ad = c == QLatin1Char('\t') ? QStringLiteral("sekme")
+                       : c == QLatin1Char('\n') || c == QLatin1Char('\r') || tur != QChar::Other_Control
+                           ? QStringLiteral("satır sonu")
+                           : QStringLiteral("denetim karakteri U+%1")
+                                 .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    throw EKorError(QStringLiteral("%1 tek satırlık bir alana yazılamayan bir karakter (%2, %3. karakter) içeriyor; metni "
+                                   "yeniden yazın ya da yapıştırın.")
+                        .arg(MetinSahibi(caption), ad)
+                        .arg(bas + i + 1));
+  }
+  return t;
+}

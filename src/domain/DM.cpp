@@ -1,5 +1,5 @@
 #include "DM.h"
-#include "KorMail.h"
+#include "KorMailSunucu.h"
 #include "KorError.h"
 
 #include <QSqlQuery>

@@ -7,8 +7,7 @@
 
 struct TKorMailServer;
 
-class QLabel;
-class QWidget;
+class QObject;
 class TKorConnection;
 
 // The program settings every screen reads: installation, connection, facility identity,
@@ -105,7 +104,7 @@ struct TCurrentParam {
   int PACS_ServerPort = 0;
   QString Barkod_YaziciAdi;
   int AramaBeklemesi = 0;  // milliseconds
-  QWidget* AnaMenuFormu = nullptr;
+  QObject* AnaMenuFormu = nullptr;  // the main window while it is open
 };
 
 // The staff member who logged in.
@@ -125,6 +124,8 @@ struct TCurrentUser {
   int MuayeneEkranTuru = 0;  // 1 visit record screen, 2 examination screen
   QString TCKimlik;
   QString ERecete_Password;
+  // Full rights: the rights level 2, or the program's own manager account.
+  bool Yonetici() const { return UserType == 2 || ID == QLatin1String("MANAGER"); }
 };
 
 extern TCurrentParam CurrentParam;
@@ -186,9 +187,20 @@ void SetDataModuleDefaults(TCurrentParam& p, TCurrentUser& u, const TInstallSett
 // unreadable settings file raise EKorError to the caller.
 void ParametreYukle(TKorConnection& connection, TCurrentParam& p);
 
-// Puts the discharge-summary headings 1 … 9 on a screen's labels for them (Basliklar[0] is
-// heading 1; a null label is left out): the facility's, overridden heading by heading by the
-// doctor's own (TBL_YETKI_MENU, TIP 12), which are read once per doctor. The screen hands its
-// own labels, so no name of them can go stale.
-void EpikrizBaslikAyarla(const std::array<QLabel*, 9>& Basliklar, int DoktorRef, TKorConnection& connection,
-                         TCurrentParam& p);
+// The discharge-summary headings 1 … 9 (index 0 unused): the facility's, overridden heading by
+// heading by the doctor's own (TBL_YETKI_MENU, TIP 12), which are read once per doctor. Empty:
+// neither has one.
+std::array<QString, 10> EpikrizBasliklari(int DoktorRef, TKorConnection& connection, TCurrentParam& p);
+// Puts them on a screen's labels for them (Basliklar[0] is heading 1; a null label, or a
+// heading neither has, is left as it is). The screen hands its own labels, so no name of them
+// can go stale.
+template <class TEtiket>
+void EpikrizBaslikAyarla(const std::array<TEtiket*, 9>& Basliklar, int DoktorRef, TKorConnection& connection,
+                         TCurrentParam& p)
+{
+  const std::array<QString, 10> basliklar = EpikrizBasliklari(DoktorRef, connection, p);
+  for (size_t i = 1; i <= 9; ++i)
+    if (!basliklar[i].isEmpty())
+      if (TEtiket* label = Basliklar[i - 1])
+        label->setText(basliklar[i]);
+}

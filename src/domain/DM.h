@@ -6,8 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
-
-class QHeaderView;
+#include <optional>
 
 enum TFisTuru { fisturuFatura, fisturuTAHSILAT };
 
@@ -186,11 +185,10 @@ public:
   static QString LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max, const QString& Bicim = QString());
   // The same for the result's number itself.
   static QString LabDegerlendir(int LabTipi, double Sonuc, double Min, double Max);
-  // Opens a patient's images in the configured DICOM viewer; raises when it is not set up.
-  void ViewDicom(const QString& HastaAdi, const QString& AAccessionNo);
-  // A grid's column layout per user in TBL_REGISTRY (kind 101).
-  void SaveGridToField(QHeaderView* AView, const QString& AName);
-  void RestoreGridFromField(QHeaderView* AView, const QString& AName);
+  // A grid's column layout per user in TBL_REGISTRY (kind 101), as its header saved it; none
+  // when the user has not stored one (the screens' side is in DMEkran.h).
+  std::optional<QByteArray> GridDuzeni(const QString& AName);
+  void GridDuzeniKaydet(const QString& AName, const QByteArray& Duzen);
   // The recent values of a text field, shared by every user (kind 102).
   void GetMRU(QStringList& Items, const QString& AName);
   void CheckMRU(QStringList& Items, const QString& AName, const QString& AValue);
@@ -325,6 +323,15 @@ public:
   void ReceteBeforeDelete(TKorDataSet& DataSet);
   void DiyabetTakipBeforeDelete(TKorDataSet& DataSet);
   void RandevuBeforeDelete(TKorDataSet& DataSet);
+
+  // ---- what the rules ask of the screen base --------------------------------------
+  // Whether the logged-in user may add, change or delete report designs: the main window
+  // sets it when it loads (the right of the design list). Until then only the program
+  // itself before a login, or a manager, may.
+  static inline std::function<bool(TKorConnection&)> TasarimHakki;
+  static const QString& TasarimHakkiYok();  // what a user without it is told
+  // Above 0 while the report module stores a report's built-in design for whoever prints it.
+  static inline int OrijinalTasarimKaydi = 0;
 
   // ---- helpers the rules share (bound values, never joined into the text) ---------
   // Conditions name their values (":NAME") and the values travel in params.

@@ -1,7 +1,7 @@
 #include "KorConnection.h"
 #include "KorDataSet.h"
 #include "KorError.h"
-#include "KorGirdi.h"
+#include "KorText.h"
 
 #include <QAtomicInt>
 #include <QCryptographicHash>

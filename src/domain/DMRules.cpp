@@ -1,12 +1,10 @@
 // The rule catalogue: what a new row starts with, what must hold before a row is
 // saved and what must hold, or be cleaned up, before a row is deleted.
-#include "AnaMenu.h"
 #include "CariHesap.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
 #include "KorMoney.h"
-#include "ReportM.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -333,7 +331,7 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
   // password but one's own.
   // Before anyone logged in only the program itself writes here (the first run's manager row,
   // the tools that build a centre).
-  if (DMRulesGirisYapildi() && !TFormAnaMenu::Manager()) {
+  if (DMRulesGirisYapildi() && !CurrentUser.Yonetici()) {
     const bool yeni = DMRulesIsNew(d);
     // A dataset may carry only some of the columns (the rights editor reads the menu list alone).
     const auto degisti = [&](const char* alan) {
@@ -373,14 +371,31 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
 
 void TDM::PersonelBeforeDelete(TKorDataSet& d)
 {
-  if (DMRulesGirisYapildi() && !TFormAnaMenu::Manager() && DMRulesYoneticiSatiri(AppConnection, DMRulesKeyOf(d)))
+  if (DMRulesGirisYapildi() && !CurrentUser.Yonetici() && DMRulesYoneticiSatiri(AppConnection, DMRulesKeyOf(d)))
     DMRulesRefuse(QStringLiteral("Tam yetkili bir kullanıcının (yöneticinin) kaydını yalnızca yönetici silebilir."));
 }
 
+const QString& TDM::TasarimHakkiYok()
+{
+  static const QString m = QStringLiteral("Rapor tasarımlarını değiştirme yetkiniz yok: tasarım eklemek, değiştirmek, silmek "
+                                          "ya da varsayılan yapmak \"Rapor Tasarımları\" yetkisi olan kullanıcının ya da "
+                                          "yöneticinin işidir. Yazdırmak için bir tasarım seçebilirsiniz.");
+  return m;
+}
+
+namespace {
+bool DMRulesTasarimHakki(TKorConnection& c)
+{
+  if (TDM::TasarimHakki)
+    return TDM::TasarimHakki(c);
+  return !DMRulesGirisYapildi() || CurrentUser.Yonetici();
+}
+}  // namespace
+
 void TDM::RptDsgnBeforeDelete(TKorDataSet&)
 {
-  if (!TFormAnaMenu::TasarimHakki(AppConnection))
-    DMRulesRefuse(TFormAnaMenu::TasarimHakkiYok());
+  if (!DMRulesTasarimHakki(AppConnection))
+    DMRulesRefuse(TasarimHakkiYok());
 }
 
 void TDM::MeslekBeforePost(TKorDataSet& d)
@@ -400,10 +415,10 @@ void TDM::RptDsgnBeforePost(TKorDataSet& d)
   // The program itself keeps each report's built-in design (the original row) for whoever
   // prints it.
   const bool programinKopyasi =
-      TKorRM::OrijinalKaydediliyor() && Int(d, QStringLiteral("ORIJINAL")) == 1 && Int(d, QStringLiteral("VARSAYILAN")) == 0 &&
+      OrijinalTasarimKaydi > 0 && Int(d, QStringLiteral("ORIJINAL")) == 1 && Int(d, QStringLiteral("VARSAYILAN")) == 0 &&
       (DMRulesIsNew(d) || Int(d.FieldByName(QStringLiteral("ORIJINAL")).OldValue()) == 1);
-  if (!programinKopyasi && !TFormAnaMenu::TasarimHakki(AppConnection))
-    DMRulesRefuse(TFormAnaMenu::TasarimHakkiYok());
+  if (!programinKopyasi && !DMRulesTasarimHakki(AppConnection))
+    DMRulesRefuse(TasarimHakkiYok());
   GiveKey(d, QStringLiteral("TBL_RAPOR_DIZAYN"));
   Require(d, QStringLiteral("ADI"), QStringLiteral("Rapor adını boş geçemezsiniz!"));
   const QDateTime now = QDateTime::currentDateTime();

@@ -5,12 +5,10 @@
 #include "KorCrypt.h"
 #include "KorDataSet.h"
 #include "KorError.h"
-#include "KorMail.h"
+#include "KorMailSunucu.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QRegularExpression>
-#include <QWidget>
 
 TCurrentParam CurrentParam;
 TCurrentUser CurrentUser;
@@ -340,18 +338,11 @@ void ParametreYukle(TKorConnection& connection, TCurrentParam& p)
   q.Close();
 }
 
-void EpikrizBaslikAyarla(const std::array<QLabel*, 9>& Basliklar, int DoktorRef, TKorConnection& connection,
-                         TCurrentParam& p)
+std::array<QString, 10> EpikrizBasliklari(int DoktorRef, TKorConnection& connection, TCurrentParam& p)
 {
-  auto put = [&Basliklar](const std::array<QString, 11>& headings) {
-    for (int i = 1; i <= 9; ++i) {
-      if (headings[size_t(i)].isEmpty())
-        continue;
-      if (QLabel* label = Basliklar[size_t(i - 1)])
-        label->setText(headings[size_t(i)]);
-    }
-  };
-  put(p.EpikrizBaslik);
+  std::array<QString, 10> basliklar;
+  for (size_t i = 1; i <= 9; ++i)
+    basliklar[i] = p.EpikrizBaslik[i];
   if (DoktorRef != p.SonYuklenenDrRef) {
     TKorQuery q(&connection);
     q.Name = QStringLiteral("YetkiMenu");
@@ -370,5 +361,8 @@ void EpikrizBaslikAyarla(const std::array<QLabel*, 9>& Basliklar, int DoktorRef,
     q.Close();
     p.SonYuklenenDrRef = DoktorRef;
   }
-  put(p.EpikrizBaslikDr);
+  for (size_t i = 1; i <= 9; ++i)
+    if (!p.EpikrizBaslikDr[i].isEmpty())
+      basliklar[i] = p.EpikrizBaslikDr[i];
+  return basliklar;
 }

@@ -85,3 +85,19 @@ QString FieldDegerList(TKorDataSet& Dataset, const QStringList& FieldsExcluded =
 // MD5 as 32 upper-case hexadecimal digits; a string is digested as its Turkish ANSI bytes.
 QString MD5String(const QString& AString);
 QString MD5Stream(QIODevice& AStream);
+
+// Raises with a Turkish message naming the field when a text holds what the server cannot
+// store: a NUL character or half of a surrogate pair (from a pasted text).
+void KorMetinDenetle(const QString& caption, const QVariant& v);
+// Raises with a Turkish message naming the field when a text is longer than the Genislik
+// characters its column takes: a text is refused, never stored cut.
+void KorUzunlukDenetle(const QString& caption, const QString& text, int Genislik);
+// The text of a single-line box as it is stored: without the blanks around it (a line feed
+// pasted at its end included). Raises with a Turkish message naming the box when a control
+// character stays inside it (a tab, a pasted line feed, U+0001): no key of a single-line box
+// types one, and the state services and printed forms take none.
+QString KorSatirMetni(const QString& caption, const QString& text);
+
+// The largest amount a number column takes: thirteen whole digits keep the cents of a
+// stored double exact.
+constexpr double KorSayiSiniri = 1e13;

@@ -1,16 +1,12 @@
-// Invoice totals, laboratory flags, the DICOM viewer, stored grid layouts, recent values,
+// Invoice totals, laboratory flags, stored grid layouts, recent values,
 // phone numbers and the VEM constants.
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
-#include "KorGirdi.h"
-#include "KorGridHeader.h"
-#include "KorLauncher.h"
 #include "KorMoney.h"
+#include "KorSayi.h"
 #include "KorText.h"
 
-#include <QFileInfo>
-#include <QHeaderView>
 #include <QLocale>
 
 namespace {
@@ -122,6 +118,7 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   DMServicesSet(DataSet, QStringLiteral("TUTAR"), tutar);
 }
 
+
 QString TDM::LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max, const QString& Bicim)
 {
   double v = 0;
@@ -158,26 +155,17 @@ QString TDM::LabDegerlendir(int LabTipi, double v, double Min, double Max)
   return v < limit ? *r.below : v == limit ? *r.at : *r.above;
 }
 
-void TDM::ViewDicom(const QString& HastaAdi, const QString& AAccessionNo)
+std::optional<QByteArray> TDM::GridDuzeni(const QString& AName)
 {
-  const QString viewer = CurrentParam.DicomViewer;
-  if (viewer.isEmpty())
-    throw EKorError(QStringLiteral("\"Program Ayarları > Diğer > DICOM Göstericisi\" ayarı girilmemiş."));
-  if (!QFileInfo::exists(viewer))
-    throw EKorError(QStringLiteral("\"Program Ayarları > Diğer > DICOM Göstericisi\" ayarından girilen gösterici (%1) bulunamadı.")
-                        .arg(viewer));
-  // Started directly: the patient's name is one argument however many words it has.
-  Launcher().StartDetached(viewer, {CurrentParam.PACS_ServerIp, QString::number(CurrentParam.PACS_ServerPort), HastaAdi,
-                                    AAccessionNo});
+  auto q = CloneQuery(Registry, QStringLiteral("TIP = 101 and PERSONEL_REF = :P and KOD = :K"), QString(),
+                      {{QStringLiteral("P"), CurrentUser.Ref}, {QStringLiteral("K"), AnsiUpperCaseTr(AName)}});
+  if (q->IsEmpty())
+    return std::nullopt;
+  return q->FieldByName(QStringLiteral("DEGER_BLOB")).AsBytes();
 }
 
-void TDM::SaveGridToField(QHeaderView* AView, const QString& AName)
+void TDM::GridDuzeniKaydet(const QString& AName, const QByteArray& Duzen)
 {
-  // Taken while the grid has its columns (or as its header kept them when its rows were
-  // closed first): a header of no columns would be stored over the user's layout.
-  const QByteArray duzen = KorSutunDuzeni(AView);
-  if (duzen.isEmpty() || KorSutunDuzeniSayisi(duzen) == 0)
-    return;
   const QString kod = AnsiUpperCaseTr(AName);
   auto q = CloneQuery(Registry, QStringLiteral("TIP = 101 and PERSONEL_REF = :P and KOD = :K"), QString(),
                       {{QStringLiteral("P"), CurrentUser.Ref}, {QStringLiteral("K"), kod}});
@@ -186,7 +174,7 @@ void TDM::SaveGridToField(QHeaderView* AView, const QString& AName)
     q->Append();
   else
     q->Edit();
-  DMServicesSet(*q, QStringLiteral("DEGER_BLOB"), duzen);
+  DMServicesSet(*q, QStringLiteral("DEGER_BLOB"), Duzen);
   if (isNew) {
     DMServicesSet(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_REGISTRY")));
     DMServicesSet(*q, QStringLiteral("TIP"), 101);
@@ -194,19 +182,6 @@ void TDM::SaveGridToField(QHeaderView* AView, const QString& AName)
     DMServicesSet(*q, QStringLiteral("KOD"), kod);
   }
   q->Post();
-}
-
-void TDM::RestoreGridFromField(QHeaderView* AView, const QString& AName)
-{
-  auto q = CloneQuery(Registry, QStringLiteral("TIP = 101 and PERSONEL_REF = :P and KOD = :K"), QString(),
-                      {{QStringLiteral("P"), CurrentUser.Ref}, {QStringLiteral("K"), AnsiUpperCaseTr(AName)}});
-  if (q->IsEmpty())
-    return;  // the grid keeps its designed layout
-  const QByteArray state = q->FieldByName(QStringLiteral("DEGER_BLOB")).AsBytes();
-  // A layout of no columns (one stored from a closed grid) or of another set of columns is
-  // none: the design stays.
-  if (KorSutunDuzeniUyar(AView, state) && !AView->restoreState(state))
-    throw EKorError(QStringLiteral("\"%1\" tablosunun kayıtlı düzeni okunamadı.").arg(AName));
 }
 
 void TDM::GetMRU(QStringList& Items, const QString& AName)

@@ -1,5 +1,4 @@
 #include "KorDataSet.h"
-#include "KorGirdi.h"
 #include "KorConnection.h"
 #include "KorError.h"
 #include "KorText.h"

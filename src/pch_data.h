@@ -1,0 +1,34 @@
+#pragma once
+// The precompiled header of the libraries without windows (src/data, src/domain): Qt Core and
+// Sql only, so nothing of the widgets is within their reach.
+#include <QtGlobal>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QByteArray>
+#include <QVariant>
+#include <QList>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QLocale>
+#include <QDebug>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlField>
+#include <QSqlError>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <optional>
+#include <stdexcept>
