@@ -237,8 +237,8 @@ inline QList<TKisayol> Kisayollar(const QWidget* top)
   }
   // Keys of their own (a drop-down's menu, see KorHarfleriVer), and the buttons' Ctrl keys.
   for (QShortcut* s : top->findChildren<QShortcut*>())
-    if (s->isEnabled() && !s->key().isEmpty() && s->parentWidget() && Gorunur(s->parentWidget(), top))
-      r << TKisayol{s->key(), s->objectName(), s->context(), {s->parentWidget()}, nullptr};
+    if (auto* w = qobject_cast<QWidget*>(s->parent()); s->isEnabled() && !s->key().isEmpty() && w && Gorunur(w, top))
+      r << TKisayol{s->key(), s->objectName(), s->context(), {w}, nullptr};
   for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
     if (!b->shortcut().isEmpty() && (b->shortcut()[0].keyboardModifiers() & Qt::ControlModifier) && Gorunur(b, top) && b->isEnabled())
       r << TKisayol{b->shortcut(), Ad(b), Qt::WindowShortcut, {b}, nullptr};
