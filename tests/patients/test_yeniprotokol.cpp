@@ -631,10 +631,10 @@ private slots:
       const int eylem = int(sent.indexOf(QStringLiteral("COMMIT WORK"))) + 1;
       QVERIFY2(eylem == 8, qPrintable(hepsi));
       // The panel: the admission, the departments, doctors and social securities of its
-      // boxes, the patient and the features shown, the service lines, the user's layout of
-      // the lines' details, the emptied service search, the diagnoses and the doctor's last
-      // register number (given on showing).
-      QVERIFY2(sent.size() <= 19, qPrintable(hepsi));
+      // boxes, the patient with the features shown, the service lines, the emptied service
+      // search and the doctor's last register number (given on showing). The tabs not yet
+      // shown read nothing.
+      QVERIFY2(sent.size() <= 16, qPrintable(hepsi));
       QCOMPARE(sent.filter(QStringLiteral("SAVEPOINT")), QStringList{});
       QCOMPARE(sent.filter(QStringLiteral("count(*)"), Qt::CaseInsensitive), QStringList{});
       QCOMPARE(sent.filter(QStringLiteral("REF = -1")), QStringList{});
