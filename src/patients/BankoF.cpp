@@ -672,6 +672,7 @@ void TFormBankoF::HastaBilgileriniGetir()
   bool bulundu = false;
   if (!tc.isEmpty()) {
     QKimlik.SQL = kKimlikSql;
+    QKimlik.KeepPlan = true;
     QKimlik.Params.clear();
     QKimlik.SetParam(QStringLiteral("TCKIMLIK"), tc);
     QKimlik.Open();
