@@ -311,7 +311,7 @@ void TFormQueryG_V11::showEvent(QShowEvent* e)
     StatusBar->hide();
   } else {
     cxPageControlForms->tabBar()->hide();
-    if (!FormF)
+    if (!FormF && !EditScreenWhenNeeded)
       FormF = CreateEditScreen();
   }
   TFormOrj::showEvent(e);
@@ -459,6 +459,8 @@ void TFormQueryG_V11::ActionKayitEkleExecute()
     SekmedeAc(-1, ActionKayitEkle);
     return;
   }
+  if (!FormF && EditScreenWhenNeeded)
+    FormF = CreateEditScreen();
   if (!FormF || EditEkraniAcik())
     return;
   FormF->YeniKayitAc();
@@ -489,6 +491,8 @@ void TFormQueryG_V11::Degistir(QAction* requester)
     SekmedeAc(CurrentRef(), requester);
     return;
   }
+  if (!FormF && EditScreenWhenNeeded)
+    FormF = CreateEditScreen();
   if (!FormF || EditEkraniAcik())
     return;
   FormF->KayitDegistir(CurrentRef());
@@ -512,6 +516,8 @@ void TFormQueryG_V11::ActionKayitKopyalaExecute()
     SekmedeAc(-2, ActionKayitKopyala);
     return;
   }
+  if (!FormF && EditScreenWhenNeeded)
+    FormF = CreateEditScreen();
   KopyaAc();
 }
 

@@ -18,6 +18,7 @@
 #include "ReceteF.h"
 #include "ReceteG.h"
 #include "PdfYazici.h"
+#include "QueryF.h"
 #include "QueryG_V11.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
@@ -257,6 +258,35 @@ private slots:
       QVERIFY2(g->QueryG.Active(), tab);
     }
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+  }
+
+  // The past services list makes the line's screen when a line is first opened from it, and
+  // that screen shows the line chosen.
+  void pastLineOpensItsScreen()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH) values (8202, ?, now())"), {kKabul});
+    auto sil = qScopeGuard([this] { Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET where REF = 8202")); });
+    TFakePrompter p;
+    auto f = Ac();
+    Goster(*f, "TabSheetGecmis");
+    auto* gecmis = qobject_cast<TFormQueryG_V11*>(f->Sekmeler->FormAlinanHizmetG.data());
+    QVERIFY(gecmis);
+    QVERIFY(!gecmis->FormF);
+    QVERIFY(gecmis->LocateRef(8202));
+    QString acilan;
+    int ref = 0;
+    OnModal([&](QWidget* w) {
+      acilan = QString::fromLatin1(w->metaObject()->className());
+      if (auto* e = qobject_cast<TFormQueryF*>(w))
+        ref = e->QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+      if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    });
+    gecmis->ActionKayitDegistir->trigger();
+    QCOMPARE(acilan, QStringLiteral("TFormAlinanHizmetF"));
+    QCOMPARE(ref, 8202);
+    QVERIFY(gecmis->FormF);
   }
 
   // Every tab of the visit record as the user meets it on choosing it: each action a key, no
