@@ -156,13 +156,18 @@ int main(int argc, char** argv)
       std::printf("bare indexed SELECT *:          p50 %.3f ms, p95 %.3f ms\n", Oran(bareNs, 0.5), bareP95);
       std::printf("p95 ratio desk / bare: %.2f (information; the target is the pairs' median ratio <= 1.5)\n", ratio);
 
-      // The plan of the very statement the desk sent.
+      // The plan of the very statement the desk sent: the one it keeps prepared on the session,
+      // else its text prepared here.
       QString q = statement;
-      q.replace(QStringLiteral(":TCKIMLIK"), QStringLiteral("$1")).replace(QLatin1Char('?'), QStringLiteral("$1"));
       std::printf("desk statement: %s\nplan:\n", qPrintable(statement));
-      dm.AppConnection.Exec(QStringLiteral("PREPARE desk_lookup(varchar) AS ") + q);
+      QString prepared = q.startsWith(QLatin1String("EXECUTE ")) ? q.mid(8).section(QLatin1Char('('), 0, 0) : QString();
+      if (prepared.isEmpty()) {
+        q.replace(QStringLiteral(":TCKIMLIK"), QStringLiteral("$1")).replace(QLatin1Char('?'), QStringLiteral("$1"));
+        dm.AppConnection.Exec(QStringLiteral("PREPARE desk_lookup(varchar) AS ") + q);
+        prepared = QStringLiteral("desk_lookup");
+      }
       QSqlQuery plan = dm.AppConnection.Exec(
-          QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF) EXECUTE desk_lookup('%1')").arg(Kimlik(patients / 2)));
+          QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF) EXECUTE %1('%2')").arg(prepared, Kimlik(patients / 2)));
       while (plan.next())
         std::printf("  %s\n", qPrintable(plan.value(0).toString()));
       plan.finish();

@@ -257,18 +257,19 @@ void TFormTanilarG::Timer1Timer()
 
 void TFormTanilarG::ListeOlustur()
 {
+  // A list not read says nothing of the diagnoses: the lists stay as the host gave them.
+  if (!QueryG.Active())
+    return;
   QStringList refs, kodlar;
   QString birincil;
-  if (QueryG.Active()) {
-    const int r = QueryG.FindField(QStringLiteral("REF"));
-    const int k = QueryG.FindField(QStringLiteral("KOD"));
-    const int b = QueryG.FindField(QStringLiteral("BIRINCIL"));
-    for (int i = 0; i < QueryG.RecordCount(); ++i) {
-      refs << QueryG.ValueAt(i, r).toString();
-      kodlar << QueryG.ValueAt(i, k).toString();
-      if (QueryG.ValueAt(i, b).toInt() == 1)
-        birincil = kodlar.last();
-    }
+  const int r = QueryG.FindField(QStringLiteral("REF"));
+  const int k = QueryG.FindField(QStringLiteral("KOD"));
+  const int b = QueryG.FindField(QStringLiteral("BIRINCIL"));
+  for (int i = 0; i < QueryG.RecordCount(); ++i) {
+    refs << QueryG.ValueAt(i, r).toString();
+    kodlar << QueryG.ValueAt(i, k).toString();
+    if (QueryG.ValueAt(i, b).toInt() == 1)
+      birincil = kodlar.last();
   }
   if (birincil.isEmpty() && !kodlar.isEmpty())
     birincil = kodlar.first();

@@ -40,7 +40,8 @@ public:
   QAction* ActionBulasici = nullptr;
   QAction* ActionBulasici_K = nullptr;
 
-  // ICDRefler, ICDKodlar and ICDBirincilKod from the listed rows, in the list's order.
+  // ICDRefler, ICDKodlar and ICDBirincilKod from the listed rows, in the list's order; a list
+  // not read leaves them as they are.
   Q_INVOKABLE void ListeOlustur();
   // For a host that creates the screen by name: its admission row (a TKorDataSet*).
   Q_INVOKABLE void HstKabulBagla(const QVariant& DataSet);

@@ -79,6 +79,7 @@ TFormAlinanHizmetG::TFormAlinanHizmetG(QWidget* parent) : TFormQueryG_V11(parent
   DB_MaxRecords = 300;
   AutoOpenOnShow = false;
   FormFClass = QStringLiteral("TFormAlinanHizmetF");
+  EditScreenWhenNeeded = true;  // a tab of each visit record opened; a line is seldom opened from it
   ListeCizimi(this, {{QStringLiteral("TRH"), QStringLiteral("FATURA_TRH")}, {QStringLiteral("KURUM_TUTAR"), QStringLiteral("KISI_TUTAR")}, {}, {}});
   YalnizSutunlar(this, {{"TRH", "Tarih", 85},
                         {"SAAT", "Saat", 55},

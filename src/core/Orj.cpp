@@ -206,6 +206,40 @@ static void EkranaSigdir(QWidget* w)
     w->move(p);
 }
 
+namespace {
+// The keys, over the outermost screen of Part's window (a screen inside another one joins it):
+// Tab goes round its boxes, lists and buttons as they are laid out, a text box passes Tab on
+// rather than writing it, and every button and menu item gets a key (see KorHarfleriVer), its
+// letters unique in the window and none of them the main window's ribbon's. That screen, or
+// nullptr when Part is on none.
+TFormOrj* TuslariVer(QWidget* Part)
+{
+  TFormOrj* kok = nullptr;
+  for (QWidget* w = Part; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (auto* f = qobject_cast<TFormOrj*>(w); f && !w->inherits("TFormAnaMenuF"))
+      kok = f;
+  if (!kok)
+    return nullptr;
+  for (QPlainTextEdit* m : kok->findChildren<QPlainTextEdit*>())
+    m->setTabChangesFocus(true);
+  for (QTextEdit* m : kok->findChildren<QTextEdit*>())
+    m->setTabChangesFocus(true);
+  TFormOrj::TabOrderAsLaidOut(kok);
+  KorHarfleriVer(kok);
+  return kok;
+}
+
+// The first box of Part Tab stops at takes the focus.
+void IlkKutuya(QWidget* Part)
+{
+  for (QWidget* w = Part->nextInFocusChain(); w && w != Part; w = w->nextInFocusChain())
+    if (Part->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(Part) && w->isEnabled()) {
+      w->setFocus(Qt::TabFocusReason);
+      break;
+    }
+}
+}  // namespace
+
 void TFormOrj::showEvent(QShowEvent* e)
 {
   if (!m_shownOnce) {
@@ -215,22 +249,16 @@ void TFormOrj::showEvent(QShowEvent* e)
   if (!IsEmbedded())
     EkranaSigdir(this);
   QDialog::showEvent(e);
-  // The keys, over the outermost screen of the window (a screen inside another one joins it):
-  // Tab goes round its boxes, lists and buttons as they are laid out, a text box passes Tab on
-  // rather than writing it, and every button and menu item gets a key (see KorHarfleriVer),
-  // its letters unique in the window and none of them the main window's ribbon's.
-  if (!inherits("TFormAnaMenuF")) {
-    TFormOrj* kok = this;
-    for (QWidget* w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
-      if (auto* f = qobject_cast<TFormOrj*>(w); f && !w->inherits("TFormAnaMenuF"))
-        kok = f;
-    for (QPlainTextEdit* m : kok->findChildren<QPlainTextEdit*>())
-      m->setTabChangesFocus(true);
-    for (QTextEdit* m : kok->findChildren<QTextEdit*>())
-      m->setTabChangesFocus(true);
-    TabOrderAsLaidOut(kok);
-    KorHarfleriVer(kok);
-  }
+  if (!inherits("TFormAnaMenuF"))
+    TuslariVer(this);
+}
+
+void TFormOrj::KeysAsShown(QWidget* Part)
+{
+  TFormOrj* kok = TuslariVer(Part);
+  // A page shown empty held the focus itself: the part now on it takes it, at its first box.
+  if (QWidget* odak = kok ? kok->window()->focusWidget() : nullptr; odak && (odak == Part || odak == Part->parentWidget()))
+    IlkKutuya(Part);
 }
 
 namespace {
@@ -660,11 +688,7 @@ void TFormOrj::Embed(TFormOrj* f, QWidget* AParent)
   f->show();
   // A page shown empty held the focus itself: the screen now on it takes it, at its first box.
   if (AParent->window()->focusWidget() == AParent)
-    for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain())
-      if (f->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(f) && w->isEnabled()) {
-        w->setFocus(Qt::TabFocusReason);
-        break;
-      }
+    IlkKutuya(f);
 }
 
 namespace {

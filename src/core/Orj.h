@@ -91,6 +91,11 @@ public:
   // Root (a screen or a part of one) then closes the cycle: Tab past its last box comes
   // back to its first, Shift+Tab before its first goes to its last, wherever it is shown.
   static void TabOrderAsLaidOut(QWidget* Root);
+  // The keys of the outermost screen holding Part, as its showing gives them (the tab order
+  // as laid out, Tab passed on by text boxes, every button's and item's letter), for a part
+  // made after the screen was shown, such as a page built when first chosen; a page that held
+  // the focus while empty hands it to the part's first box.
+  static void KeysAsShown(QWidget* Part);
   void RestoreLayout();
   void SaveLayout();
   void PrintForm();

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -107,12 +108,30 @@ private:
   }
 };
 
+namespace {
+// The style's icon, made once for the run: the style reads each from its image files, and every
+// list made (an embedded tab's, a picker's) would read its actions' icons again.
+QIcon StilIkonu(QStyle* style, QStyle::StandardPixmap p)
+{
+  static QPointer<QStyle> sahibi;
+  static auto* ikonlar = new QHash<int, QIcon>;  // left for the end of the process
+  if (sahibi != style) {
+    ikonlar->clear();
+    sahibi = style;
+  }
+  auto it = ikonlar->constFind(int(p));
+  if (it == ikonlar->constEnd())
+    it = ikonlar->insert(int(p), style->standardIcon(p));
+  return *it;
+}
+}  // namespace
+
 QAction* TFormQueryG::MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
                                  const QKeySequence& sc, int icon)
 {
   QAction* a = TFormOrj::NewAction(owner, name, caption, hint, sc);
   if (icon >= 0)
-    a->setIcon(owner->style()->standardIcon(QStyle::StandardPixmap(icon)));
+    a->setIcon(StilIkonu(owner->style(), QStyle::StandardPixmap(icon)));
   return a;
 }
 

@@ -311,7 +311,7 @@ void TFormQueryG_V11::showEvent(QShowEvent* e)
     StatusBar->hide();
   } else {
     cxPageControlForms->tabBar()->hide();
-    if (!FormF)
+    if (!FormF && !EditScreenWhenNeeded)
       FormF = CreateEditScreen();
   }
   TFormOrj::showEvent(e);
@@ -483,6 +483,8 @@ void TFormQueryG_V11::ActionKayitEkleExecute()
     SekmedeAc(-1, ActionKayitEkle);
     return;
   }
+  if (!FormF && EditScreenWhenNeeded)
+    FormF = CreateEditScreen();
   if (!FormF || EditEkraniAcik())
     return;
   FormF->YeniKayitAc();
@@ -513,6 +515,8 @@ void TFormQueryG_V11::Degistir(QAction* requester)
     SekmedeAc(CurrentRef(), requester);
     return;
   }
+  if (!FormF && EditScreenWhenNeeded)
+    FormF = CreateEditScreen();
   if (!FormF || EditEkraniAcik())
     return;
   FormF->KayitDegistir(CurrentRef());
@@ -536,6 +540,8 @@ void TFormQueryG_V11::ActionKayitKopyalaExecute()
     SekmedeAc(-2, ActionKayitKopyala);
     return;
   }
+  if (!FormF && EditScreenWhenNeeded)
+    FormF = CreateEditScreen();
   KopyaAc();
 }
 

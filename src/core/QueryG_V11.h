@@ -56,6 +56,9 @@ public:
   bool SekmeliGosterim = false;
   QStringList AramaAlanlari;
   QString FormFClass;  // the edit screen's registered class; found by name when empty
+  // The edit screen is made when a row is first added or opened, not at the first showing: for
+  // a list that seldom opens one (a tab of another screen, made at each of its openings).
+  bool EditScreenWhenNeeded = false;
   int DB_MaxRecords = 50;
   int ShiftMaxRecords = 0;  // the limit of a search with Shift held (0: none)
   QString EkKosullar2;  // the search condition

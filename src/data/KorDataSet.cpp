@@ -331,9 +331,11 @@ public:
   }
   void Trim()
   {
+    // A first block of a few values stays as it is: fitting it would cost a copy a column of
+    // every small reading (a desk's look-up of one row) to give back some bytes.
     if (m_size == 0) {
       clear();
-    } else if (const size_t used = ((m_size - 1) & kMask) + 1; used < m_lastCap) {
+    } else if (const size_t used = ((m_size - 1) & kMask) + 1; used < m_lastCap && m_lastCap > kFirst) {
       resizeLast(used);
     }
     m_blocks.shrink_to_fit();
@@ -2046,8 +2048,18 @@ QVariant driverReading(unsigned oid, const char* s, int len)
 void TKorQuery::DescribeFields(const QList<TResultColumn>& rec, const TTableInfo* info)
 {
   QList<TFieldDef> defs;
+  // The columns of a table's rows mostly come in the table's order: each is looked for where
+  // the one before it was found first, not through every column.
+  int next = 0;
   for (const TResultColumn& f : rec) {
-    const int ti = info ? info->IndexOf(f.Name) : -1;
+    int ti = -1;
+    if (info) {
+      ti = next < int(info->Columns.size()) && info->Columns[next].Name.compare(f.Name, Qt::CaseInsensitive) == 0
+               ? next
+               : info->IndexOf(f.Name);
+      if (ti >= 0)
+        next = ti + 1;
+    }
     const TColumnInfo* col = ti >= 0 ? &info->Columns[ti] : nullptr;
     TFieldDef d;
     d.Name = f.Name;

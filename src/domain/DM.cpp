@@ -244,8 +244,11 @@ bool TDM::ExistsRef(const QString& table, const QVariant& ref)
   return CountWhere(table, QStringLiteral("REF = :K"), {{QStringLiteral("K"), key}}) > 0;
 }
 
-int TDM::FirstMissingRef(const QList<std::pair<QString, QVariant>>& refs)
+int TDM::FirstMissingRef(const QList<std::pair<QString, QVariant>>& refs, const QString& Also, const QVariantList& AlsoValues,
+                          bool* AlsoTrue)
 {
+  if (AlsoTrue)
+    *AlsoTrue = false;
   QStringList parts;
   QVariantList keys;
   int firstBad = -1;
@@ -262,14 +265,22 @@ int TDM::FirstMissingRef(const QList<std::pair<QString, QVariant>>& refs)
   }
   if (parts.isEmpty())
     return firstBad;
+  const int n = int(parts.size());
+  const bool also = !Also.isEmpty() && firstBad < 0;
+  if (also) {
+    parts << Also;
+    keys << AlsoValues;
+  }
   QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), keys);
   int missing = firstBad;
   if (q.next()) {
-    for (int i = 0; i < parts.size(); ++i)
+    for (int i = 0; i < n; ++i)
       if (!q.value(i).toBool()) {
         missing = i;
         break;
       }
+    if (also && AlsoTrue)
+      *AlsoTrue = q.value(n).toBool();
   } else {
     missing = 0;
   }

@@ -338,8 +338,11 @@ public:
   int CountWhere(const QString& table, const QString& condition, const TParams& params = {});
   bool ExistsRef(const QString& table, const QVariant& ref);
   // Several keys looked up in one statement: the index of the first (table, key) pair whose
-  // row is not there (a key that is no number counts as missing), or -1 when all are.
-  int FirstMissingRef(const QList<std::pair<QString, QVariant>>& refs);
+  // row is not there (a key that is no number counts as missing), or -1 when all are. Also,
+  // when given, is one more condition (its values bound in order) asked in the same statement
+  // once every key is a number; its answer goes to AlsoTrue (false when not asked).
+  int FirstMissingRef(const QList<std::pair<QString, QVariant>>& refs, const QString& Also = QString(),
+                      const QVariantList& AlsoValues = {}, bool* AlsoTrue = nullptr);
   // Plain update of the matching rows; no rule runs.
   int UpdateWhere(const QString& table, const QString& assignments, const QString& condition,
                   const TParams& params);

@@ -504,21 +504,28 @@ void TDM::HstKabulBeforePost(TKorDataSet& d)
   if (DMRulesBlank(bolum))
     DMRulesRefuse(QStringLiteral("Bölüm kodunu boş geçemezsiniz!"));
   const QVariant kimlik = d.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
+  const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
   // The four rows the admission names, in one statement; refused by the first one missing.
+  // The same statement asks whether the patient has an appointment that day at all.
+  bool randevuVar = false;
   const int eksik = FirstMissingRef({{QStringLiteral("TBL_PERSONEL"), d.FieldByName(QStringLiteral("DOKTOR_REF")).Value()},
                                      {QStringLiteral("TBL_BOLUM"), bolum},
                                      {QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()},
-                                     {QStringLiteral("TBL_KIMLIK"), kimlik}});
+                                     {QStringLiteral("TBL_KIMLIK"), kimlik}},
+                                    trh.isValid() ? QStringLiteral("EXISTS (SELECT 1 FROM TBL_RANDEVU WHERE KIMLIK_REF = ? "
+                                                                   "AND CAST(TRH AS date) = CAST(? AS date))")
+                                                  : QString(),
+                                    {Int(kimlik), trh.date()}, &randevuVar);
   static const char* const kEksik[] = {"Doktor kodu bulunamadı!", "Bölüm kodu bulunamadı!", "Sosyal güvence türü girin!",
                                        "Hasta kimlik bilgisi bulunamadı!"};
   if (eksik >= 0)
     DMRulesRefuse(QString::fromUtf8(kEksik[eksik]));
   // The patient has come: the day's appointments are kept. A new admission takes the day's
   // examination appointment no other admission holds (its own doctor's first) as its own, so
-  // the doctor's queue no longer lists it as waiting. The day's rows are read first: a day
-  // with no examination appointment waiting (most days of most patients) asks no more.
-  const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
-  if (!trh.isValid())
+  // the doctor's queue no longer lists it as waiting. A day without appointments (most days
+  // of most patients) reads no more; otherwise its rows are read first, and a day with no
+  // examination appointment waiting asks no more.
+  if (!trh.isValid() || !randevuVar)
     return;
   auto gun = CloneQuery(Randevu, QStringLiteral("KIMLIK_REF = :P AND CAST(TRH AS date) = CAST(:T AS date)"), QString(),
                         P({{"P", Int(kimlik)}, {"T", trh.date()}}));

@@ -672,6 +672,7 @@ void TFormBankoF::HastaBilgileriniGetir()
   bool bulundu = false;
   if (!tc.isEmpty()) {
     QKimlik.SQL = kKimlikSql;
+    QKimlik.KeepPlan = true;
     QKimlik.Params.clear();
     QKimlik.SetParam(QStringLiteral("TCKIMLIK"), tc);
     QKimlik.Open();
@@ -811,9 +812,19 @@ TBankoGirdi TFormBankoF::Girdi() const
   const TAlanlar a = Alanlar();
   TBankoGirdi g;
   g.TCKimlik = a.TCKimlik->text().trimmed();
+  // The patient read as the number was left, while the number is still the one typed.
+  if (QKimlik.Active() && QKimlik.RecordCount() == 1 && QKimlik.Params.value(QStringLiteral("TCKIMLIK")).toString() == g.TCKimlik)
+    g.KimlikRef = QKimlik.ValueAt(0, QKimlik.FindField(QStringLiteral("REF"))).toInt();
   g.Adi = a.Adi->text().trimmed();
   g.Soyadi = a.Soyadi->text().trimmed();
   g.SosGuvRef = Deger(a.SGKurum).toInt();
+  // The lists are read again each time the desk shows: its code as read there.
+  if (g.SosGuvRef > 0 && QSosyalGuvence.Active()) {
+    const int r = QSosyalGuvence.FindField(QStringLiteral("REF")), k = QSosyalGuvence.FindField(QStringLiteral("MEDULA_KOD"));
+    for (int i = 0; r >= 0 && k >= 0 && i < QSosyalGuvence.RecordCount() && !g.SosGuvMedulaKod; ++i)
+      if (const QVariant v = QSosyalGuvence.ValueAt(i, r); !v.isNull() && v.toInt() == g.SosGuvRef)
+        g.SosGuvMedulaKod = QSosyalGuvence.ValueAt(i, k).toString();
+  }
   g.ProvizyonTipi = EditProvizyonTipi->currentIndex() + 1;
   g.ProvizyonTipiHarf = Deger(EditProvizyonTipi);
   g.TakipTipi = EditTakipTipi->currentIndex() + 1;

@@ -117,7 +117,12 @@ const QString kKimlikSql = QStringLiteral(
     "select TBL_KIMLIK.*, TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI as ADSOY,\n"
     "  COALESCE(TBL_KIMLIK.EVADR1, '') || ' ' || COALESCE(TBL_KIMLIK.EVADR2, '') as ADRES,\n"
     "  B.ACK as KURUM_ADI, S.ACK as SOS_GUV_ACK, FN_GETAGE(TBL_KIMLIK.DOGTRH) as HASTA_YAS,\n"
-    "  FN_GETAGE_STR(TBL_KIMLIK.DOGTRH, CAST(LOCALTIMESTAMP AS timestamp(3))) as HASTA_YAS_STR\n"
+    "  FN_GETAGE_STR(TBL_KIMLIK.DOGTRH, CAST(LOCALTIMESTAMP AS timestamp(3))) as HASTA_YAS_STR,\n"
+    // The features shown at the opening, as one line: "name (code) = value", two spaces apart.
+    "  (select string_agg(regexp_replace(coalesce(F.ACK, '') || ' (' || coalesce(F.KOD, '') || ') = ' ||\n"
+    "                                    coalesce(F.DEGER_ACK, ''), '\\s+$', ''), '  ' order by F.SIRA, F.REF)\n"
+    "     from TBL_OZELLIKLER F\n"
+    "    where F.KART_TIP = 1 and F.KART_REF = TBL_KIMLIK.REF and F.OTOMATIK_GOSTER = 1) as OZELLIK_MESAJI\n"
     "from TBL_KIMLIK\n"
     "left outer join TBL_KURUM_BRM B on B.REF = TBL_KIMLIK.BIRIM_REF\n"
     "left outer join TBL_SOSYAL_GUVENCE S on S.REF = TBL_KIMLIK.SOS_GUV_REF\n"
@@ -225,6 +230,7 @@ struct TFormHastaM3F::Impl : TKorDataSetObserver {
   QList<QWidget*> ProvizyonEditorleri;  // locked once a provision is there
   QList<QLineEdit*> SaltOkunur;         // never typed into
   std::array<QLabel*, 9> EpikrizBasliklari{};  // the discharge-summary headings 1 … 9
+  QHash<int, QString> BolumAdlari, PersonelAdlari;  // as the last showing read them, for the lines' names
 
   Impl(TFormHastaM3F* f, TDM& d) : F(f), dm(d) {}
 
@@ -608,10 +614,18 @@ void TFormHastaM3F::Olustur()
       }
     return std::nullopt;
   };
-  FrameIslemAyrintisi = new TFrameIslemAyrintisi(islemAyrintisi, d->dm, *FrameMuayeneBilgisi);
-  islemAyrintisi->layout()->addWidget(FrameIslemAyrintisi);
-  FrameIslemAyrintisi->Baglan(&QueryF, &QKimlik, false);
-  FrameIslemAyrintisi->HastaAdi = [this] { return EditAdi->text() + QLatin1Char(' ') + EditSoyadi->text(); };
+  // "İşlem Ayrıntısı" is made when its tab first shows.
+  connect(PageControlIslem, &QTabWidget::currentChanged, this, [this, islemAyrintisi] {
+    if (PageControlIslem->currentWidget() == islemAyrintisi && !FrameIslemAyrintisi) {
+      FrameIslemAyrintisi = new TFrameIslemAyrintisi(islemAyrintisi, d->dm, *FrameMuayeneBilgisi);
+      islemAyrintisi->layout()->addWidget(FrameIslemAyrintisi);
+      FrameIslemAyrintisi->Baglan(&QueryF, &QKimlik, false);
+      FrameIslemAyrintisi->Adlar(d->BolumAdlari, d->PersonelAdlari);
+      FrameIslemAyrintisi->HastaAdi = [this] { return EditAdi->text() + QLatin1Char(' ') + EditSoyadi->text(); };
+      FrameIslemAyrintisi->show();
+      TFormOrj::KeysAsShown(FrameIslemAyrintisi);
+    }
+  });
 
   // The discharge-summary texts: their headings come from the settings at every show.
   {
@@ -651,15 +665,11 @@ void TFormHastaM3F::Olustur()
     epikriz->layout()->addWidget(scroll);
   }
 
-  // The diagnoses of the admission.
-  if (QWidget* w = TScreenRegistry::Create(kTanilarG, TabSheetTanilar)) {
-    if (auto* o = qobject_cast<TFormOrj*>(w))
-      TFormOrj::Embed(o, TabSheetTanilar);
-    if (auto* g = qobject_cast<TFormQueryG*>(w))
-      g->KucukIkonlar();
-    FormTanilarG1 = w;
-    kTanilarHstKabulBagla.Invoke(w, QVariant::fromValue<TKorDataSet*>(&QueryF));
-  }
+  // The diagnoses of the admission: their list is made when its tab first shows.
+  connect(PageControlIslem, &QTabWidget::currentChanged, this, [this] {
+    if (PageControlIslem->currentWidget() == TabSheetTanilar)
+      TanilarListesi();
+  });
 
   // The buttons whose screens come later stay visible but disabled.
   auto* bar = qobject_cast<QHBoxLayout*>(Panel1->layout());
@@ -812,7 +822,10 @@ void TFormHastaM3F::FormShow()
         personel.insert(ref.toInt(), QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("ADISOYADI"))).toString());
     }
     FrameMuayeneBilgisi->BolumAdlari(bolumler);
-    FrameIslemAyrintisi->Adlar(bolumler, personel);
+    d->BolumAdlari = bolumler;
+    d->PersonelAdlari = personel;
+    if (FrameIslemAyrintisi)
+      FrameIslemAyrintisi->Adlar(bolumler, personel);
     QSosyalGuvence.Close();
     QSosyalGuvence.Open();
     EditSosyalGuvenlikKurumu->clear();
@@ -842,15 +855,8 @@ void TFormHastaM3F::FormShow()
       // to be added (a first showing): one reading of the list, not two.
       bosArama = true;
     }
-    // The patient's features marked for display.
-    QString mesaj;
-    for (int i = 0; QOzellikler.Active() && i < QOzellikler.RecordCount(); ++i) {
-      auto v = [&](const char* alan) { return QOzellikler.ValueAt(i, QOzellikler.FindField(QLatin1String(alan))); };
-      if (v("OTOMATIK_GOSTER").toInt() == 1)
-        mesaj = (mesaj + QStringLiteral("  ") + v("ACK").toString() + QStringLiteral(" (") + v("KOD").toString() +
-                 QStringLiteral(") = ") + v("DEGER_ACK").toString())
-                    .trimmed();
-    }
+    // The patient's features marked for display, read with the patient.
+    const QString mesaj = QKimlik.Active() && !QKimlik.IsEmpty() ? d->K("OZELLIK_MESAJI").AsString().trimmed() : QString();
     LabelMesaj->setText(mesaj);
     LabelMesaj->setVisible(!mesaj.isEmpty());
     // Given on showing, without the department warning: the user asked for nothing yet.
@@ -875,15 +881,16 @@ void TFormHastaM3F::FormShow()
     for (const char* b : {"BtnFtrRaporu", "BtnFtrPlanlama"})
       if (auto* w = findChild<QWidget*>(QLatin1String(b)))
         w->setVisible(false);
-    const int hstKabulRef = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+    // The diagnoses are read while their tab shows; hidden, a list read before is let go, so
+    // that no save writes the lists of rows it no longer shows.
     if (FormTanilarG1) {
-      kTanilarHstKabulRef.Set(FormTanilarG1, hstKabulRef);
+      TanilarBagla();
       if (auto* g = qobject_cast<TFormQueryG*>(FormTanilarG1)) {
-        g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(hstKabulRef);
-        g->KapatAc(true);
+        if (PageControlIslem->currentWidget() == TabSheetTanilar)
+          g->KapatAc(true);
+        else
+          g->QueryG.Close();
       }
-      kTanilarICDRefler.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
-      kTanilarICDKodlar.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
     }
     if (QBolum.Locate(QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value())) {
       if (QBolum.FieldByName(QStringLiteral("MEDULA_BRANS_KODU")).AsString().trimmed() == kFtrBrans) {
@@ -963,9 +970,11 @@ void TFormHastaM3F::KimlikAc()
     tamamla("SOYGECMIS", "SOYGECMIS", false);
     QueryFSrc->Refresh();
   }
+  // The features' grids read them when their tab shows.
   QOzellikler.Close();
-  QOzellikler.SetParam(QStringLiteral("KART_REF"), kimlikRef.isNull() ? QVariant(0) : kimlikRef);
-  QOzellikler.Open();
+  if (const QString t = PageControlIslem->currentWidget() ? PageControlIslem->currentWidget()->objectName() : QString();
+      t == QLatin1String("TabSheetOzellikler") || t == QLatin1String("TabSheetBelgeler"))
+    OzellikleriOku();
   // The identity box shows the patient.
   auto goster = [this](QLineEdit* e, const char* alan) {
     e->setText(QKimlik.IsEmpty() ? QString() : d->K(alan).AsString());
@@ -982,6 +991,16 @@ void TFormHastaM3F::KimlikAc()
   MemoAdres->setPlainText(QKimlik.IsEmpty() ? QString() : d->K("ADRES").AsString().trimmed());
 }
 
+void TFormHastaM3F::OzellikleriOku()
+{
+  QOzellikler.Close();
+  if (!QueryF.Active() || QueryF.IsEmpty())
+    return;
+  const QVariant kimlikRef = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
+  QOzellikler.SetParam(QStringLiteral("KART_REF"), kimlikRef.isNull() ? QVariant(0) : kimlikRef);
+  QOzellikler.Open();
+}
+
 void TFormHastaM3F::SeanslariOku()
 {
   QSeans.Close();
@@ -991,16 +1010,45 @@ void TFormHastaM3F::SeanslariOku()
   QSeans.Open();
 }
 
+QWidget* TFormHastaM3F::TanilarListesi()
+{
+  if (FormTanilarG1)
+    return FormTanilarG1;
+  QWidget* w = TScreenRegistry::Create(kTanilarG, TabSheetTanilar);
+  if (!w)
+    return nullptr;
+  FormTanilarG1 = w;
+  kTanilarHstKabulBagla.Invoke(w, QVariant::fromValue<TKorDataSet*>(&QueryF));
+  TanilarBagla();
+  if (auto* g = qobject_cast<TFormQueryG*>(w))
+    g->KucukIkonlar();
+  // Shown on its tab, it reads the admission's diagnoses.
+  if (auto* o = qobject_cast<TFormOrj*>(w))
+    TFormOrj::Embed(o, TabSheetTanilar);
+  return w;
+}
+
+void TFormHastaM3F::TanilarBagla()
+{
+  if (!FormTanilarG1 || !QueryF.Active() || QueryF.IsEmpty())
+    return;
+  const int hstKabulRef = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+  kTanilarHstKabulRef.Set(FormTanilarG1, hstKabulRef);
+  if (auto* g = qobject_cast<TFormQueryG*>(FormTanilarG1))
+    g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(hstKabulRef);
+  kTanilarICDRefler.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
+  kTanilarICDKodlar.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
+}
+
 bool TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)
 {
-  if (FormTanilarG1) {
-    static const QRegularExpression ayrac(QStringLiteral("[;,]"));
-    for (const QString& parca : VarsayilanIcd.split(ayrac)) {
-      const QString kod = parca.trimmed();
-      if (kod.isEmpty())
-        continue;
-      kTanilarKodEkle.Invoke(FormTanilarG1, kod);
-    }
+  static const QRegularExpression ayrac(QStringLiteral("[;,]"));
+  for (const QString& parca : VarsayilanIcd.split(ayrac)) {
+    const QString kod = parca.trimmed();
+    if (kod.isEmpty())
+      continue;
+    if (QWidget* t = TanilarListesi())
+      kTanilarKodEkle.Invoke(t, kod);
   }
   const int kontrol = QBolum.FieldByName(QStringLiteral("KONTROL_HIZMET_REF")).AsInteger();
   const int hizmet = QBolum.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger();
@@ -1069,7 +1117,8 @@ bool TFormHastaM3F::Kaydet(bool Kullanici)
       PageControlIslem->setEnabled(true);
       if (!ActionProvizyonExecute(false))
         return true;
-      if (FormTanilarG1) {
+      // The lists of the diagnoses as read; a list not read leaves the row's own.
+      if (auto* g = qobject_cast<TFormQueryG*>(FormTanilarG1); g && g->QueryG.Active()) {
         kTanilarListeOlustur.Invoke(FormTanilarG1);
         d->H("ICD_REFLERI").SetValue(kTanilarICDRefler.Get(FormTanilarG1));
         d->H("ICD_KODLARI").SetValue(kTanilarICDKodlar.Get(FormTanilarG1));

@@ -38,6 +38,9 @@ public:
   QStringList HastaAdiSoyadi();
   // The admission's sessions (QSeans), read anew each time their tab shows.
   void SeanslariOku();
+  // The patient's features (QOzellikler), read anew each time their tab ("Özellikler",
+  // "Belgeler") shows; those shown at the opening come with the patient's row.
+  void OzellikleriOku();
 
   bool IlkKayit = false;              // the admission was created just before the opening
   bool AcilistaBarkodYazdir = false;  // print the barcode label when a new admission opens
@@ -54,7 +57,7 @@ public:
 
   TFrameMuayeneBilgisi* FrameMuayeneBilgisi = nullptr;
   TFrameIslemAyrintisi* FrameIslemAyrintisi = nullptr;  // "İşlem Ayrıntısı"
-  QWidget* FormTanilarG1 = nullptr;  // the diagnoses list on "Tanılar"
+  QWidget* FormTanilarG1 = nullptr;  // the diagnoses list on "Tanılar", made when first shown
   THastaM3FSekmeler* Sekmeler = nullptr;  // the other tabs and the print and hand-over buttons
 
   QTabWidget* PageControlIslem = nullptr;
@@ -152,6 +155,9 @@ private:
   void DurumDegisti();
   void BirimDoldur();
   void Olustur();
+  // The diagnoses list, made on first need; TanilarBagla points it at the admission shown.
+  QWidget* TanilarListesi();
+  void TanilarBagla();
   struct Impl;
   std::unique_ptr<Impl> d;
 };

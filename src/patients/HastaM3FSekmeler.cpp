@@ -187,16 +187,30 @@ QHBoxLayout* BosAraclar(QWidget* parent, std::initializer_list<std::tuple<const 
   return h;
 }
 
+// A tab's parts made while it shows are shown with it now, not at the next turn of the loop,
+// and take the keys in the screen's order.
+void YapilanlariGoster(QWidget* tab)
+{
+  if (!tab->isVisible())
+    return;
+  for (QWidget* w : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+      w->show();
+  TFormOrj::KeysAsShown(tab);
+}
+
 }  // namespace
 
 THastaM3FSekmeler::THastaM3FSekmeler(TFormHastaM3F* f, TDM& d) : QObject(f), F(f), dm(d)
 {
   setObjectName(QStringLiteral("HastaM3FSekmeler"));
   EpikrizKur();
-  SeanslarKur();
   SaglikNetKur();
-  OzelliklerKur();
   DugmeleriKur();
+  ActionSeansHizmetKaydi =
+      TFormOrj::NewAction(F, "ActionSeansHizmetKaydi", QStringLiteral("Hizmet Kaydı"), QStringLiteral("Hizmet kaydına git"));
+  connect(ActionSeansHizmetKaydi, &QAction::triggered, this, [this] { ActionSeansHizmetKaydiExecute(); });
+  // "Seanslar", "Özellikler" and "Belgeler" are made when first shown (PageControlIslemChange).
   // The tabs worked here are open; the others are their owners' to open.
   for (const char* tab : {"TabSheetEpikriz", "TabSheetGecmis", "TabSheetSeanslar", "TabSheetSaglikNet", "TabSheetRaporlar",
                           "TabSheetReceteler", "TabSheetOzellikler", "TabSheetBelgeler"})
@@ -236,6 +250,7 @@ void THastaM3FSekmeler::EpikrizKur()
     if (auto* m = F->findChild<QPlainTextEdit*>(QLatin1String(n)))
       EpikrizMemolari << m;
   DoktorNotu = F->findChild<QPlainTextEdit*>(QStringLiteral("cxDBMemo9"));
+  m_ilkBaslik = F->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik1"));
   QList<QPlainTextEdit*> hepsi = EpikrizMemolari;
   if (DoktorNotu)
     hepsi << DoktorNotu;
@@ -295,8 +310,8 @@ void THastaM3FSekmeler::MemoSikayetPropertiesChange()
   const int n = HarfSayisi();
   LabelToplamEpikriz->setText(kHarfBaslik + QLocale(QLocale::Turkish).toString(n));
   QPalette p = LabelToplamEpikriz->palette();
-  const QLabel* ilk = F->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik1"));
-  p.setColor(QPalette::Window, n > kHarfSiniri ? QColor(Qt::yellow) : (ilk ? ilk->palette() : QApplication::palette()).color(QPalette::Window));
+  p.setColor(QPalette::Window,
+             n > kHarfSiniri ? QColor(Qt::yellow) : (m_ilkBaslik ? m_ilkBaslik->palette() : QApplication::palette()).color(QPalette::Window));
   LabelToplamEpikriz->setPalette(p);
   LabelToplamEpikriz->setAutoFillBackground(n > kHarfSiniri);
 }
@@ -381,9 +396,17 @@ void THastaM3FSekmeler::ActionEpikrizKopyalaExecute()
 void THastaM3FSekmeler::PageControlIslemChange()
 {
   QWidget* tab = F->PageControlIslem->currentWidget();
-  if (!tab || !F->QueryF.Active())
+  if (!tab)
     return;
   const QString ad = tab->objectName();
+  const bool seanslar = ad == QLatin1String("TabSheetSeanslar");
+  const bool ozellikler = ad == QLatin1String("TabSheetOzellikler") || ad == QLatin1String("TabSheetBelgeler");
+  if (seanslar && !GridSeans)
+    SeanslarKur();
+  if (ozellikler && !GridOzellikler)
+    OzelliklerKur();
+  if (!F->QueryF.Active())
+    return;
   const int kimlik = F->QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger();
   try {
     if (ad == QLatin1String("TabSheetGecmis"))
@@ -392,8 +415,10 @@ void THastaM3FSekmeler::PageControlIslemChange()
       RaporSekmesiGoster(FormRaporG, tab, &F->QueryF, kimlik);
     else if (ad == QLatin1String("TabSheetReceteler"))
       ReceteSekmesiGoster(FormReceteG, tab, HastaKabulRef(), kimlik);
-    else if (ad == QLatin1String("TabSheetSeanslar"))
+    else if (seanslar)
       F->SeanslariOku();
+    else if (ozellikler)
+      F->OzellikleriOku();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -408,9 +433,6 @@ void THastaM3FSekmeler::SeanslarKur()
   auto* bar = BosAraclar(tab, {{"BtnSeansEkle", "Seans Ekle", ""},
                                {"BtnSeansSil", "Seans Sil", "SeanssSil"},
                                {"BtnSeansDegistir", "Seans Değiştir", ""}});
-  ActionSeansHizmetKaydi =
-      TFormOrj::NewAction(F, "ActionSeansHizmetKaydi", QStringLiteral("Hizmet Kaydı"), QStringLiteral("Hizmet kaydına git"));
-  connect(ActionSeansHizmetKaydi, &QAction::triggered, this, [this] { ActionSeansHizmetKaydiExecute(); });
   auto* git = new QToolButton(tab);
   git->setObjectName(QStringLiteral("BtnSeansHizmetKaydi"));
   git->setDefaultAction(ActionSeansHizmetKaydi);
@@ -433,13 +455,14 @@ void THastaM3FSekmeler::SeanslarKur()
   l->addWidget(sayac);
   SutunlariGoster(GridSeans, F->QSeans,
                   {QStringLiteral("TIP"), QStringLiteral("TRH"), QStringLiteral("GRUP_KODU1"), QStringLiteral("GRUP_KODU2")}, sayac);
+  YapilanlariGoster(tab);
 }
 
 void THastaM3FSekmeler::ActionSeansHizmetKaydiExecute()
 {
   if (auto* t = F->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")))
     F->PageControlIslem->setCurrentWidget(t);
-  const int satir = GridSeans->currentIndex().isValid() ? GridSeans->currentIndex().row() : -1;
+  const int satir = GridSeans && GridSeans->currentIndex().isValid() ? GridSeans->currentIndex().row() : -1;
   if (satir < 0 || !F->QSeans.Active() || satir >= F->QSeans.RecordCount())
     return;
   const QVariant ref = F->QSeans.ValueAt(satir, F->QSeans.FindField(QStringLiteral("ALINAN_HIZMET_REF")));
@@ -604,6 +627,9 @@ void THastaM3FSekmeler::OzelliklerKur()
                     sayac);
     (gridName[4] == 'O' ? GridOzellikler : GridBelgeler) = g;
   }
+  // Both made, the one showing takes the keys with the other's in their order.
+  for (const char* tabName : {"TabSheetOzellikler", "TabSheetBelgeler"})
+    YapilanlariGoster(F->findChild<QWidget*>(QLatin1String(tabName)));
 }
 
 // --- the bottom buttons

@@ -41,6 +41,7 @@ public:
   QAction* ActionLabSonuc = nullptr;
   QAction* ActionLabRapor = nullptr;
   QAction* ActionVezne = nullptr;
+  // Made when their tabs first show.
   QTableView* GridSeans = nullptr;
   QTableView* GridOzellikler = nullptr;
   QTableView* GridBelgeler = nullptr;
@@ -84,4 +85,5 @@ private:
   QList<TKorDataModel*> m_modeller;
   QList<std::pair<QPushButton*, QAction*>> m_dugmeler;  // the bottom buttons and their actions
   QList<QLineEdit*> m_saltOkunur;  // boxes the senders write; never typed into
+  QLabel* m_ilkBaslik = nullptr;   // the first heading: the counter's colour below the limit
 };

@@ -189,6 +189,7 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
   GridAyrinti->horizontalHeader()->setStretchLastSection(true);
   d->Model = new TKorDataModel(&q, GridAyrinti);
   GridAyrinti->setModel(d->Model);
+  Muayene.SatirModeliEkle(d->Model);  // the lines read again reach this grid as one reset
   GridAyrinti->setItemDelegate(new THizmetSatirBicimi(q, &d->Bolumler, &d->Personel, GridAyrinti));
   main->addWidget(GridAyrinti, 1);
   LabelAltBilgi = new QLabel(this);
@@ -232,7 +233,9 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
     if (c.isValid() && q.Active() && c.row() < q.RecordCount() && q.State() == TDataSetState::dsBrowse && q.RecNo() != c.row())
       q.SetRecNo(c.row());
   });
-  connect(d->Model, &QAbstractItemModel::modelReset, this, [this] {
+  // The designed columns over every reading of the lines, and over the lines already read
+  // when the tab is made (it is made when first shown).
+  const auto sutunlar = [this] {
     TKorQuery& q = d->Q();
     if (!q.Active())
       return;
@@ -254,12 +257,15 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
           h->moveSection(h->visualIndex(gorunen[i]), i);
           GridAyrinti->setColumnWidth(gorunen[i++], s.Genislik);
         }
-      DuzenYukle();
+      if (isVisible())
+        DuzenYukle();
     }
     if (q.RecNo() >= 0)
       GridAyrinti->selectRow(q.RecNo());
     AltBilgi();
-  });
+  };
+  connect(d->Model, &QAbstractItemModel::modelReset, this, sutunlar);
+  sutunlar();
 }
 
 TFrameIslemAyrintisi::~TFrameIslemAyrintisi()
@@ -306,6 +312,14 @@ void TFrameIslemAyrintisi::DuzenYukle()
   } catch (const EKorError&) {
     // no stored layout, or one of an older column list: the default stays
   }
+}
+
+void TFrameIslemAyrintisi::showEvent(QShowEvent* e)
+{
+  QWidget::showEvent(e);
+  // The user's layout goes over the designed one the first time the lines are seen.
+  if (!d->DuzenYuklendi && d->Q().Active())
+    DuzenYukle();
 }
 
 void TFrameIslemAyrintisi::DuzenKaydet()

@@ -63,12 +63,16 @@ public:
   void ActionMSVSDetayExecute();
   // The radiology actions follow the current line's class.
   void PopupMenuAHizmetPopup();
-  // The grid's column layout of the current user.
+  // The grid's column layout of the current user: read when the grid first shows with its
+  // lines, and saved only once read (a tab never shown leaves the stored layout as it is).
   void DuzenYukle();
   void DuzenKaydet();
 
 signals:
   void SatirlarDegisti();
+
+protected:
+  void showEvent(QShowEvent* e) override;
 
 private:
   void MotorCalistir(bool Iptal);

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -38,6 +39,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <list>
 #include <optional>
 #include <span>
 #include <utility>
@@ -125,6 +127,7 @@ struct TFrameMuayeneBilgisi::Impl {
   std::unique_ptr<TAlinanHizmetHesap> Hesap;
   TKorDataModel* HizmetModel = nullptr;
   TKorDataModel* SatirModel = nullptr;
+  QList<QPointer<TKorDataModel>> DigerSatirModelleri;
   TKorDataSet* HstKabul = nullptr;
   TKorDataSet* Kimlik = nullptr;
   QHash<int, QString> Bolumler;
@@ -447,6 +450,8 @@ void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh,
 
 void TFrameMuayeneBilgisi::YeniGosterim() { d->AlinanHizmetTrh = QDate(); }
 
+void TFrameMuayeneBilgisi::SatirModeliEkle(TKorDataModel* Model) { d->DigerSatirModelleri << Model; }
+
 TKorQuery& TFrameMuayeneBilgisi::AlinanHizmetler() { return d->QAlinanHizmet; }
 TKorQuery& TFrameMuayeneBilgisi::Hizmetler() { return d->QHizmet; }
 QLineEdit* TFrameMuayeneBilgisi::AramaKutusu() { return EditArama; }
@@ -502,10 +507,13 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
     return;  // the classes without a list of their own keep the rows shown
   }
   try {
-    q.Close();
-    q.SQL = sql;
-    q.Params = p;
-    q.Open();
+    {
+      const TKorDataModel::TYenidenOkuma okuma(*d->HizmetModel);  // closed and read: one reset of the grid
+      q.Close();
+      q.SQL = sql;
+      q.Params = p;
+      q.Open();
+    }
     if (!q.IsEmpty())
       GridHizmet->selectRow(0);
     else if (daralir)
@@ -524,10 +532,18 @@ void TFrameMuayeneBilgisi::HizmetYukle()
   try {
     if (q.Active())
       q.Cancel();
-    q.Close();
-    QVariant kabul = d->Kabul("REF");
-    q.SetParam(QStringLiteral("HSTKABULREF"), kabul.isNull() ? QVariant(-1) : kabul);
-    q.Open();
+    {
+      // Closed and read again: each grid over the lines is reset once.
+      std::list<TKorDataModel::TYenidenOkuma> okumalar;
+      okumalar.emplace_back(*d->SatirModel);
+      for (TKorDataModel* m : std::as_const(d->DigerSatirModelleri))
+        if (m)
+          okumalar.emplace_back(*m);
+      q.Close();
+      QVariant kabul = d->Kabul("REF");
+      q.SetParam(QStringLiteral("HSTKABULREF"), kabul.isNull() ? QVariant(-1) : kabul);
+      q.Open();
+    }
     if (!ref.isNull() && q.Locate(QStringLiteral("REF"), ref))
       GridAlinanHizmet->selectRow(q.RecNo());
     else if (!q.IsEmpty())

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class TDM;
+class TKorDataModel;
 class TKorDataSet;
 class TKorQuery;
 class TKorField;
@@ -76,6 +77,8 @@ public:
   TKorQuery& AlinanHizmetler();
   TKorQuery& Hizmetler();
   QLineEdit* AramaKutusu();
+  // Another grid's model over the lines: a reading of the lines resets it once, as its own.
+  void SatirModeliEkle(TKorDataModel* Model);
 
   // The actions of the tab (objectName as named here).
   QAction* ActionHizmetEkle = nullptr;

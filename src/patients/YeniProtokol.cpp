@@ -58,7 +58,9 @@ struct TYeniProtokol::Impl {
 
   // Set for the length of one action.
   const TBankoGirdi* Girdi = nullptr;
-  std::unique_ptr<TKorQuery> QKimlik, QHstKabul, QSosyalGuvence, QYeniKimlik;
+  std::unique_ptr<TKorQuery> QHstKabul, QSosyalGuvence, QYeniKimlik;
+  int Kimlik = 0;           // the patient of the number on file (the first of its rows); 0 none
+  bool TekKimlik = false;   // the number names that one patient alone
 
   explicit Impl(TDM& d) : dm(d) {}
 
@@ -80,7 +82,7 @@ struct TYeniProtokol::Impl {
 
   void IptalEt()
   {
-    for (TKorQuery* q : {QYeniKimlik.get(), QHstKabul.get(), QKimlik.get()})
+    for (TKorQuery* q : {QYeniKimlik.get(), QHstKabul.get()})
       if (q && q->State() == TDataSetState::dsInsert)
         q->Cancel();
   }
@@ -196,7 +198,7 @@ struct TYeniProtokol::Impl {
     H("MEDULA_PROV_TRH").SetValue(QDateTime::currentDateTime());
     H("MEDULA_ESKI_TAKIPNO").SetValue(giris->takipNo());
 
-    if (!QKimlik->IsEmpty())
+    if (Kimlik > 0)
       return -1;
     const int sosGuv = H("SOS_GUV_REF").AsInteger();
     if (!hb)
@@ -284,15 +286,23 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     {
       d->Girdi = nullptr;
       d->QSosyalGuvence.reset();
-      d->QKimlik.reset();
+      d->Kimlik = 0;
+      d->TekKimlik = false;
     }
   } temizle{d};
   d->Girdi = &g;
 
   try {
-    d->QKimlik = dm.CloneQuery(dm.Kimlik, QStringLiteral("TCKIMLIK = :TC"), QString(), {{QStringLiteral("TC"), g.TCKimlik}});
-    const int kimlikRef = d->QKimlik->IsEmpty() ? 0 : d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger();
-    if (d->EskiMuayene && d->EskiMuayene->Ac(kimlikRef, g.Tarih) > 0 && d->EskiMuayene->exec() != QDialog::Accepted)
+    // The patient the desk read as the number was left, else read here.
+    if (g.KimlikRef > 0) {
+      d->Kimlik = g.KimlikRef;
+      d->TekKimlik = true;
+    } else {
+      const auto q = dm.CloneQuery(dm.Kimlik, QStringLiteral("TCKIMLIK = :TC"), QString(), {{QStringLiteral("TC"), g.TCKimlik}});
+      d->Kimlik = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("REF")).AsInteger();
+      d->TekKimlik = q->RecordCount() == 1;
+    }
+    if (d->EskiMuayene && d->EskiMuayene->Ac(d->Kimlik, g.Tarih) > 0 && d->EskiMuayene->exec() != QDialog::Accepted)
       return false;
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
@@ -344,23 +354,28 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
       H("MEDULA_ISTISNAI").SetValue(g.IstisnaiHal);
     H("MEDULA_YENIDOGAN_DTRH").SetValue(BosIse(g.YenidoganDTrh));
     H("MEDULA_YENIDOGAN_SIRA").SetValue(g.YenidoganDTrh.isValid() ? QVariant(int(g.YenidoganSira)) : QVariant());
-    if (d->QKimlik->RecordCount() == 1)
-      H("KIMLIK_REF").SetValue(d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger());
+    if (d->TekKimlik)
+      H("KIMLIK_REF").SetValue(d->Kimlik);
 
-    // The chosen social security's row alone, not the whole list.
-    if (g.SosGuvRef > 0)
-      d->QSosyalGuvence = dm.CloneQuery(dm.Sosyal_Guvence, QStringLiteral("REF = :R"), QString(),
-                                        {{QStringLiteral("R"), g.SosGuvRef}});
-    if (!d->QSosyalGuvence || d->QSosyalGuvence->IsEmpty())
-      throw EKorError(QStringLiteral("Sosyal güvence bulunamadı!"));
+    // The chosen social security's code as the desk's list has it, else its row alone.
+    QString medulaKod;
+    if (g.SosGuvRef > 0 && g.SosGuvMedulaKod) {
+      medulaKod = g.SosGuvMedulaKod->trimmed();
+    } else {
+      if (g.SosGuvRef > 0)
+        d->QSosyalGuvence = dm.CloneQuery(dm.Sosyal_Guvence, QStringLiteral("REF = :R"), QString(),
+                                          {{QStringLiteral("R"), g.SosGuvRef}});
+      if (!d->QSosyalGuvence || d->QSosyalGuvence->IsEmpty())
+        throw EKorError(QStringLiteral("Sosyal güvence bulunamadı!"));
+      medulaKod = d->QSosyalGuvence->FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
+    }
     H("SOS_GUV_REF").SetValue(g.SosGuvRef);
-    const QString medulaKod = d->QSosyalGuvence->FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
     if (!medulaKod.isEmpty() && g.MedulaKurulu) {
-      if (!d->QKimlik->IsEmpty()) {
+      if (d->Kimlik > 0) {
         // Closed and cancelled admissions count too: a provision was taken for each.
         const int son = dm.AppConnection
                             .Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where KIMLIK_REF = ? and MEDULA_PROV_TRH > ?"),
-                                    {d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger(),
+                                    {d->Kimlik,
                                      QDateTime::currentDateTime().addSecs(-kTekrarDakika * 60)})
                             .toInt();
         if (son > 0 && !Prompter().Confirm(QStringLiteral("Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
@@ -375,14 +390,14 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
       }
     } else {
       H("MEDULA_TAKIP_NO").SetValue(QString(QLatin1String("")));
-      if (d->QKimlik->IsEmpty())
+      if (d->Kimlik <= 0)
         yeniKimlik = d->YazilanHastaEkle(g.SosGuvRef, false);
     }
 
     if (yeniKimlik >= 1)
       H("KIMLIK_REF").SetValue(yeniKimlik);
     else
-      H("KIMLIK_REF").SetValue(d->QKimlik->IsEmpty() ? 0 : d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger());
+      H("KIMLIK_REF").SetValue(d->Kimlik);
     d->QHstKabul->Post();
     // The history names the key the row was stored under.
     const int ref = H("REF").AsInteger();

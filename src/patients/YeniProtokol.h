@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 class TDM;
 
@@ -10,8 +12,13 @@ class TDM;
 // item's position, from 1) and the letter sent to MEDULA.
 struct TBankoGirdi {
   QString TCKimlik;           // as typed
+  // The one patient of TCKimlik as the desk read it when the number was left; -1: not read
+  // there (or not one), and the action reads it.
+  int KimlikRef = -1;
   QString Adi, Soyadi;        // upper case
   int SosGuvRef = 0;          // chosen social security; 0 none
+  // Its MEDULA code as the desk's list holds it; nullopt: the action reads the row.
+  std::optional<QString> SosGuvMedulaKod;
   int ProvizyonTipi = 1;      // 1..16
   QString ProvizyonTipiHarf;  // "N", "I", …
   int TakipTipi = 1;          // 1..10

@@ -1157,7 +1157,11 @@ const QList<TUzunIslem>& UzunIslemler()
                                    "'520.030', 'Uzun ' || g, 1, 0, 0, (select min(REF) from TBL_PERSONEL), (select min(REF) from TBL_BOLUM) "
                                    "from generate_series(1, 40) g"));
            },
-       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { GorunurYap(Ekrani<TFormHastaM3F>(f).FrameIslemAyrintisi); },
+       // Its tab chosen, as the user does: the details are made as it first shows.
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             GorunurYap(Ekrani<TFormHastaM3F>(f).findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")));
+           },
        .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionRaporNoIsle"); },
        .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_RAPORTAKIPNO = 'R-UZUN'"),
        .Ac = ZiyaretAc},

@@ -75,6 +75,27 @@ class TestBankoF : public QObject, TTestSql {
   TFakePrompter m_p;
 
 
+  // The statements sent as they ran: a statement the session keeps prepared stands at each
+  // execution as its own text (its preparing is not a reading).
+  QStringList Gonderilen()
+  {
+    static const QRegularExpression hazirla(QStringLiteral("^PREPARE\\s+\\S+\\s+AS\\s+"), QRegularExpression::CaseInsensitiveOption);
+    QStringList r;
+    for (const QString& s : QStringList(m_sql)) {
+      if (s.startsWith(QLatin1String("PREPARE ")))
+        continue;
+      if (!s.startsWith(QLatin1String("EXECUTE "))) {
+        r << s;
+        continue;
+      }
+      QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("select statement from pg_prepared_statements where name = ?"),
+                                             {s.mid(8).section(QLatin1Char('('), 0, 0).trimmed()});
+      r << (q.next() ? q.value(0).toString().remove(hazirla) : s);
+      q.finish();
+    }
+    return r;
+  }
+
   std::unique_ptr<TFormBankoF> Masa()
   {
     auto d = std::make_unique<TFormBankoF>();
@@ -176,7 +197,7 @@ private slots:
       QCOMPARE(d->EditAdres->text(), adres);
       // One equality on the bare column, the number bound: nothing the index cannot serve.
       // (The connection's first read of the table's catalogue is not the lookup's.)
-      const QStringList okunan = m_sql.filter(QStringLiteral("from TBL_KIMLIK"), Qt::CaseInsensitive);
+      const QStringList okunan = Gonderilen().filter(QStringLiteral("from TBL_KIMLIK"), Qt::CaseInsensitive);
       QVERIFY2(okunan.size() == sorgu, qPrintable(m_sql.join(QStringLiteral("\n---\n"))));
       if (sorgu) {
         const QString q = okunan.first();
@@ -195,7 +216,7 @@ private slots:
     d->EditTCKimlik1->setText(QStringLiteral("10000000146"));
     m_sql.clear();
     d->HastaBilgileriniGetir();
-    const QStringList okunan = m_sql.filter(QStringLiteral("from TBL_KIMLIK"), Qt::CaseInsensitive);
+    const QStringList okunan = Gonderilen().filter(QStringLiteral("from TBL_KIMLIK"), Qt::CaseInsensitive);
     QCOMPARE(okunan.size(), 1);
     QString q = okunan.first();
     q.replace(QStringLiteral(":TCKIMLIK"), QStringLiteral("$1")).replace(QLatin1Char('?'), QStringLiteral("$1"));
@@ -223,7 +244,7 @@ private slots:
     d->EditTCKimlik1->setText(QStringLiteral("10000000146"));
     m_sql.clear();
     d.reset();
-    QVERIFY2(m_sql.filter(QStringLiteral("from TBL_KIMLIK"), Qt::CaseInsensitive).isEmpty(),
+    QVERIFY2(Gonderilen().filter(QStringLiteral("from TBL_KIMLIK"), Qt::CaseInsensitive).isEmpty(),
              qPrintable(m_sql.join(QStringLiteral("\n---\n"))));
   }
 

@@ -9,6 +9,7 @@
 #include "FakeUser.h"
 #include "HastaM3F.h"
 #include "OnModal.h"
+#include "QueryG.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 
@@ -413,6 +414,35 @@ private slots:
     QVERIFY(!p.Last().startsWith(QLatin1String("error")));
   }
 
+  // The diagnoses list is made and read when its tab first shows; a save before that keeps the
+  // admission's lists of codes as they are.
+  void diagnosesWhenShown()
+  {
+    Admission(kAdmission, kHasta, QDateTime(kGun, QTime(9, 0)),
+              {{QStringLiteral("ICD_KODLARI"), QStringLiteral("B01")}, {QStringLiteral("ICD_REFLERI"), QStringLiteral("7701")}});
+    Exec(QStringLiteral("insert into TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF, TIP, BIRINCIL) values (7701, ?, 902, 2, 1)"),
+         {kAdmission});
+    TFakePrompter p;
+    QStringList sent;
+    m_dm->SetStatementRecorder([&sent](const QString& s) { sent << s; });
+    auto f = Open(kAdmission);
+    m_dm->SetStatementRecorder({});
+    QCOMPARE(sent.filter(QStringLiteral("TBL_TANILAR"), Qt::CaseInsensitive), QStringList{});
+    QVERIFY(!f->FormTanilarG1);
+    Hastam3fYaz(f->EditSevkNo, QStringLiteral("S-1"));
+    QVERIFY(f->ActionKaydetExecute());
+    QCOMPARE(H(QStringLiteral("SEVK_KAG_NO")).toString(), QStringLiteral("S-1"));
+    QCOMPARE(H(QStringLiteral("ICD_KODLARI")).toString(), QStringLiteral("B01"));
+    QCOMPARE(H(QStringLiteral("ICD_REFLERI")).toString(), QStringLiteral("7701"));
+    // Shown, the list reads the admission's diagnoses.
+    f->PageControlIslem->setCurrentWidget(f->TabSheetTanilar);
+    auto* g = qobject_cast<TFormQueryG*>(f->FormTanilarG1);
+    QVERIFY(g);
+    QVERIFY(g->QueryG.Active());
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+    QVERIFY(p.Messages.filter(QStringLiteral("error")).isEmpty());
+  }
+
   void pastAdmissionReadOnly()
   {
     Admission(kAdmission, kHasta, QDateTime(kGun.addDays(-40), QTime(9, 0)));
@@ -665,11 +695,14 @@ private slots:
     f->QueryF.FieldByName(QStringLiteral("BOLUM_REF")).SetValue(901);
     f->QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(901);
     f->QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).SetValue(kSgk);
+    f->QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(QStringLiteral("A00"));
     f->show();
     QVERIFY(!f->PageControlIslem->isEnabled());
     QVERIFY(f->ActionKaydetExecute());
     const int ref = f->SonKayitRef;
     QVERIFY(ref > 0);
+    // The diagnoses list was never shown: the save leaves the codes it did not read.
+    QCOMPARE(H(QStringLiteral("ICD_KODLARI"), ref).toString(), QStringLiteral("A00"));
     QCOMPARE(m_islemSeviyesi, QList<int>{0});
     QCOMPARE(H(QStringLiteral("MEDULA_TAKIP_NO"), ref).toString(), QStringLiteral("TKP1"));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI = 'TBL_HSTKABUL' and TABLO_REF = ?"), {ref})

@@ -18,6 +18,7 @@
 #include "ReceteF.h"
 #include "ReceteG.h"
 #include "PdfYazici.h"
+#include "QueryF.h"
 #include "QueryG_V11.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
@@ -255,6 +256,35 @@ private slots:
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 
+  // The past services list makes the line's screen when a line is first opened from it, and
+  // that screen shows the line chosen.
+  void pastLineOpensItsScreen()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH) values (8202, ?, now())"), {kKabul});
+    auto sil = qScopeGuard([this] { Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET where REF = 8202")); });
+    TFakePrompter p;
+    auto f = Ac();
+    Goster(*f, "TabSheetGecmis");
+    auto* gecmis = qobject_cast<TFormQueryG_V11*>(f->Sekmeler->FormAlinanHizmetG.data());
+    QVERIFY(gecmis);
+    QVERIFY(!gecmis->FormF);
+    QVERIFY(gecmis->LocateRef(8202));
+    QString acilan;
+    int ref = 0;
+    OnModal([&](QWidget* w) {
+      acilan = QString::fromLatin1(w->metaObject()->className());
+      if (auto* e = qobject_cast<TFormQueryF*>(w))
+        ref = e->QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+      if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    });
+    gecmis->ActionKayitDegistir->trigger();
+    QCOMPARE(acilan, QStringLiteral("TFormAlinanHizmetF"));
+    QCOMPARE(ref, 8202);
+    QVERIFY(gecmis->FormF);
+  }
+
   // Every tab of the visit record as the user meets it on choosing it: each action a key, no
   // two keys clashing, and Tab round its boxes, lists and buttons (an embedded list, such as
   // the prescriptions, among them) in reading order. (Alone it has no ribbon: the first day's
@@ -367,7 +397,9 @@ private slots:
     s->GridSeans->setCurrentIndex(s->GridSeans->model()->index(1 - gone, 0));
     s->ActionSeansHizmetKaydi->trigger();
     QCOMPARE(hizmet.FieldByName(QStringLiteral("REF")).AsInteger(), 8202);
-    // The buttons without a behaviour here are shown disabled.
+    // The buttons without a behaviour here are shown disabled (the features' page is built
+    // when it first shows).
+    Goster(*f, "TabSheetOzellikler");
     for (const char* b : {"BtnSeansEkle", "BtnSeansSil", "BtnSeansDegistir", "BtnOzellikEkle", "BtnSNET_PROTOKOL"})
       QVERIFY2(!f->findChild<QWidget*>(QLatin1String(b))->isEnabled(), b);
     // The numbers the senders write stay closed after the row is shown again.
@@ -375,6 +407,35 @@ private slots:
     for (const char* e : {"EditSNET_KLINIK_SIRA", "EditSNET_KAYIT_NO", "EditSNET_KAYIT_NO_GI", "EditMSVS_SONUC_ID"})
       QVERIFY2(f->findChild<QLineEdit*>(QLatin1String(e))->isReadOnly(), e);
     QVERIFY(!f->findChild<QLineEdit*>(QStringLiteral("EditSNET_PROTOKOL"))->isReadOnly());
+  }
+
+  // The features marked for display come with the patient's row, in their order, as one line;
+  // the features' grids are made and read when their tab shows.
+  void featuresAtOpening()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    Exec(QStringLiteral("delete from TBL_OZELLIKLER"));
+    auto sil = qScopeGuard([this] { Exec(QStringLiteral("delete from TBL_OZELLIKLER")); });
+    Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, DEGER_ACK) "
+                        "values (8401, 0, 1, ?, 2, 'K2', 'ALERJİ', 1, 'PENİSİLİN  '), (8402, 0, 1, ?, 1, 'K1', 'KAN GRUBU', 1, null), "
+                        "(8403, 0, 1, ?, 3, 'K3', 'GİZLİ', 0, 'X'), (8404, 0, 2, ?, 0, 'K4', 'BAŞKA KART', 1, 'Y')"),
+         {kHasta, kHasta, kHasta, kHasta});
+    QStringList sent;
+    m_dm->SetStatementRecorder([&sent](const QString& s) { sent << s; });
+    auto f = Ac();
+    m_dm->SetStatementRecorder({});
+    QCOMPARE(f->LabelMesaj->text(), QStringLiteral("KAN GRUBU (K1) =  ALERJİ (K2) = PENİSİLİN"));
+    QVERIFY(f->LabelMesaj->isVisibleTo(f.get()));
+    QCOMPARE(sent.filter(QStringLiteral("TBL_OZELLIKLER.KART_TIP")), QStringList{});
+    QVERIFY(!f->QOzellikler.Active());
+    QVERIFY(!f->Sekmeler->GridOzellikler);
+    Goster(*f, "TabSheetOzellikler");
+    QVERIFY(f->Sekmeler->GridOzellikler);
+    QCOMPARE(f->QOzellikler.RecordCount(), 3);
+    // None shown: no line.
+    Exec(QStringLiteral("update TBL_OZELLIKLER set OTOMATIK_GOSTER = 0"));
+    auto g = Ac();
+    QVERIFY(!g->LabelMesaj->isVisibleTo(g.get()));
   }
 
   // Printing needs a stored admission: a new one prints nothing and stores nothing.

@@ -505,18 +505,31 @@ private slots:
     QCOMPARE(t.Host.Frame->AlinanHizmetler().RecordCount(), 2);
   }
 
-  // The grid's columns as the user left them, per user.
+  // The grid's columns as the user left them, per user; a grid never shown reads no layout and
+  // saves none over the stored one.
   void layoutKeptPerUser()
   {
     Satir(97001, 1);
+    const auto kayitli = [&] { return Value(QStringLiteral("SELECT string_agg(md5(DEGER_BLOB), ',') FROM TBL_REGISTRY WHERE TIP = 101")); };
     const int kolon = [&] {
       TTab t(*m_dm);
+      t.Host.Widget->show();
       const int c = t.Host.Frame->AlinanHizmetler().FindField(QStringLiteral("MEDULA_MESAJ"));
       t.Tab->GridAyrinti->setColumnHidden(c, true);
       t.Tab->DuzenKaydet();
       return c;
     }();
+    const QVariant saklanan = kayitli();
+    QVERIFY(!saklanan.isNull());
+    {
+      TTab gizli(*m_dm);
+      QVERIFY(!gizli.Tab->GridAyrinti->isColumnHidden(kolon));
+      gizli.Tab->GridAyrinti->setColumnHidden(kolon, false);
+      gizli.Tab->DuzenKaydet();
+    }
+    QCOMPARE(kayitli(), saklanan);
     TTab t(*m_dm);
+    t.Host.Widget->show();
     QVERIFY(t.Tab->GridAyrinti->isColumnHidden(kolon));
     Exec(QStringLiteral("DELETE FROM TBL_REGISTRY WHERE TIP = 101"));
   }
@@ -541,10 +554,10 @@ private slots:
       w->setProperty("HastaKabulRef", kKabul);
       w->show();
       QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-      auto* tab = w->findChild<TFrameIslemAyrintisi*>();
-      QVERIFY(tab);
       auto* sayfalar = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
       sayfalar->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")));
+      auto* tab = w->findChild<TFrameIslemAyrintisi*>();
+      QVERIFY(tab);
       QTableView* g = tab->GridAyrinti;
       QHeaderView* h = g->horizontalHeader();
       QTRY_VERIFY(h->count() > 0);
@@ -607,12 +620,15 @@ private slots:
   {
     Satir(97001, 1);
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), nullptr));
-    auto* tab = w->findChild<TFrameIslemAyrintisi*>();
-    QVERIFY(tab);
     auto* sayfalar = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
     const int i = sayfalar->indexOf(w->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")));
     QCOMPARE(sayfalar->tabText(i), QStringLiteral("İşlem Ayrıntısı"));
     QVERIFY(sayfalar->isTabEnabled(i));
+    // Built when its page first shows.
+    QVERIFY(!w->findChild<TFrameIslemAyrintisi*>());
+    sayfalar->setCurrentIndex(i);
+    auto* tab = w->findChild<TFrameIslemAyrintisi*>();
+    QVERIFY(tab);
     QVERIFY(tab->isAncestorOf(tab->GridAyrinti));
   }
 

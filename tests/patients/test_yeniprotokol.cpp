@@ -619,18 +619,19 @@ private slots:
       QCOMPARE(p.Messages, QStringList{});
       QCOMPARE(m_medula.Requests().size(), 0);
       QCOMPARE(desk.cxPageControl1->count(), ++sekmeler);
-      // The action: the patient and the past visits, BEGIN, the admission's key, the social
-      // security chosen, the four rows it names at once, the day's appointments (none: no
-      // appointment to take), the INSERT, its history row, COMMIT. The admission row's columns
-      // were read as the desk opened.
+      // The action: the past visits, BEGIN, the admission's key, the four rows it names with
+      // whether the patient has an appointment that day (none: no appointment to take, none
+      // read), the INSERT, its history row, COMMIT. The patient and the social security chosen
+      // come from the desk, which read them; the admission row's columns were read as the desk
+      // opened.
       const QString hepsi = sent.join(QStringLiteral("\n---\n"));
       const int eylem = int(sent.indexOf(QStringLiteral("COMMIT WORK"))) + 1;
-      QVERIFY2(eylem == 10, qPrintable(hepsi));
+      QVERIFY2(eylem == 7, qPrintable(hepsi));
       // The panel: the admission, the departments, doctors and social securities of its
-      // boxes, the patient and the features shown, the service lines, the user's layout of
-      // the lines' details, the emptied service search, the diagnoses and the doctor's last
-      // register number (given on showing).
-      QVERIFY2(sent.size() <= 21, qPrintable(hepsi));
+      // boxes, the patient with the features shown, the service lines, the emptied service
+      // search and the doctor's last register number (given on showing). The tabs not yet
+      // shown read nothing.
+      QVERIFY2(sent.size() <= 15, qPrintable(hepsi));
       QCOMPARE(sent.filter(QStringLiteral("SAVEPOINT")), QStringList{});
       QCOMPARE(sent.filter(QStringLiteral("count(*)"), Qt::CaseInsensitive), QStringList{});
       QCOMPARE(sent.filter(QStringLiteral("REF = -1")), QStringList{});
