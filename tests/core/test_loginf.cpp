@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <openssl/evp.h>
 
 namespace {
 // Fewer rounds keep the table of cases quick; the stored count travels in the value.
@@ -404,6 +405,45 @@ private slots:
       const TPasswordIterationsForTest az(2000);
       QVERIFY(UnmatchablePasswordHash().startsWith(QStringLiteral("pbkdf2-sha256$2000$")));
     }
+  }
+
+  // The stored values of every centre stay readable: the derivation gives the published bytes
+  // and, for keys of every length (empty, one block, longer than a block and so hashed first,
+  // Turkish letters), what the library's own function gives.
+  void derivationKeepsTheStoredBytes_data()
+  {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<int>("iterations");
+    QTest::newRow("published") << QStringLiteral("passwordPASSWORDpassword")
+                               << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096;
+    QTest::newRow("empty") << QString() << QByteArray("12345678") << 1000;
+    QTest::newRow("64 bytes") << QString(64, QLatin1Char('k')) << QByteArray::fromHex("00ff00ff00ff00ff") << 1001;
+    QTest::newRow("65 bytes") << QString(65, QLatin1Char('k')) << QByteArray(16, '\x7f') << 1002;
+    QTest::newRow("turkish, long") << QStringLiteral("ığüşöçİĞÜŞÖÇ").repeated(6) << QByteArray(40, 's') << 1500;
+  }
+
+  void derivationKeepsTheStoredBytes()
+  {
+    QFETCH(QString, password);
+    QFETCH(QByteArray, salt);
+    QFETCH(int, iterations);
+    const QByteArray pwd = password.toUtf8();
+    QByteArray bytes(32, '\0');
+    QCOMPARE(PKCS5_PBKDF2_HMAC(pwd.constData(), int(pwd.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                               int(salt.size()), iterations, EVP_sha256(), 32, reinterpret_cast<unsigned char*>(bytes.data())),
+             1);
+    if (QByteArray(QTest::currentDataTag()) == "published")
+      QCOMPARE(bytes.toHex(), QByteArray("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1"));
+    const QString stored = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                               .arg(iterations)
+                               .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(bytes.toBase64()));
+    QVERIFY(VerifyPassword(password, stored));
+    QVERIFY(!VerifyPassword(password + QLatin1Char('x'), stored));
+    bytes[31] = char(bytes[31] ^ 1);
+    QVERIFY(!VerifyPassword(password, QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                                          .arg(iterations)
+                                          .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(bytes.toBase64()))));
   }
 };
 
