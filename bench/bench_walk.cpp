@@ -15,7 +15,7 @@
 // own). The times themselves are information.
 //
 //   PGHOST=… PGPORT=… bench_walk [--patients 100000,1000000] [--runs 20] [--keep]
-//   (--keep: reuse centres filled by an earlier run; TIBROVA_BENCH_TRACE=1 prints the statements)
+//   (--keep: reuse centres filled by an earlier run; TIBROVA_BENCH_TRACE=1 prints each step's statements)
 #include "BankoF.h"
 #include "BenchHstKabul.h"
 #include "BenchOlcum.h"
@@ -75,6 +75,7 @@ struct TMerkez {
   QList<int> Komut[kAdimSayisi];
   QStringList Tekrar;  // statements "Yeni Prot." sent more than once
   QStringList YeniProtKomutlari;  // of the last walk
+  QStringList SonKomutlar[kAdimSayisi];  // each step's of the last walk
 };
 
 QVariant Deger(TKorConnection& c, const QString& sql) { return c.Scalar(sql); }
@@ -212,6 +213,7 @@ void Yuru(TMerkez& m)
     QCoreApplication::processEvents();  // drawn
     m.Ms[adim] << t.nsecsElapsed() / 1e6;
     m.Komut[adim] << int(komutlar.size());
+    m.SonKomutlar[adim] = komutlar;
     if (adim == kYeniProt) {
       m.YeniProtKomutlari = komutlar;
       // A statement sent twice reads (or writes) the same twice; the admission's and the line's
@@ -433,7 +435,8 @@ int main(int argc, char** argv)
                 qPrintable(QStringLiteral("%1 repeated").arg(tekrar.size())),
                 qPrintable(QStringLiteral("<= %1, none repeated").arg(kYeniProtKomut)), BenchVerdict(komutOk));
     ok &= komutOk || BenchShort();
-    if (!tekrar.isEmpty() || qEnvironmentVariableIsSet("TIBROVA_BENCH_TRACE")) {
+    const bool iz = qEnvironmentVariableIsSet("TIBROVA_BENCH_TRACE");
+    if (!tekrar.isEmpty() || iz) {
       std::printf("\n\"Yeni Prot.\" statements of the last walk:\n");
       for (const QString& s : merkez[1].YeniProtKomutlari)
         std::printf("  %s%s\n", tekrar.contains(s) ? "(repeated) " : "", qPrintable(s.simplified().left(200)));
@@ -441,6 +444,14 @@ int main(int argc, char** argv)
         if (!merkez[1].YeniProtKomutlari.contains(s))
           std::printf("  (repeated in an earlier walk) %s\n", qPrintable(s.simplified().left(200)));
     }
+    if (iz)
+      for (int a = 0; a < kAdimSayisi; ++a) {
+        if (a == kYeniProt)
+          continue;
+        std::printf("\n%s: statements of the last walk:\n", kAdimlar[a]);
+        for (const QString& s : merkez[1].SonKomutlar[a])
+          std::printf("  %s\n", qPrintable(s.simplified().left(200)));
+      }
     DM = nullptr;
     RM = nullptr;
     return BenchExit(ok);
