@@ -11,7 +11,7 @@ bool VerifyPassword(const QString& password, const QString& stored);
 // A stored value of the default count that no password matches (its hash is random bytes,
 // no password's): checked against, it costs what a real one does, and making it costs nothing.
 QString UnmatchablePasswordHash();
-// 600,000 (OWASP's figure for PBKDF2-HMAC-SHA256): about 0.2 s a check on a desk's machine.
+// 600,000 (OWASP's figure for PBKDF2-HMAC-SHA256): about 0.06 s a check on a desk's machine.
 int DefaultPasswordIterations();
 // A stored value of this scheme made with fewer iterations than the default: the login
 // hashes the typed password again at the next success.
