@@ -1,5 +1,6 @@
 #include "KurumFaturaF.h"
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaOrtak.h"
 #include "FaturaSatiri.h"
 #include "HastaBireyselFat.h"
@@ -587,7 +588,7 @@ void TFormKurumFaturaF::Temizle(bool Yeni)
   if (Yeni)
     SatirlariBosalt();
   // Only offered: the number is taken by the save. A kind without a counter is typed.
-  m_teklif = FaturaOrtak::FisNoTeklif(*DM, FaturaTuru);
+  m_teklif = Fatura::FisNoTeklif(*DM, FaturaTuru);
   EditFisNo->setText(m_teklif);
   Toplamlar();
 }
@@ -1114,7 +1115,7 @@ QString TFormKurumFaturaF::Kaydet()
   // Either is checked again as the save's last step, under the counter's lock.
   const bool sayactan = Degisiklik != 1 && !m_teklif.isEmpty() && yazilan == m_teklif;
   if (!sayactan && yazilan != EskiFisNo &&
-      FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, yazilan, Degisiklik == 1 ? FaturaRef : -1))
+      Fatura::FisNoKullanilmis(*DM, FaturaTuru, yazilan, Degisiklik == 1 ? FaturaRef : -1))
     throw TMesaj{QStringLiteral("Bu fiş no daha önce kullanılmış!")};
   for (QLineEdit* e : {cxICD_REF, cxICD_TXT})
     if (e->text().size() > kIcdUzunluk)
@@ -1145,7 +1146,7 @@ QString TFormKurumFaturaF::Kaydet()
       }
       // The stored lines go; a failure here stops the save, or the invoice would hold both.
       if (yerinde.isEmpty())
-        DM->AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = ?"), {FaturaRef});
+        Fatura::SatirlariSil(*DM, FaturaRef);
     } else {
       h->Append();
       Set(*h, "REF", DM->GetREF(QStringLiteral("TBL_FATURA")));
@@ -1221,11 +1222,11 @@ QString TFormKurumFaturaF::Kaydet()
     // taken now (another workstation may have taken the offered one), a typed number still
     // moves the counter on. A correction keeps its number, the counter held for the check. The
     // lock lasts only the commit.
-    numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, Degisiklik != 1, yazilan, m_teklif, fisRef.toInt());
+    numara = Fatura::FisNoAl(*DM, FaturaTuru, Degisiklik != 1, yazilan, m_teklif, fisRef.toInt());
     // The number stored, checked while no other save of the kind can store one: the counter's
     // may meet one typed by hand on another invoice, a typed one may have been stored meanwhile.
-    if (numara != EskiFisNo && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
-      throw TMesaj{FaturaOrtak::FisNoKullanilmisMetni(yazilan, numara)};
+    if (numara != EskiFisNo && Fatura::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
+      throw TMesaj{Fatura::FisNoKullanilmisMetni(yazilan, numara)};
     islem.Commit();
     if (Degisiklik != 1)
       FaturaRef = fisRef.toInt();
