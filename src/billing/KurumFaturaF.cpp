@@ -437,7 +437,7 @@ void TFormKurumFaturaF::DepolariYukle()
     const QVariant secili = KutuDegeri(k);
     k->clear();
     k->addItem(QString(), 0);
-  for (const KurumFaturaIslem::TSecenek& d : KurumFaturaIslem::Depolar(*DM))
+    for (const KurumFaturaIslem::TSecenek& d : KurumFaturaIslem::Depolar(*DM))
       k->addItem(d.Ad, d.Ref);
     KutuDegeri(k, secili);
   }

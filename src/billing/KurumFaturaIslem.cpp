@@ -92,8 +92,8 @@ THastaKabul HastaKabulOku(TDM& Dm, int Ref)
 TKabulFaturasi KabulFaturasi(TDM& Dm, int HstKabulRef)
 {
   QSqlQuery f = Dm.AppConnection.Exec(QStringLiteral(
-      "SELECT REF, FISNO, TRH, BELGE, OZEL, YETKI, TIPI FROM TBL_FATURA WHERE HSTKABUL_REF = ? AND TIPI = 7 ORDER BY REF LIMIT 1"),
-      {HstKabulRef});
+                                          "SELECT REF, FISNO, TRH, BELGE, OZEL, YETKI, TIPI FROM TBL_FATURA WHERE HSTKABUL_REF = ? AND TIPI = 7 ORDER BY REF LIMIT 1"),
+                                      {HstKabulRef});
   TKabulFaturasi r;
   if (!f.next())
     return r;
@@ -183,9 +183,10 @@ TCari CariOku(TDM& Dm, int Tur, int CariRef, int KimlikRef, int HstKabulRef, int
     return r;
   }
   QSqlQuery b = Dm.AppConnection.Exec(QStringLiteral(
-      "SELECT b.REF, b.ACK, COALESCE(NULLIF(ku.ACK, ''), NULLIF(ka.ACK, ''), b.ACK) FROM TBL_HSTKABUL h "
-      "JOIN TBL_KURUM_BRM b ON b.REF = h.BIRIM_REF LEFT JOIN TBL_KURUM ku ON ku.REF = b.KURUM_REF "
-      "LEFT JOIN TBL_KURUM_ALT ka ON ka.REF = b.ALT_KURUM_REF WHERE h.REF = ?"), {HstKabulRef});
+                                          "SELECT b.REF, b.ACK, COALESCE(NULLIF(ku.ACK, ''), NULLIF(ka.ACK, ''), b.ACK) FROM TBL_HSTKABUL h "
+                                          "JOIN TBL_KURUM_BRM b ON b.REF = h.BIRIM_REF LEFT JOIN TBL_KURUM ku ON ku.REF = b.KURUM_REF "
+                                          "LEFT JOIN TBL_KURUM_ALT ka ON ka.REF = b.ALT_KURUM_REF WHERE h.REF = ?"),
+                                      {HstKabulRef});
   if (b.next()) {
     r.BirimRef = b.value(0).toInt();
     r.Hizmet = b.value(1).toString();

@@ -16,9 +16,9 @@ class TDM;
 namespace KurumFaturaIslem {
 
 // ---- kinds --------------------------------------------------------------------------
-bool IlacTuru(int Tur);   // drugs and materials: kinds 0 to 3 and 8
-bool CariVar(int Tur);    // kinds with a counterparty: 0, 1, 4, 5, 6 and 7
-bool KurumVar(int Tur);   // kinds with an institution unit: 4, 5 and 7
+bool IlacTuru(int Tur);  // drugs and materials: kinds 0 to 3 and 8
+bool CariVar(int Tur);   // kinds with a counterparty: 0, 1, 4, 5, 6 and 7
+bool KurumVar(int Tur);  // kinds with an institution unit: 4, 5 and 7
 
 // ---- what the screen reads ----------------------------------------------------------
 struct TSecenek {

@@ -54,16 +54,16 @@ struct TKapama {
   QDateTime Ilk, Son;
   int Adet = 0;
   double ListeToplami = 0;
-  QDate IslemTrh;     // ISLEM_TRH
-  QDate Bugun;        // the server's day: KAPATARIH, AY, YILI and BUTCE_ACK
+  QDate IslemTrh;                                // ISLEM_TRH
+  QDate Bugun;                                   // the server's day: KAPATARIH, AY, YILI and BUTCE_ACK
   QVariant Ekonomik, Ayrinti, Matrah1, Matrah2;  // from the settings
   double DamgaOran = 0;
   double Toplam = 0, Damga = 0, Net = 0;
   QString Ek[4];
 };
 struct TKapamaSonucu {
-  int No = 0;          // the closing number stored
-  int Kapatilan = 0;   // the invoices closed
+  int No = 0;         // the closing number stored
+  int Kapatilan = 0;  // the invoices closed
 };
 // Closes the group at one nested level: the number under the table's lock, the accrual row,
 // then the group's invoices. When the group's invoices are not the ones listed any more (their

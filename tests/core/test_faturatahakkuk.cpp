@@ -205,9 +205,9 @@ private slots:
     };
     kabul(9201, 911, QStringLiteral("2026-02-03"));
     kabul(9202, 911, QStringLiteral("2026-02-28 23:00"));
-    kabul(9203, 912, QStringLiteral("2026-02-03"));  // another sub-institution
-    kabul(9204, 911, QStringLiteral("2026-03-01"));  // after the period
-    kabul(9205, 911, QStringLiteral("2026-02-04"));  // invoiced on its own
+    kabul(9203, 912, QStringLiteral("2026-02-03"));                                                           // another sub-institution
+    kabul(9204, 911, QStringLiteral("2026-03-01"));                                                           // after the period
+    kabul(9205, 911, QStringLiteral("2026-02-04"));                                                           // invoiced on its own
     Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, BIRIM_REF, TRH) VALUES (9206, 911, '2026-02-05')"));  // no services
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, TRH) VALUES (9005, '9005', 7, 9205, '2026-02-04')"));
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, KURUM_ALT_REF, HSTKABUL_REF, TRH) VALUES "
@@ -220,8 +220,7 @@ private slots:
                  .toString(),
              QStringLiteral("9201:9006 9202:9006 9203:0 9204:0 9205:0 9206:0"));
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL HK WHERE HK.REF BETWEEN 9201 AND 9206 AND ") +
-                       Fatura::FaturasizKabulSql().replace(QStringLiteral(":ILKTRH"), QStringLiteral("'2026-02-01'"))
-                           .replace(QStringLiteral(":SONTRH"), QStringLiteral("'2026-03-01'")))
+                   Fatura::FaturasizKabulSql().replace(QStringLiteral(":ILKTRH"), QStringLiteral("'2026-02-01'")).replace(QStringLiteral(":SONTRH"), QStringLiteral("'2026-03-01'")))
                  .toInt(),
              2);  // 9203 and 9206: the list still offers them
   }
