@@ -2,6 +2,7 @@
 
 #include "KorGirdi.h"
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaOrtak.h"
 #include "KorFillers.h"
 #include "KorDataModel.h"
@@ -51,7 +52,7 @@ QString AramaSql()
              "LEFT OUTER JOIN TBL_PERSONEL ON TBL_PERSONEL.REF = TBL_FATURA.DOKTOR_REF\n"
              "LEFT OUTER JOIN TBL_SAYMANLIK ON TBL_SAYMANLIK.REF = TBL_KURUM_BRM.SAYMAN_REF\n"
              "WHERE 1=1 ")
-      .arg(FaturaOrtak::AltKurumSql(QStringLiteral("TBL_FATURA")));
+      .arg(Fatura::AltKurumSql(QStringLiteral("TBL_FATURA")));
 }
 
 QStringList Isaretliler(const QListWidget* l)

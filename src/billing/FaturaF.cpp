@@ -2,6 +2,7 @@
 #include "KorGirdi.h"
 
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaOrtak.h"
 #include "FaturaSatiri.h"
 #include "KorDataModel.h"
@@ -392,7 +393,7 @@ void TFormFaturaF::Yukle()
     S(QueryF, QStringLiteral("REF"), -1);
     S(QueryF, QStringLiteral("TIPI"), FaturaTuru);
     // Only offered: the number is taken by the save. A kind without a counter is typed.
-    m_teklif = FaturaOrtak::FisNoTeklif(*m_tdm, FaturaTuru);
+    m_teklif = Fatura::FisNoTeklif(*m_tdm, FaturaTuru);
     S(QueryF, QStringLiteral("FISNO"), m_teklif);
     SatirlariAc();
     if (HstKabulRef > 0)
@@ -751,9 +752,9 @@ bool TFormFaturaF::ActionKaydetExecute()
     S(QueryF, QStringLiteral("REF"), ref);
     QueryF.Post();
     // The number last: the counter is held only while this save commits.
-    const QString numara = FaturaOrtak::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref);
-    if ((yeni || numara != saklanmis) && FaturaOrtak::FisNoKullanilmis(*m_tdm, tur, numara, ref))
-      throw EKorError(FaturaOrtak::FisNoKullanilmisMetni(yazilan, numara));
+    const QString numara = Fatura::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref);
+    if ((yeni || numara != saklanmis) && Fatura::FisNoKullanilmis(*m_tdm, tur, numara, ref))
+      throw EKorError(Fatura::FisNoKullanilmisMetni(yazilan, numara));
     islem.Commit();
   } catch (const std::exception& e) {
     islem.Rollback();

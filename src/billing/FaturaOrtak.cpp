@@ -210,13 +210,6 @@ QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos)
 
 bool TarihBos(const QDateEdit* Kutu) { return !TarihVar(Kutu); }
 
-QString AltKurumSql(const QString& FaturaAlias)
-{
-  return QStringLiteral("(CASE WHEN %1.KURUM_ALT_REF > 0 THEN %1.KURUM_ALT_REF ELSE "
-                        "(SELECT KB_AK.ALT_KURUM_REF FROM TBL_KURUM_BRM KB_AK WHERE KB_AK.REF = %1.BIRIM_REF) END)")
-      .arg(FaturaAlias);
-}
-
 QString BaslarSarti(const QString& Alan, const QString& Param)
 {
   return QStringLiteral("upper(%1) LIKE upper(:%2)").arg(Alan, Param);
@@ -342,71 +335,6 @@ void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler)
   Sorgu.SQL = Sql;
   Sorgu.Params = Degerler;
   Sorgu.Open();
-}
-
-namespace {
-bool SayacliTur(int Tur) { return Tur >= 0 && Tur <= 7; }
-}  // namespace
-
-QString FisNoTeklif(TDM& Dm, int Tur)
-{
-  if (!SayacliTur(Tur))
-    return QString();
-  // A number typed by hand on another invoice moves the counter by one only: the offer passes
-  // the numbers already on an invoice of the kind.
-  const QString teklif = Dm.GetFIS(fisturuFatura, Tur, false);
-  bool sayi = false;
-  qint64 n = teklif.toLongLong(&sayi);
-  if (!sayi)
-    return teklif;
-  while (FisNoKullanilmis(Dm, Tur, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')), -1))
-    ++n;
-  return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
-}
-
-QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref)
-{
-  if (!SayacliTur(Tur))
-    return Yazilan;
-  if (!Yeni) {
-    Dm.FisSayacKilitle(fisturuFatura, Tur);
-    return Yazilan;
-  }
-  bool sayi = false;
-  const qint64 teklif = Teklif.toLongLong(&sayi);
-  if (Yazilan != Teklif || !sayi) {
-    Dm.GetFIS(fisturuFatura, Tur, true);
-    return Yazilan;
-  }
-  // Left as offered: under the counter's lock the offered number is kept while no invoice of
-  // the kind has it (another desk may have typed a later one by hand and moved the counter
-  // only by one), else the counter's next number no invoice has. The counter ends at the
-  // number stored.
-  Dm.FisSayacKilitle(fisturuFatura, Tur);
-  QString numara = Teklif;
-  if (FisNoKullanilmis(Dm, Tur, numara, Ref)) {
-    qint64 n = std::max(teklif, Dm.GetFIS(fisturuFatura, Tur, false).toLongLong());
-    while (FisNoKullanilmis(Dm, Tur, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')), Ref))
-      ++n;
-    numara = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
-    Dm.AppConnection.ExecCount(QStringLiteral("UPDATE TBL_FATURA SET FISNO = ? WHERE REF = ?"), {numara, Ref});
-  }
-  Dm.FisSayacYukselt(fisturuFatura, Tur, numara.toLongLong());
-  return numara;
-}
-
-bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref)
-{
-  return Dm.CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = :T AND FISNO = :N AND REF <> :R"),
-                       {{QStringLiteral("T"), Tur}, {QStringLiteral("N"), No}, {QStringLiteral("R"), Ref}}) > 0;
-}
-
-QString FisNoKullanilmisMetni(const QString& Gosterilen, const QString& Numara)
-{
-  const QString metin = QStringLiteral("Bu fiş no daha önce kullanılmış!");
-  if (Numara == Gosterilen)
-    return metin;
-  return metin + QStringLiteral("\n\n%1 numarası başka bir faturada. Fatura kaydedilmedi.").arg(Numara);
 }
 
 }  // namespace FaturaOrtak

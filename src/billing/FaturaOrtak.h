@@ -56,11 +56,6 @@ int SeciliRef(QTableView* Grid, TKorDataSet& DataSet);
 QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos);
 bool TarihBos(const QDateEdit* Kutu);  // an empty box of the kind above
 
-// The sub-institution of an invoice as an SQL expression over its alias: KURUM_ALT_REF when
-// above 0 (bulk invoices), else the sub-institution of its unit (BIRIM_REF). The invoice list,
-// the invoice search and the accrual closing use this one expression.
-QString AltKurumSql(const QString& FaturaAlias);
-
 // The Turkish begin-with search of a text column: "upper(Alan) LIKE upper(:Param)" with the
 // typed text upper-cased the Turkish way and "%" after it (BaslarDegeri).
 QString BaslarSarti(const QString& Alan, const QString& Param);
@@ -87,22 +82,6 @@ int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWi
                  const std::function<TKorReport*(int Ref)>& Hazirla);
 // The same over every row of a list (REF and FISNO), in the list's order.
 int TumunuYazdir(TDM& Dm, const TKorDataSet& Liste, QWidget* Parent, const std::function<TKorReport*(int Ref)>& Hazirla);
-// The number a saved invoice keeps, taken under its kind's counter lock as the save's last
-// step before its commit, once the header `Ref` is stored with the typed number: the lock
-// then lasts only the commit. A new invoice of a kind with a counter (0 to 7) left at the
-// offered number keeps it while no other invoice of the kind has it, else takes the counter's
-// next number no invoice has (replacing the offered one in the stored header); the counter
-// then stands at the number kept. A typed number still moves the counter on by one. A
-// correction keeps its number.
-QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref);
-// The next number of the kind no invoice of the kind has, only offered (empty for a kind
-// without a counter).
-QString FisNoTeklif(TDM& Dm, int Tur);
-// Whether another invoice of the kind (any but Ref) already has the number.
-bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref);
-// What a save refused for a used number says; when another number (Numara) replaced the one
-// shown (Gosterilen), it names that number.
-QString FisNoKullanilmisMetni(const QString& Gosterilen, const QString& Numara);
 // Reopens a query on its new text with its values.
 void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler);
 

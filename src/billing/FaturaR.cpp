@@ -1,6 +1,7 @@
 #include "FaturaR.h"
 
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaOrtak.h"
 #include "KorPrompter.h"
 #include "ReportButtonMenu.h"
@@ -26,7 +27,7 @@ QString TFormFaturaR::FaturaSql(bool DoktorKlinik)
              "LEFT OUTER JOIN TBL_KURUM_BRM ON TBL_KURUM_BRM.REF = TBL_FATURA.BIRIM_REF\n"
              "LEFT OUTER JOIN TBL_KURUM_ALT ON TBL_KURUM_ALT.REF = %1\n"
              "LEFT OUTER JOIN VW_HSTKABUL ON VW_HSTKABUL.REF = TBL_FATURA.HSTKABUL_REF\n")
-      .arg(FaturaOrtak::AltKurumSql(QStringLiteral("TBL_FATURA")),
+      .arg(Fatura::AltKurumSql(QStringLiteral("TBL_FATURA")),
            DoktorKlinik ? QStringLiteral(", VW_HSTKABUL.DOKTOR_ADI, VW_HSTKABUL.KLINIK_ADI") : QString());
 }
 

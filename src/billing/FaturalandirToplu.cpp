@@ -2,6 +2,7 @@
 
 #include "KorGirdi.h"
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaOrtak.h"
 #include "FaturaSatiri.h"
 #include "KorError.h"
@@ -24,12 +25,6 @@
 TIBROVA_REGISTER_SCREEN(TFormFaturalandirToplu)
 
 namespace {
-// The admissions of the period that no invoice covers yet: not marked by a bulk invoice and
-// no invoice of their own; the last day is taken whole (TRH < SONTRH, the day after).
-const char* const kBekleyenHastaKabul =
-    "HK.TRH >= :ILKTRH AND HK.TRH < :SONTRH AND HK.TOPLU_FATURA_REF IS NULL "
-    "AND NOT EXISTS (SELECT 1 FROM TBL_FATURA F WHERE F.HSTKABUL_REF = HK.REF)";
-
 // The pending institution shares per sub-institution and service.
 const QString kBekleyenSql = QStringLiteral(
     "SELECT X.KURUM_ALT_REF, KA.ACK AS KURUM_ALT_ACK, X.HIZMET_REF, H.KOD AS HIZMET_KOD, H.ACK AS HIZMET_ACK,\n"
@@ -146,7 +141,7 @@ void TFormFaturalandirToplu::Button1Click(bool Sessiz)
   EditFaturaNo->setText(m_dm->GetFIS(fisturuFatura, 7, false));
   const QVariantMap p{{QStringLiteral("ILKTRH"), QDateTime(EditIlkTrh->date(), QTime(0, 0))},
                       {QStringLiteral("SONTRH"), QDateTime(EditSonTrh->date().addDays(1), QTime(0, 0))}};
-  QSqlQuery q = m_dm->AppConnection.Exec(kBekleyenSql.arg(QLatin1String(kBekleyenHastaKabul)), p);
+  QSqlQuery q = m_dm->AppConnection.Exec(kBekleyenSql.arg(Fatura::FaturasizKabulSql()), p);
   QTreeWidgetItem* grup = nullptr;
   int grupRef = -1;
   while (q.next()) {
@@ -271,8 +266,7 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
   // The number under the counter's lock: refused when another kind-7 invoice holds it, else
   // the counter follows it.
   m_dm->FisSayacKilitle(fisturuFatura, 7);
-  if (m_dm->CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = 7 AND FISNO = :N"),
-                       {{QStringLiteral("N"), numara}}) > 0)
+  if (Fatura::FisNoKullanilmis(*m_dm, 7, numara, -1))
     throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış!"));
   m_dm->FisSayacYukselt(fisturuFatura, 7, FisNo);
 
@@ -288,9 +282,7 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
   Set(*h, "TIPI", 7);
   Set(*h, "CARI_REF", AltKurumRef);
   Set(*h, "DEPO_REF", 1);
-  Set(*h, "ODEME", 0);
-  Set(*h, "AK", 0);
-  Set(*h, "DURUM", 0);
+  Fatura::AcikBaslat(*h);
   Set(*h, "ACK1", QString());
   Set(*h, "UNVAN", Unvan.left(100));
   // A sub-institution is not a unit: its key has a column of its own.
@@ -299,7 +291,6 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
   Set(*h, "HSTKABUL_REF", -1);
   Set(*h, "KIMLIK_REF", -1);
   Set(*h, "HIZMET_REF", 0);
-  Set(*h, "YAZDIR", 0);
   Set(*h, "INDIRIM_ORAN", 0.0);
   Set(*h, "TOPLAM", 0.0);
   Set(*h, "TUTAR", 0.0);
@@ -307,21 +298,8 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
 
   // The admissions first: a row another workstation marked meanwhile is passed over, so no
   // admission lands on two invoices.
-  QVariantMap p{{QStringLiteral("FATURA"), fatura},
-                {QStringLiteral("ALT"), AltKurumRef},
-                {QStringLiteral("ILKTRH"), QDateTime(EditIlkTrh->date(), QTime(0, 0))},
-                {QStringLiteral("SONTRH"), QDateTime(EditSonTrh->date().addDays(1), QTime(0, 0))}};
-  QSqlQuery m = m_dm->AppConnection.Exec(
-      QStringLiteral("UPDATE TBL_HSTKABUL HK SET TOPLU_FATURA_REF = :FATURA WHERE %1 "
-                     "AND EXISTS (SELECT 1 FROM TBL_ALINAN_HIZMET AH WHERE AH.HSTKABUL_REF = HK.REF) "
-                     "AND HK.BIRIM_REF IN (SELECT KB.REF FROM TBL_KURUM_BRM KB WHERE KB.ALT_KURUM_REF = :ALT) "
-                     "RETURNING HK.REF")
-          .arg(QLatin1String(kBekleyenHastaKabul)),
-      p);
-  int isaretli = 0;
-  while (m.next())
-    ++isaretli;
-  m.finish();
+  const int isaretli = Fatura::TopluFaturayaAl(*m_dm, fatura, AltKurumRef, QDateTime(EditIlkTrh->date(), QTime(0, 0)),
+                                                QDateTime(EditSonTrh->date().addDays(1), QTime(0, 0)));
   if (isaretli == 0)
     return 0;
 

@@ -1,5 +1,6 @@
 #include "KurumFaturaF.h"
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaOrtak.h"
 #include "FaturaSatiri.h"
 #include "HastaBireyselFat.h"
@@ -11,6 +12,7 @@
 #include "KorMoney.h"
 #include "KorPrompter.h"
 #include "KorTempTables.h"
+#include "KurumFaturaIslem.h"
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
 #include "ScreenRegistry.h"
@@ -39,26 +41,10 @@ namespace {
 
 // The header boxes' columns are this long.
 constexpr int kFisNoUzunluk = 20;
-constexpr int kIcdUzunluk = 50;
 
 const char* const kSatirAlanlari =
     "STKOD, STACIK, MIKTAR, BIRIM, FIYAT, ARATOP, KDV, TOP_KDV, TOPLAM, LINE, REF, TUR, TARIH, IND, TOP_IND, ACK1, "
     "STKREF, FISREF, CRREF, BARKOD, HIZMET_TURU, ICD_REF, ICD_TXT, UZMANLIK_KODU, OZELKOD1, OZELKOD2";
-
-// The admission with its patient and the names of its institution unit.
-const char* const kHastaKabul =
-    "SELECT h.REF, h.KIMLIK_REF, h.TRH, h.DEFTER_KAYIT_NO, h.ICD_REFLERI, h.ICD_KODLARI, h.BIRIM_REF, h.DOKTOR_REF, "
-    "k.ADI, k.SOYADI, k.EVADR1, k.EVADR2, k.ISADR1, k.ISADR2, k.EVTEL, k.ISTEL, k.CEPTEL, k.TCKIMLIK, "
-    "b.ACK AS BIRIM_ACK, b.ADRES1, b.ADRES2, b.SEHIR, b.ILCE, b.VD, b.VN, "
-    "COALESCE(NULLIF(ku.ACK, ''), NULLIF(ka.ACK, ''), b.ACK) AS KURUM_ACK "
-    "FROM TBL_HSTKABUL h LEFT JOIN TBL_KIMLIK k ON k.REF = h.KIMLIK_REF "
-    "LEFT JOIN TBL_KURUM_BRM b ON b.REF = h.BIRIM_REF LEFT JOIN TBL_KURUM ku ON ku.REF = b.KURUM_REF "
-    "LEFT JOIN TBL_KURUM_ALT ka ON ka.REF = b.ALT_KURUM_REF WHERE h.REF = ?";
-
-const char* const kHizmetler =
-    "SELECT a.HIZMET_REF, a.HIZMET_ACK, a.KURUM_MIKTAR, a.KURUM_FIYAT, a.KDVOR, a.HIZMET_SINIF, "
-    "hz.KOD, hz.UZMANLIK_KODU, hz.OZELKOD1, hz.OZELKOD2 "
-    "FROM TBL_ALINAN_HIZMET a LEFT JOIN TBL_HIZMET hz ON hz.REF = a.HIZMET_REF WHERE a.HSTKABUL_REF = ? ORDER BY a.REF";
 
 // The screen's own refusal of a save, told as a plain message.
 struct TMesaj {
@@ -440,10 +426,8 @@ void TFormKurumFaturaF::DoktorlariYukle()
   const QVariant secili = KutuDegeri(EDrAdi);
   EDrAdi->clear();
   EDrAdi->addItem(QString(), 0);
-  QSqlQuery q = DM->AppConnection.Exec(QStringLiteral("SELECT REF, ADISOYADI FROM TBL_PERSONEL WHERE TIP = 0 ORDER BY ADISOYADI, REF"));
-  while (q.next())
-    EDrAdi->addItem(q.value(1).toString(), q.value(0).toInt());
-  q.finish();
+  for (const KurumFaturaIslem::TSecenek& d : KurumFaturaIslem::Doktorlar(*DM))
+    EDrAdi->addItem(d.Ad, d.Ref);
   KutuDegeri(EDrAdi, secili);
 }
 
@@ -453,18 +437,16 @@ void TFormKurumFaturaF::DepolariYukle()
     const QVariant secili = KutuDegeri(k);
     k->clear();
     k->addItem(QString(), 0);
-    QSqlQuery q = DM->AppConnection.Exec(QStringLiteral("SELECT REF, DEPOADI FROM TBL_DEPO ORDER BY DEPOADI, REF"));
-    while (q.next())
-      k->addItem(q.value(1).toString(), q.value(0).toInt());
-    q.finish();
+    for (const KurumFaturaIslem::TSecenek& d : KurumFaturaIslem::Depolar(*DM))
+      k->addItem(d.Ad, d.Ref);
     KutuDegeri(k, secili);
   }
 }
 
 void TFormKurumFaturaF::Gorunum(int TF)
 {
-  const bool cari = TF == 0 || TF == 1 || TF == 4 || TF == 5 || TF == 6 || TF == 7;
-  const bool kurum = TF == 4 || TF == 5 || TF == 7;
+  const bool cari = KurumFaturaIslem::CariVar(TF);
+  const bool kurum = KurumFaturaIslem::KurumVar(TF);
   GroupCari->setVisible(cari);
   EHizmet->parentWidget()->setVisible(kurum);
   EKurum->parentWidget()->setVisible(kurum);
@@ -482,25 +464,16 @@ void TFormKurumFaturaF::Gorunum(int TF)
       m_hucre->Yazilir.insert(QSatir.FindField(QLatin1String(n)));
 }
 
-bool TFormKurumFaturaF::IlacTuru() const
-{
-  return (FaturaTuru >= 0 && FaturaTuru <= 3) || FaturaTuru == 8;
-}
+bool TFormKurumFaturaF::IlacTuru() const { return KurumFaturaIslem::IlacTuru(FaturaTuru); }
 
 bool TFormKurumFaturaF::IlacVar(const QString& Kod, const QString& Ad, QString* Birim, QString* Adi)
 {
-  QSqlQuery q = Kod.isEmpty()
-                    ? DM->AppConnection.Exec(QStringLiteral("SELECT BIRIM, ADI FROM TBL_ILAC_TANIM WHERE ADI = ? ORDER BY REF LIMIT 1"), {Ad})
-                    : DM->AppConnection.Exec(QStringLiteral("SELECT BIRIM, ADI FROM TBL_ILAC_TANIM WHERE BARKOD = ? ORDER BY REF LIMIT 1"), {Kod});
-  const bool var = q.next();
-  if (var) {
-    if (Birim)
-      *Birim = q.value(0).toString();
-    if (Adi)
-      *Adi = q.value(1).toString();
-  }
-  q.finish();
-  return var;
+  const KurumFaturaIslem::TIlac i = KurumFaturaIslem::IlacBul(*DM, Kod, Ad);
+  if (i.Var && Birim)
+    *Birim = i.Birim;
+  if (i.Var && Adi)
+    *Adi = i.Adi;
+  return i.Var;
 }
 
 void TFormKurumFaturaF::Bildir(const QString& Metin, bool Hata)
@@ -587,7 +560,7 @@ void TFormKurumFaturaF::Temizle(bool Yeni)
   if (Yeni)
     SatirlariBosalt();
   // Only offered: the number is taken by the save. A kind without a counter is typed.
-  m_teklif = FaturaOrtak::FisNoTeklif(*DM, FaturaTuru);
+  m_teklif = Fatura::FisNoTeklif(*DM, FaturaTuru);
   EditFisNo->setText(m_teklif);
   Toplamlar();
 }
@@ -619,22 +592,8 @@ void TFormKurumFaturaF::FormDegis(int RF)
   FormStart(tip);
   SatirlariBosalt();
 
-  // The stored lines keep their amounts: a bulk invoice's line may hold services of different
-  // prices under one code. Only a line edited here is computed again. They are copied into the
-  // work table by the server in one statement and read back in one, whatever their number; the
-  // lines are numbered in their stored order, as a line added here would be.
-  SatirRef = DM->AppConnection
-                 .Scalar(QStringLiteral("SELECT REF FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF LIMIT 1"), {RF})
-                 .toInt();
-  DM->AppConnection.ExecCount(
-      QStringLiteral("INSERT INTO %1 (REF, LINE, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, TARIH, IND, KDV, ARATOP, TOP_IND, TOP_KDV, "
-                     "TOPLAM, ACK1, STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, OZELKOD2) "
-                     "SELECT N, N, STKOD, STACIK, TUR, round(MIKTAR::numeric), BIRIM, FIYAT, TARIH::date, IND, round(KDV::numeric), "
-                     "ARATOP, TOP_IND, TOP_KDV, TOPLAM, ACK1, STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, "
-                     "OZELKOD2 FROM (SELECT row_number() OVER (ORDER BY SATIR, REF) AS N, S.* FROM TBL_FATURA_SATIR S "
-                     "WHERE S.FISREF = ?) L")
-          .arg(SatirTableName),
-      {RF});
+  // The stored lines keep their amounts; only a line edited here is computed again.
+  SatirRef = KurumFaturaIslem::SatirlariKopyala(*DM, RF, SatirTableName);
   SatirlariYenidenOku();
   QList<double> indirimler;
   const int indAlani = QSatir.FindField(QStringLiteral("IND"));
@@ -669,41 +628,18 @@ void TFormKurumFaturaF::FormDegis(int RF)
     EInd1->setText(FaturaOrtak::Tutar(m_indirim, 2));
   }
 
-  if (tip == 0 || tip == 1) {
-    QSqlQuery f = DM->AppConnection.Exec(QStringLiteral("SELECT KOD, ACK FROM TBL_SATICI_FIRMA_TANIM WHERE REF = ?"), {SaticiRef});
-    if (f.next()) {
-      ECrKodu->setText(f.value(0).toString());
-      ECrUnvan->setText(f.value(1).toString());
-    }
-    f.finish();
-  } else if (tip >= 5 && tip <= 7) {
-    ECrKodu->setText(QString::number(SaticiRef));
-    QSqlQuery k = DM->AppConnection.Exec(QStringLiteral("SELECT ADI, SOYADI FROM TBL_KIMLIK WHERE REF = ?"), {KimlikRef});
-    if (k.next())
-      ECrUnvan->setText(k.value(0).toString() + QLatin1Char(' ') + k.value(1).toString());
-    k.finish();
+  if (tip == 0 || tip == 1 || (tip >= 5 && tip <= 7)) {
+    const KurumFaturaIslem::TCari c = KurumFaturaIslem::CariOku(*DM, tip, SaticiRef, KimlikRef, HstKabulRef, KurumAltRef);
+    ECrKodu->setText(c.Kod);
+    ECrUnvan->setText(c.Unvan);
     if (tip == 7) {
-      if (HstKabulRef < 1) {
-        // An invoice of a sub-institution: it has no admission to choose again.
-        const QString ad = DM->AppConnection.Scalar(QStringLiteral("SELECT ACK FROM TBL_KURUM_ALT WHERE REF = ?"), {KurumAltRef}).toString();
-        EKurum->setText(ad);
-        EHizmet->setText(ad);
-        BtnKartlar->setEnabled(false);
-        ActionKartlar->setEnabled(false);
-      } else {
-        QSqlQuery b = DM->AppConnection.Exec(QStringLiteral(
-            "SELECT b.REF, b.ACK, COALESCE(NULLIF(ku.ACK, ''), NULLIF(ka.ACK, ''), b.ACK) FROM TBL_HSTKABUL h "
-            "JOIN TBL_KURUM_BRM b ON b.REF = h.BIRIM_REF LEFT JOIN TBL_KURUM ku ON ku.REF = b.KURUM_REF "
-            "LEFT JOIN TBL_KURUM_ALT ka ON ka.REF = b.ALT_KURUM_REF WHERE h.REF = ?"), {HstKabulRef});
-        if (b.next()) {
-          KurumBirimRef = b.value(0).toInt();
-          EHizmet->setText(b.value(1).toString());
-          EKurum->setText(b.value(2).toString());
-        }
-        b.finish();
-        BtnKartlar->setEnabled(true);
-        ActionKartlar->setEnabled(true);
-      }
+      EKurum->setText(c.Kurum);
+      EHizmet->setText(c.Hizmet);
+      if (!c.AltKurum && c.BirimRef > 0)
+        KurumBirimRef = c.BirimRef;
+      // An invoice of a sub-institution has no admission to choose again.
+      BtnKartlar->setEnabled(!c.AltKurum);
+      ActionKartlar->setEnabled(!c.AltKurum);
     }
   }
   Degisiklik = 1;
@@ -714,32 +650,26 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
   SaticiRef = Ref;
   Temizle(true);
   Gorunum(FaturaTuru);
-  QSqlQuery q = DM->AppConnection.Exec(QLatin1String(kHastaKabul), {Ref});
-  if (!q.next()) {
-    q.finish();
+  const KurumFaturaIslem::THastaKabul k = KurumFaturaIslem::HastaKabulOku(*DM, Ref);
+  if (!k.Var) {
     Bildir(QStringLiteral("Hasta kabul kaydı bulunamadı!"), true);
     return;
   }
-  const QList<TResultColumn> kolonlar = KorResultColumns(q);
-  const auto v = [&q, &kolonlar](const char* f) { return q.value(KorColumnIndex(kolonlar, QLatin1String(f))); };
-  ECrKodu->setText(v("KIMLIK_REF").toString());
-  ECrUnvan->setText((v("ADI").toString() + QLatin1Char(' ') + v("SOYADI").toString()).left(100));
+  ECrKodu->setText(k.KimlikRef ? QString::number(k.KimlikRef) : QString());
+  ECrUnvan->setText(k.Unvan);
   HstKabulRef = Ref;
-  KimlikRef = v("KIMLIK_REF").toInt();
-  EditTarih->setDate(v("TRH").toDateTime().date());
-  // An admission without a register number offers no document number (not "0").
-  EditBelgeNo->setText(v("DEFTER_KAYIT_NO").isNull() ? QString() : v("DEFTER_KAYIT_NO").toString());
-  cxICD_REF->setText(v("ICD_REFLERI").toString());
-  cxICD_TXT->setText(v("ICD_KODLARI").toString());
-  KurumBirimRef = v("BIRIM_REF").toInt();
-  EHizmet->setText(v("BIRIM_ACK").toString());
-  EKurum->setText(v("KURUM_ACK").toString());
-  KutuDegeri(EDrAdi, v("DOKTOR_REF"));
-  q.finish();
+  KimlikRef = k.KimlikRef;
+  EditTarih->setDate(k.Trh);
+  EditBelgeNo->setText(k.BelgeNo);
+  cxICD_REF->setText(k.IcdRefleri);
+  cxICD_TXT->setText(k.IcdKodlari);
+  KurumBirimRef = k.BirimRef;
+  EHizmet->setText(k.BirimAck);
+  EKurum->setText(k.KurumAck);
+  KutuDegeri(EDrAdi, k.DoktorRef);
 
-  QSqlQuery f = DM->AppConnection.Exec(QStringLiteral(
-      "SELECT REF, FISNO, TRH, BELGE, OZEL, YETKI, TIPI FROM TBL_FATURA WHERE HSTKABUL_REF = ? AND TIPI = 7 ORDER BY REF LIMIT 1"), {Ref});
-  if (!f.next()) {
+  const KurumFaturaIslem::TKabulFaturasi f = KurumFaturaIslem::KabulFaturasi(*DM, Ref);
+  if (!f.Var) {
     EditTarih->setDate(QDate::currentDate());
     Degisiklik = 0;
     FaturaRef = -1;
@@ -747,28 +677,19 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
     setWindowTitle(QStringLiteral("Kurum Faturası (Yeni kayıt)"));
   } else {
     Degisiklik = 1;
-    FaturaRef = f.value(0).toInt();
-    EskiFisNo = f.value(1).toString();
+    FaturaRef = f.Ref;
+    EskiFisNo = f.FisNo;
     EditFisNo->setText(EskiFisNo);
-    EditTarih->setDate(f.value(2).toDateTime().date());
-    EditBelgeNo->setText(f.value(3).toString());
-    EOzel->setText(f.value(4).toString());
-    EYetki->setText(f.value(5).toString());
-    FaturaTuru = f.value(6).toInt();
+    EditTarih->setDate(f.Trh);
+    EditBelgeNo->setText(f.Belge);
+    EOzel->setText(f.Ozel);
+    EYetki->setText(f.Yetki);
+    FaturaTuru = f.Tipi;
     m_teklif.clear();
     setWindowTitle(QStringLiteral("Kurum Faturası (Düzeltme)"));
   }
-  f.finish();
 
-  struct THizmet {
-    QVariant Ref, Ack, Miktar, Fiyat, Kdv, Sinif, Kod, Uzmanlik, Ozel1, Ozel2;
-  };
-  QList<THizmet> hizmetler;
-  QSqlQuery s = DM->AppConnection.Exec(QLatin1String(kHizmetler), {Ref});
-  while (s.next())
-    hizmetler.append({s.value(0), s.value(1), s.value(2), s.value(3), s.value(4), s.value(5), s.value(6), s.value(7),
-                      s.value(8), s.value(9)});
-  s.finish();
+  const QList<KurumFaturaIslem::THizmetSatiri> hizmetler = KurumFaturaIslem::HizmetSatirlari(*DM, Ref);
   if (hizmetler.isEmpty()) {
     for (QLineEdit* e : {ECrKodu, ECrUnvan, EHizmet, EKurum})
       e->clear();
@@ -778,33 +699,21 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
   }
 
   SatirlariBosalt();
-  // One line a service code; a service line counts with its institution quantity.
-  QHash<QString, int> kodSatiri;
-  for (const THizmet& h : hizmetler) {
-    const QString kod = h.Kod.toString();
-    const int miktar = h.Miktar.isNull() ? 1 : qRound(h.Miktar.toDouble());
-    if (const auto it = kodSatiri.constFind(kod); it != kodSatiri.constEnd()) {
-      if (!QSatir.Locate(QStringLiteral("REF"), *it))
-        continue;
-      QSatir.Edit();
-      Set(QSatir, "MIKTAR", QSatir.FieldByName(QStringLiteral("MIKTAR")).AsInteger() + miktar);
-      QSatir.Post();
-      continue;
-    }
+  for (const KurumFaturaIslem::THizmetSatiri& h : hizmetler) {
     QSatir.Append();
-    Set(QSatir, "STKOD", kod);
-    Set(QSatir, "BARKOD", kod);
-    Set(QSatir, "STACIK", h.Ack.toString());
+    Set(QSatir, "STKOD", h.Kod);
+    Set(QSatir, "BARKOD", h.Kod);
+    Set(QSatir, "STACIK", h.Ack);
     Set(QSatir, "TUR", FaturaTuru);
-    Set(QSatir, "MIKTAR", miktar);
+    Set(QSatir, "MIKTAR", h.Miktar);
     Set(QSatir, "BIRIM", QStringLiteral("ADET"));
-    Set(QSatir, "KDV", qRound(FaturaKdvOrani(h.Kdv)));
-    Set(QSatir, "FIYAT", h.Fiyat.isNull() ? 0.0 : h.Fiyat.toDouble());
+    Set(QSatir, "KDV", h.Kdv);
+    Set(QSatir, "FIYAT", h.Fiyat);
     Set(QSatir, "TARIH", QDate::currentDate());
     Set(QSatir, "IND", 0.0);
     Set(QSatir, "TOP_IND", 0.0);
     Set(QSatir, "ACK1", QString());
-    Set(QSatir, "STKREF", h.Ref);
+    Set(QSatir, "STKREF", h.HizmetRef);
     Set(QSatir, "FISREF", 0);
     Set(QSatir, "CRREF", SaticiRef);
     Set(QSatir, "UZMANLIK_KODU", h.Uzmanlik);
@@ -812,7 +721,6 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
     Set(QSatir, "OZELKOD1", h.Ozel1);
     Set(QSatir, "OZELKOD2", h.Ozel2);
     QSatir.Post();
-    kodSatiri.insert(kod, QSatir.FieldByName(QStringLiteral("REF")).AsInteger());
   }
 }
 
@@ -966,11 +874,8 @@ void TFormKurumFaturaF::FaturaSatirBeforePost(TKorDataSet& ds)
   }
   // A discount typed as an amount gives its percent; either way the VAT is to the cent and
   // the line's total is made of its rounded parts.
-  const double ind = Num(ds, "IND");
   const TFaturaSatirTutari t =
-      ind == 0 && Num(ds, "TOP_IND") != 0
-          ? FaturaSatiriIndirimTutariyla(Num(ds, "MIKTAR"), Num(ds, "FIYAT"), Num(ds, "TOP_IND"), Num(ds, "KDV"))
-          : FaturaSatiriHesapla(Num(ds, "MIKTAR"), Num(ds, "FIYAT"), ind, Num(ds, "KDV"));
+      KurumFaturaIslem::SatirTutari(Num(ds, "MIKTAR"), Num(ds, "FIYAT"), Num(ds, "IND"), Num(ds, "TOP_IND"), Num(ds, "KDV"));
   Set(ds, "ARATOP", t.Aratop);
   Set(ds, "IND", t.Ind);
   Set(ds, "TOP_IND", t.TopInd);
@@ -983,36 +888,16 @@ void TFormKurumFaturaF::FaturaSatirAfterPost(TKorDataSet&)
   Toplamlar();
 }
 
-void TFormKurumFaturaF::KdvDilimEkle(double Oran, double Matrah)
-{
-  int s = -1;
-  for (int i = 0; i < 3 && s < 0; ++i)
-    if (KDVOran[i] == Oran)
-      s = i;
-  for (int i = 0; i < 3 && s < 0; ++i)
-    if (KDVOran[i] == -1)
-      s = i;
-  if (s < 0)
-    return;  // a fourth rate has no slot
-  KDVOran[s] = Oran;
-  KDVMatrah[s] += std::llround(Matrah * 10000.0);
-  KDVTutar[s] = std::llround(KorRound2(Oran * (double(KDVMatrah[s]) / 10000.0) / 100.0) * 10000.0);
-}
-
 void TFormKurumFaturaF::Toplamlar()
 {
   if (m_toplaniyor || !QSatir.Active())
     return;
   m_toplaniyor = true;
   const auto bitti = qScopeGuard([this] { m_toplaniyor = false; });
-  for (int i = 0; i < 3; ++i) {
-    KDVMatrah[i] = KDVTutar[i] = 0;
-    KDVOran[i] = -1;
-  }
   const int refAlan = QSatir.FindField(QStringLiteral("REF"));
   const int hatirla = QSatir.IsEmpty() ? -1 : QSatir.FieldByName(QStringLiteral("REF")).AsInteger();
   const auto deger = [this](int row, const char* f) { return QSatir.ValueAt(row, QSatir.FindField(QLatin1String(f))); };
-  double araToplam = 0, indirim = 0;
+  QList<KurumFaturaIslem::TToplamSatiri> satirlar;
   QList<int> silinecek;
   for (int i = 0; i < QSatir.RecordCount(); ++i) {
     const QString kod = deger(i, "STKOD").toString().trimmed();
@@ -1021,23 +906,20 @@ void TFormKurumFaturaF::Toplamlar()
       silinecek << QSatir.ValueAt(i, refAlan).toInt();
       continue;
     }
-    const double aratop = deger(i, "ARATOP").toDouble();
-    const double topInd = deger(i, "TOP_IND").toDouble();
-    araToplam += aratop;
-    indirim += topInd;
-    KdvDilimEkle(deger(i, "KDV").toDouble(), aratop - topInd);
+    satirlar.append({deger(i, "ARATOP").toDouble(), deger(i, "TOP_IND").toDouble(), deger(i, "KDV").toDouble()});
   }
   for (int ref : silinecek)
     if (QSatir.Locate(QStringLiteral("REF"), ref))
       QSatir.Delete();
-  double kdv = 0;
-  for (int i = 0; i < 3; ++i)
-    kdv += double(KDVTutar[i]) / 10000.0;
-  kdv = KorRound2(kdv);
-  // The lines carry the discount: the total is after it.
-  EAraToplam->setText(FaturaOrtak::Tutar(araToplam));
-  EKdvToplam->setText(FaturaOrtak::Tutar(kdv));
-  EToplam->setText(FaturaOrtak::Tutar(KorRound2(araToplam - indirim + kdv)));
+  const KurumFaturaIslem::TToplamlar t = KurumFaturaIslem::Toplamla(satirlar);
+  for (int i = 0; i < 3; ++i) {
+    KDVMatrah[i] = t.Dilimler.Matrah[i];
+    KDVOran[i] = t.Dilimler.Oran[i];
+    KDVTutar[i] = t.Dilimler.Tutar[i];
+  }
+  EAraToplam->setText(FaturaOrtak::Tutar(t.AraToplam));
+  EKdvToplam->setText(FaturaOrtak::Tutar(t.Kdv));
+  EToplam->setText(FaturaOrtak::Tutar(t.Toplam));
   if (hatirla >= 0)
     QSatir.Locate(QStringLiteral("REF"), hatirla);
 }
@@ -1097,143 +979,67 @@ QString TFormKurumFaturaF::Kaydet()
   IndirimUygula();
   if (cxICD_TXT->text().trimmed().isEmpty())
     cxICD_REF->clear();
-  if (KutuDegeri(EDrAdi).toInt() < 1)
-    throw EKorError(QStringLiteral("Doktor ataması yapmadınız !!"));
-  const int depo1 = KutuDegeri(EDepo1).toInt();
-  if (depo1 < 1)
-    throw EKorError(QStringLiteral("Depo adı seçilmedi !!"));
-  if (depo1 == KutuDegeri(EDepo2).toInt())
-    throw EKorError(QStringLiteral("Giriş ve Çıkış deposu aynı olamaz !!"));
-  const QString yazilan = EditFisNo->text().trimmed();
-  if (yazilan.isEmpty())
-    throw EKorError(QStringLiteral("Fiş no boş olamaz !!"));
-  if ((FaturaTuru == 0 || FaturaTuru == 1) && (ECrKodu->text().trimmed().isEmpty() || ECrUnvan->text().trimmed().isEmpty()))
-    throw EKorError(QStringLiteral("Cari kodu veya Unvanı boş olamaz !!"));
-  // A new invoice left at the offered number takes the counter's next number as it commits
-  // (FisNoAl); any other number is stored as typed and checked now, before anything is written.
-  // Either is checked again as the save's last step, under the counter's lock.
-  const bool sayactan = Degisiklik != 1 && !m_teklif.isEmpty() && yazilan == m_teklif;
-  if (!sayactan && yazilan != EskiFisNo &&
-      FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, yazilan, Degisiklik == 1 ? FaturaRef : -1))
-    throw TMesaj{QStringLiteral("Bu fiş no daha önce kullanılmış!")};
-  for (QLineEdit* e : {cxICD_REF, cxICD_TXT})
-    if (e->text().size() > kIcdUzunluk)
-      throw EKorError(QStringLiteral("\"ICD Kodları\" en çok %1 karakter olabilir.").arg(kIcdUzunluk));
-
-  const QDate tarih = EditTarih->date();
-  QString numara = yazilan;
-  int kayitRef = 0;  // the header's key, looked for should the commit's answer be lost
-  TKorTransaction islem(*DM);
+  KurumFaturaIslem::TFatura fatura;
+  fatura.Duzeltme = Degisiklik == 1;
+  fatura.FaturaRef = FaturaRef;
+  fatura.Tur = FaturaTuru;
+  fatura.FisNo = EditFisNo->text().trimmed();
+  fatura.Teklif = m_teklif;
+  fatura.EskiFisNo = EskiFisNo;
+  fatura.Tarih = EditTarih->date();
+  fatura.Belge = EditBelgeNo->text();
+  fatura.Ozel = EOzel->text();
+  fatura.Yetki = EYetki->text();
+  fatura.IcdRef = cxICD_REF->text();
+  fatura.IcdTxt = cxICD_TXT->text();
+  fatura.Unvan = ECrUnvan->text();
+  fatura.CariKodu = ECrKodu->text();
+  fatura.CariRef = SaticiRef;
+  fatura.Depo1 = KutuDegeri(EDepo1).toInt();
+  fatura.Depo2 = KutuDegeri(EDepo2).toInt();
+  fatura.DoktorRef = KutuDegeri(EDrAdi);
+  fatura.HstKabulRef = HstKabulRef;
+  fatura.KimlikRef = KimlikRef;
+  fatura.KurumBirimRef = KurumBirimRef;
+  fatura.KurumAltRef = KurumAltRef;
   try {
-    auto h = DM->CloneQuery(DM->Fatura, QStringLiteral("REF = :R"), QString(),
-                            {{QStringLiteral("R"), Degisiklik == 1 ? FaturaRef : -1}});
-    // A closed invoice's lines are written over in place, in their stored order: its header
-    // is corrected while the lines stay as they were closed, and a line changed, added or
-    // taken away is refused by the database's rule, naming the invoice.
-    QList<int> yerinde;
-    if (Degisiklik == 1) {
-      if (h->IsEmpty())
-        throw EKorError(QStringLiteral("Düzeltilen fatura bulunamadı."));
-      h->Edit();
-      if (h->FieldByName(QStringLiteral("KAPANO")).AsFloat() > 0) {
-        QSqlQuery q = DM->AppConnection.Exec(
-            QStringLiteral("SELECT REF FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF"), {FaturaRef});
-        while (q.next())
-          yerinde << q.value(0).toInt();
-        if (yerinde.size() != QSatir.RecordCount())
-          yerinde.clear();
-      }
-      // The stored lines go; a failure here stops the save, or the invoice would hold both.
-      if (yerinde.isEmpty())
-        DM->AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = ?"), {FaturaRef});
-    } else {
-      h->Append();
-      Set(*h, "REF", DM->GetREF(QStringLiteral("TBL_FATURA")));
-      Set(*h, "INDIRIM_ORAN", 0.0);
-    }
-    Set(*h, "FISNO", yazilan);
-    Set(*h, "TRH", QDateTime(tarih, QTime(0, 0)));
-    Set(*h, "BELGE", EditBelgeNo->text());
-    Set(*h, "OZEL", EOzel->text());
-    Set(*h, "YETKI", EYetki->text());
-    Set(*h, "TIPI", FaturaTuru);
-    Set(*h, "ICD_REF", cxICD_REF->text());
-    Set(*h, "ACK1", QString());
-    Set(*h, "UNVAN", ECrUnvan->text());
-    Set(*h, "CARI_REF", SaticiRef);
-    Set(*h, "DEPO_REF", depo1);
-    Set(*h, "HIZMET_REF", 0);
-    Set(*h, "DOKTOR_REF", KutuDegeri(EDrAdi));
-    // A sub-institution's invoice names no unit.
-    const bool altKurumFaturasi = FaturaTuru == 7 && HstKabulRef < 1 && KurumAltRef > 0;
-    Set(*h, "BIRIM_REF", altKurumFaturasi ? 0 : KurumBirimRef);
-    if (altKurumFaturasi)
-      Set(*h, "KURUM_ALT_REF", KurumAltRef);
-    Set(*h, "HSTKABUL_REF", HstKabulRef);
-    Set(*h, "KIMLIK_REF", KimlikRef);
-    Set(*h, "ICD_TXT", cxICD_TXT->text());
-    const QVariant fisRef = h->FieldByName(QStringLiteral("REF")).Value();
-    kayitRef = fisRef.toInt();
-    if (Degisiklik != 1)
-      h->Post();  // the lines refer to it
+    KurumFaturaIslem::Denetle(*DM, fatura);
+  } catch (const KurumFaturaIslem::ENumaraKullanilmis& e) {
+    throw TMesaj{KorUserMessage(e)};
+  }
+  for (int i = 0; i < QSatir.RecordCount(); ++i) {
+    QSatir.SetRecNo(i);
+    KurumFaturaIslem::TSatir l;
+    l.StkRef = QSatir.FieldByName(QStringLiteral("STKREF")).Value();
+    l.Sira = QSatir.FieldByName(QStringLiteral("LINE")).Value();
+    l.StKod = Str(QSatir, "STKOD");
+    l.StAcik = Str(QSatir, "STACIK");
+    l.Birim = Str(QSatir, "BIRIM");
+    l.Ack1 = Str(QSatir, "ACK1");
+    l.Barkod = Str(QSatir, "BARKOD");
+    l.Miktar = Num(QSatir, "MIKTAR");
+    l.Fiyat = Num(QSatir, "FIYAT");
+    l.Ind = Num(QSatir, "IND");
+    l.Kdv = Num(QSatir, "KDV");
+    l.Aratop = Num(QSatir, "ARATOP");
+    l.TopInd = Num(QSatir, "TOP_IND");
+    l.TopKdv = Num(QSatir, "TOP_KDV");
+    l.Toplam = Num(QSatir, "TOPLAM");
+    l.Uzmanlik = QSatir.FieldByName(QStringLiteral("UZMANLIK_KODU")).Value();
+    l.HizmetTuru = QSatir.FieldByName(QStringLiteral("HIZMET_TURU")).Value();
+    l.Ozel1 = QSatir.FieldByName(QStringLiteral("OZELKOD1")).Value();
+    l.Ozel2 = QSatir.FieldByName(QStringLiteral("OZELKOD2")).Value();
+    fatura.Satirlar << l;
+  }
 
-    auto s = DM->CloneQuery(DM->FaturaSatir, QStringLiteral("REF = -1"), QString());
-    for (int i = 0; i < QSatir.RecordCount(); ++i) {
-      QSatir.SetRecNo(i);
-      if (!yerinde.isEmpty()) {
-        s = DM->CloneQuery(DM->FaturaSatir, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), yerinde[i]}});
-        s->Edit();
-      } else {
-        s->Append();
-        Set(*s, "REF", DM->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
-      }
-      Set(*s, "STKREF", QSatir.FieldByName(QStringLiteral("STKREF")).IsNull() ? QVariant() : QVariant(qRound64(Num(QSatir, "STKREF"))));
-      Set(*s, "FISREF", fisRef);
-      Set(*s, "CRREF", SaticiRef);
-      Set(*s, "DEPOREF", depo1);
-      Set(*s, "SATIR", QSatir.FieldByName(QStringLiteral("LINE")).Value());
-      Set(*s, "STKOD", Str(QSatir, "STKOD"));
-      Set(*s, "STACIK", Str(QSatir, "STACIK"));
-      Set(*s, "TUR", FaturaTuru);
-      Set(*s, "MIKTAR", Num(QSatir, "MIKTAR"));
-      Set(*s, "BIRIM", Str(QSatir, "BIRIM"));
-      Set(*s, "FIYAT", Num(QSatir, "FIYAT"));
-      Set(*s, "TARIH", QDateTime(tarih, QTime(0, 0)));
-      Set(*s, "IND", Num(QSatir, "IND"));
-      Set(*s, "KDV", Num(QSatir, "KDV"));
-      Set(*s, "ARATOP", Num(QSatir, "ARATOP"));
-      Set(*s, "TOP_IND", Num(QSatir, "TOP_IND"));
-      Set(*s, "TOP_KDV", Num(QSatir, "TOP_KDV"));
-      Set(*s, "TOPLAM", Num(QSatir, "TOPLAM"));
-      Set(*s, "ACK1", Str(QSatir, "ACK1"));
-      Set(*s, "BARKOD", Str(QSatir, "BARKOD"));
-      Set(*s, "UZMANLIK_KODU", QSatir.FieldByName(QStringLiteral("UZMANLIK_KODU")).Value());
-      Set(*s, "HIZMET_TURU", QSatir.FieldByName(QStringLiteral("HIZMET_TURU")).Value());
-      Set(*s, "OZELKOD1", QSatir.FieldByName(QStringLiteral("OZELKOD1")).Value());
-      Set(*s, "OZELKOD2", QSatir.FieldByName(QStringLiteral("OZELKOD2")).Value());
-      s->Post();
-    }
-    if (Degisiklik != 1)
-      h->Edit();
-    DM->FaturaToplamBul(*h, QStringLiteral("TBL_FATURA_SATIR"));
-    h->Post();
-    // The number last, under the counter's lock: a number left as offered becomes the number
-    // taken now (another workstation may have taken the offered one), a typed number still
-    // moves the counter on. A correction keeps its number, the counter held for the check. The
-    // lock lasts only the commit.
-    numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, Degisiklik != 1, yazilan, m_teklif, fisRef.toInt());
-    // The number stored, checked while no other save of the kind can store one: the counter's
-    // may meet one typed by hand on another invoice, a typed one may have been stored meanwhile.
-    if (numara != EskiFisNo && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
-      throw TMesaj{FaturaOrtak::FisNoKullanilmisMetni(yazilan, numara)};
-    islem.Commit();
-    if (Degisiklik != 1)
-      FaturaRef = fisRef.toInt();
-  } catch (const TMesaj&) {
-    islem.Rollback();
-    throw;
+  QString numara;
+  int kayitRef = 0;  // the header's key, looked for should the commit's answer be lost
+  try {
+    numara = KurumFaturaIslem::Kaydet(*DM, fatura, &kayitRef);
+    FaturaRef = fatura.FaturaRef;
+  } catch (const KurumFaturaIslem::ENumaraKullanilmis& e) {
+    throw TMesaj{KorUserMessage(e)};
   } catch (const std::exception& e) {
-    islem.Rollback();
     // The commit's answer was lost: the new invoice's key tells on the new session. Not
     // stored, or not known, what was typed stays on the screen.
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);

@@ -121,7 +121,6 @@ private:
   void FaturaSatirBeforePost(TKorDataSet& ds);
   void FaturaSatirAfterPost(TKorDataSet& ds);
   void Toplamlar();
-  void KdvDilimEkle(double Oran, double Matrah);
   void GridHazirla();
   void Gorunum(int TF);
   void DoktorlariYukle();

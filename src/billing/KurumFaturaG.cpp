@@ -2,6 +2,7 @@
 
 #include "KorGirdi.h"
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaOrtak.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -44,7 +45,7 @@ QString ListeSecim()
              "FROM TBL_FATURA F\n"
              "LEFT OUTER JOIN TBL_KURUM_BRM KB ON KB.REF = F.BIRIM_REF\n"
              "LEFT OUTER JOIN TBL_KURUM_ALT KA ON KA.REF = %1\n")
-      .arg(FaturaOrtak::AltKurumSql(QStringLiteral("F")));
+      .arg(Fatura::AltKurumSql(QStringLiteral("F")));
 }
 
 const char* const kKurumSql =
@@ -380,7 +381,7 @@ bool TFormKurumFaturaG::RaporVeriHaz(int FaturaRef)
   ac(QAltKurum,
      QStringLiteral("SELECT KA.*, K.ACK AS KURUM_ACK FROM TBL_KURUM_ALT KA LEFT OUTER JOIN TBL_KURUM K ON K.REF = KA.KURUM_REF\n"
                     "WHERE KA.REF = (SELECT %1 FROM TBL_FATURA F WHERE F.REF = :FATURA)")
-         .arg(FaturaOrtak::AltKurumSql(QStringLiteral("F"))),
+         .arg(Fatura::AltKurumSql(QStringLiteral("F"))),
      fatura);
   ac(QKimlik, QStringLiteral("SELECT * FROM TBL_KIMLIK WHERE REF = (SELECT KIMLIK_REF FROM TBL_FATURA WHERE REF = :FATURA)"), fatura);
   ac(QHstKabul, QStringLiteral("SELECT * FROM TBL_HSTKABUL WHERE REF = (SELECT HSTKABUL_REF FROM TBL_FATURA WHERE REF = :FATURA)"),
@@ -427,7 +428,7 @@ void TFormKurumFaturaG::ActionYazdirExecute()
       throw EKorError(ReportFatura.ErrorText());
     ShowReportPreview(ReportFatura, this);
     if (Prompter().Confirm(QStringLiteral("Fatura doğru yazıldı mı ?"))) {
-      m_dm->AppConnection.Exec(QStringLiteral("UPDATE TBL_FATURA SET YAZDIR = ? WHERE REF = ?"), {sayi + 1, ref});
+      Fatura::YazdirmaSay(*m_dm, ref);
       RaporKapat();
       ActionYenileExecute();
       return;

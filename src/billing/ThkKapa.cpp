@@ -3,7 +3,9 @@
 
 #include "KorGirdi.h"
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaOrtak.h"
+#include "Tahakkuk.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorTempTables.h"
@@ -32,30 +34,6 @@
 TIBROVA_REGISTER_SCREEN(TFormThkKapa)
 
 namespace {
-// The next closing number, without using one up: one past both the largest stored accrual and
-// the last value the table's key sequence gave (a number once given, even to an accrual since
-// cancelled, is not given again). Kilitle: first holds the table against other closings until
-// the caller's transaction ends, and moves the sequence up to the number, so keys drawn from it
-// elsewhere never meet it.
-int KapamaNo(TDM& dm, bool kilitle)
-{
-  if (kilitle)
-    dm.AppConnection.ExecCount(QStringLiteral("LOCK TABLE TBL_TAHAK IN EXCLUSIVE MODE"));
-  const QString seq = dm.AppConnection.KeySequence(QStringLiteral("TBL_TAHAK"));
-  const QString sonVerilen = seq.isEmpty() ? QStringLiteral("0") : QStringLiteral("COALESCE(pg_sequence_last_value(CAST(? AS regclass)), 0)");
-  const QVariantList p = seq.isEmpty() ? QVariantList{} : QVariantList{seq};
-  QSqlQuery q = dm.AppConnection.Exec(
-      QStringLiteral("SELECT GREATEST((SELECT COALESCE(MAX(REF), 0) FROM TBL_TAHAK), %1) + 1, %1").arg(sonVerilen), p + p);
-  const int n = q.next() ? q.value(0).toInt() : 1;
-  const qint64 son = q.value(1).toLongLong();
-  q.finish();
-  // Drawn up to the number with nextval, which asks no more right than any key does.
-  if (kilitle && !seq.isEmpty() && son < n)
-    dm.AppConnection.Scalar(QStringLiteral("SELECT max(nextval(CAST(? AS regclass))) FROM generate_series(1, ?)"),
-                            {seq, n - son});
-  return n;
-}
-
 // The sub-institution has a unit named like the box (begin-with, Turkish upper case).
 QString BirimKosulu()
 {
@@ -77,7 +55,7 @@ QString GrupSql()
              "  AND COALESCE(F.ODEME, 0) = 0 AND %2%3\n"
              "GROUP BY F.OKUL_TIPI, BT.ACK, KA.REF, KA.ACK, KU.ACK, S.ACK\n"
              "ORDER BY KA.ACK, KA.REF, F.OKUL_TIPI")
-      .arg(FaturaOrtak::AltKurumSql(QStringLiteral("F")),
+      .arg(Fatura::AltKurumSql(QStringLiteral("F")),
            SearchLikeCondition(QStringLiteral("KA.ACK"), QStringLiteral(":ALTKURUMADI")), QStringLiteral("%1"));
 }
 
@@ -144,11 +122,7 @@ void TahakkukSatirlari(QTableWidget* G, QSqlQuery& q, double (&t)[3])
 bool Bos(const QDateEdit* d) { return FaturaOrtak::TarihBos(d); }
 }  // namespace
 
-QString TFormThkKapa::ButceAck(const QDate& Gun)
-{
-  static const char* const aylar[] = {"Oca", "Şub", "Mar", "Nis", "May", "Haz", "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"};
-  return QString::fromUtf8(aylar[Gun.month() - 1]) + QLatin1Char('-') + QString::number(Gun.year());
-}
+QString TFormThkKapa::ButceAck(const QDate& Gun) { return Tahakkuk::ButceAck(Gun); }
 
 TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
 {
@@ -515,10 +489,7 @@ void TFormThkKapa::FormShow()
 {
   if (!m_dm)
     return;
-  // An invoice without a unit type takes its unit's; invoices without a unit keep theirs.
-  m_dm->AppConnection.ExecCount(QStringLiteral(
-      "UPDATE TBL_FATURA F SET OKUL_TIPI = KB.TUR FROM TBL_KURUM_BRM KB "
-      "WHERE KB.REF = F.BIRIM_REF AND COALESCE(F.OKUL_TIPI, 0) = 0 AND KB.TUR IS NOT NULL"));
+  Fatura::BirimTurleriniTamamla(*m_dm);
   TemizleClick();
 }
 
@@ -704,52 +675,39 @@ bool TFormThkKapa::KapamaBtnClick()
                    (g.BirimTurAck.isEmpty() ? QStringLiteral("Tür Belirsiz") : g.BirimTurAck) + QLatin1Char(')'));
   // The number shown is the one the closing will store, unless another workstation closes
   // first; showing it uses none up.
-  const int gosterilen = KapamaNo(*m_dm, false);
+  const int gosterilen = Tahakkuk::KapamaNo(*m_dm, false);
   d.Doldur(simdi.date(), gosterilen, damgaOran, g.Toplam, g.Adet);
   if (d.exec() != QDialog::Accepted)
     return false;
 
-  int kapatilan = 0;
-  int n = 0;
-  TKorTransaction islem(*m_dm);
+  Tahakkuk::TKapama k;
+  k.KurumAltRef = g.KurumAltRef;
+  k.OkulTipi = g.OkulTipi;
+  k.Ilk = m_ilk;
+  k.Son = m_son;
+  k.Adet = g.Adet;
+  k.ListeToplami = g.Toplam;
+  k.IslemTrh = d.Tarih;
+  k.Bugun = simdi.date();
+  k.Ekonomik = ekonomik;
+  k.Ayrinti = ayrinti;
+  k.Matrah1 = mat1;
+  k.Matrah2 = mat2;
+  k.DamgaOran = damgaOran;
+  k.Toplam = d.Toplam;
+  k.Damga = d.Damga;
+  k.Net = d.Net;
+  for (int i = 0; i < 4; ++i)
+    k.Ek[i] = d.Ek(i + 1);
+  Tahakkuk::TKapamaSonucu r;
   try {
-    n = KapamaNo(*m_dm, true);  // another desk may have closed meanwhile
-    m_dm->AppConnection.ExecCount(
-        QStringLiteral("INSERT INTO TBL_TAHAK (REF, HIZMET_REF, KAPANO, ISLEM_TRH, YAZIYLA, AY, YILI, BUTCE_ACK, EKONOMIK, "
-                       "AYRINTI, DAMGA_ORAN, MATRAH1, MATRAH2, TURU, TOPLAM, DAMGA_TOP, NET_ODENECEK, EK1, EK2, EK3, EK4, DURUM, "
-                       "ODEME, OKUL_TIPI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'FATURA', ?, ?, ?, ?, ?, ?, ?, 0, 0, ?)"),
-        {n, g.KurumAltRef, n, QDateTime(d.Tarih, QTime(0, 0)), YaziylaTL(d.Net).left(200), simdi.date().month(),
-         simdi.date().year(), ButceAck(simdi.date()), ekonomik, ayrinti, damgaOran, mat1, mat2, d.Toplam, d.Damga, d.Net,
-         d.Ek(1), d.Ek(2), d.Ek(3), d.Ek(4), g.OkulTipi});
-    // The group's invoices as listed: a group changed since then stops the closing whole.
-    QVariantMap p{{QStringLiteral("N"), n},
-                  {QStringLiteral("BUGUN"), QDateTime(simdi.date(), QTime(0, 0))},
-                  {QStringLiteral("OKUL"), g.OkulTipi},
-                  {QStringLiteral("ILK"), m_ilk},
-                  {QStringLiteral("SON"), m_son},
-                  {QStringLiteral("ALT"), g.KurumAltRef}};
-    QSqlQuery u = m_dm->AppConnection.Exec(
-        QStringLiteral("UPDATE TBL_FATURA F SET AK = 1, KAPATARIH = :BUGUN, KAPANO = :N "
-                       "WHERE F.TIPI = 7 AND COALESCE(F.ODEME, 0) = 0 AND COALESCE(F.AK, 0) = 0 "
-                       "AND F.OKUL_TIPI IS NOT DISTINCT FROM CAST(:OKUL AS integer) AND F.TRH >= :ILK AND F.TRH < :SON "
-                       "AND %1 = :ALT RETURNING F.TUTAR")
-            .arg(FaturaOrtak::AltKurumSql(QStringLiteral("F"))),
-        p);
-    double toplam = 0;
-    while (u.next()) {
-      ++kapatilan;
-      toplam += u.value(0).toDouble();
-    }
-    u.finish();
-    if (kapatilan != g.Adet || qAbs(toplam - g.Toplam) > 0.005)
-      throw EKorError(QStringLiteral("Grubun faturaları listelendikten sonra değişmiş; liste yenilendi, tekrar deneyiniz."));
-    islem.Commit();
+    r = Tahakkuk::Kapat(*m_dm, k);
   } catch (const EKorError& e) {
-    islem.Rollback();
     Prompter().Error(QStringLiteral("Hata oluştu. İşlem durduruldu\n\nOluşan hata:\n") + KorUserMessage(e));
     GruplariAc();
     return false;
   }
+  const int kapatilan = r.Kapatilan, n = r.No;
   QString metin = QString::number(kapatilan) + QStringLiteral(" adet fatura kapatıldı.");
   if (n != gosterilen)
     metin += QStringLiteral("\n\nBu arada başka bir iş istasyonu %1 numaralı kapamayı yaptığı için kapama %2 numarasıyla kaydedildi.")
@@ -767,16 +725,10 @@ bool TFormThkKapa::KapIptBtnClick()
     return false;
   if (!Prompter().Confirm(QStringLiteral("Kapama işlemi iptal edilecek mi ?"), QStringLiteral("BİLGİ")))
     return false;
-  const QString sil = QStringLiteral("DELETE FROM TBL_TAHAK WHERE REF = ?");
-  const QString ac = QStringLiteral("UPDATE TBL_FATURA SET ODEME = 0, AK = 0, KAPANO = 0 WHERE KAPANO = ?");
-  MemoHata->setPlainText(sil + QLatin1Char('\n') + ac + QStringLiteral("\n(") + QString::number(ref) + QLatin1Char(')'));
-  TKorTransaction islem(*m_dm);
+  MemoHata->setPlainText(Tahakkuk::IptalKomutlari() + QStringLiteral("\n(") + QString::number(ref) + QLatin1Char(')'));
   try {
-    m_dm->AppConnection.ExecCount(sil, {ref});
-    m_dm->AppConnection.ExecCount(ac, {ref});
-    islem.Commit();
+    Tahakkuk::IptalEt(*m_dm, ref);
   } catch (const EKorError& e) {
-    islem.Rollback();
     MemoHata->appendPlainText(KorUserMessage(e));
     Prompter().Error(QStringLiteral("İşlem durduruldu.. Hata oluştu.."), QStringLiteral("HATA"));
     return false;
@@ -799,7 +751,13 @@ bool TFormThkKapa::OdemeBtnClick()
   }
   if (!Prompter().Confirm(QStringLiteral("Ödeme işlemi yapılacak mı ?"), QStringLiteral("BİLGİ")))
     return false;
-  m_dm->AppConnection.ExecCount(QStringLiteral("UPDATE TBL_TAHAK SET ODEME = 1 WHERE REF = ?"), {ref});
+  try {
+    Tahakkuk::Ode(*m_dm, ref);
+  } catch (const EKorError& e) {
+    Prompter().Error(KorUserMessage(e), QStringLiteral("HATA"));
+    TahakkuklariAc(GridOdemeBekleyen, 0);
+    return false;
+  }
   TahakkuklariAc(GridOdemeBekleyen, 0);
   return true;
 }

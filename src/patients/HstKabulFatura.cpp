@@ -1,6 +1,7 @@
 #include "HstKabulFatura.h"
 
 #include "DM.h"
+#include "Fatura.h"
 #include "FaturaSatiri.h"
 #include "HstKabulG.h"
 #include "KorError.h"
@@ -69,11 +70,6 @@ const QString kFiyatSayfaSql = QStringLiteral(
     "SELECT AH.REF FROM TBL_ALINAN_HIZMET AH JOIN TBL_HSTKABUL HK ON HK.REF = AH.HSTKABUL_REF\n"
     "WHERE HK.TRH >= :ILK AND AH.REF > :SON ORDER BY AH.REF LIMIT :N");
 
-const QString kFiyatSql = QStringLiteral(
-    "SELECT F.* FROM TBL_HIZMET_FIYAT F\n"
-    "WHERE F.HIZMET_REF = :HIZMETREF AND F.TRH <= :TRH2 AND F.FIYAT_TURU = :FIYATTURU\n"
-    "ORDER BY F.TRH DESC, F.REF DESC LIMIT 1");
-
 QString FisNoMetni(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
 struct TDurduruldu {};
@@ -113,8 +109,7 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
   dm.FisSayacKilitle(fisturuFatura, 7);
   // The template's delete rule takes the invoices' lines and the bulk marks with them.
   dm.KayitSil(dm.Fatura, QStringLiteral("HSTKABUL_REF = %1").arg(HstKabulRef));
-  if (dm.CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = 7 AND FISNO = :N"),
-                    {{QStringLiteral("N"), numara}}) > 0)
+  if (Fatura::FisNoKullanilmis(dm, 7, numara, -1))
     throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış! (%1)").arg(numara));
 
   auto h = dm.CloneQuery(dm.Fatura, QStringLiteral("REF = -1"), QString());
@@ -129,16 +124,13 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
   Set(*h, "CARI_REF", HstKabulRef);
   Set(*h, "DEPO_REF", 1);
   Set(*h, "DOKTOR_REF", p[2]);
-  Set(*h, "ODEME", 0);
-  Set(*h, "AK", 0);
-  Set(*h, "DURUM", 0);
+  Fatura::AcikBaslat(*h);
   Set(*h, "ACK1", QString());
   Set(*h, "UNVAN", p[5].toString().left(100));
   Set(*h, "BIRIM_REF", p[3]);
   Set(*h, "HSTKABUL_REF", HstKabulRef);
   Set(*h, "KIMLIK_REF", p[4]);
   Set(*h, "HIZMET_REF", 0);
-  Set(*h, "YAZDIR", 0);
   Set(*h, "TOPLAM", 0.0);
   Set(*h, "TUTAR", 0.0);
   h->Post();
@@ -191,42 +183,6 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
   dm.FisSayacYukselt(fisturuFatura, 7, FisNo);
   islem.Commit();
   return fatura;
-}
-
-bool HstKabulFatura::SatirFiyatGuncelle(TDM& dm, int AlinanHizmetRef)
-{
-  // A plain reading and writing of the line, no template rules: the patients' account rows
-  // and the staff shares stay as they are, and the discounts as stored.
-  QSqlQuery sq = dm.AppConnection.Exec(
-      QStringLiteral("SELECT AH.HIZMET_REF, COALESCE(AH.KURUM_MIKTAR, 0), COALESCE(AH.KISI_MIKTAR, 0), HK.TRH, SG.FIYAT_TURU\n"
-                     "FROM TBL_ALINAN_HIZMET AH JOIN TBL_HSTKABUL HK ON HK.REF = AH.HSTKABUL_REF\n"
-                     "LEFT OUTER JOIN TBL_SOSYAL_GUVENCE SG ON SG.REF = HK.SOS_GUV_REF WHERE AH.REF = :R"),
-      QVariantMap{{QStringLiteral("R"), AlinanHizmetRef}});
-  if (!sq.next())
-    return false;
-  const QVariant hizmet = sq.value(0), trh = sq.value(3), fiyatTuru = sq.value(4);
-  const double kurumMiktar = sq.value(1).toDouble(), kisiMiktar = sq.value(2).toDouble();
-  sq.finish();
-
-  TKorQuery fiyat(&dm.AppConnection);
-  fiyat.SQL = kFiyatSql;
-  fiyat.SetParam(QStringLiteral("HIZMETREF"), hizmet);
-  fiyat.SetParam(QStringLiteral("TRH2"), trh);
-  fiyat.SetParam(QStringLiteral("FIYATTURU"), fiyatTuru);
-  fiyat.Open();
-  if (fiyat.IsEmpty())
-    return false;
-
-  const double kurumFiyat = Num(fiyat, "KURUM_FIYAT");
-  const double kisiFiyat = Num(fiyat, "KISI_FIYAT");
-  const double kurumToplam = KorRound2(kurumMiktar * kurumFiyat);
-  const double kisiToplam = KorRound2(kisiMiktar * kisiFiyat);
-  const double toplam = KorRound2(kurumToplam + kisiToplam);
-  dm.AppConnection.ExecCount(
-      QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET KURUM_FIYAT = ?, KURUM_TOPLAM = ?, KURUM_TUTAR = ?, KISI_FIYAT = ?, "
-                     "KISI_TOPLAM = ?, KISI_TUTAR = ?, FIYAT = 0, TOPLAM = ?, TUTAR = ? WHERE REF = ?"),
-      {kurumFiyat, kurumToplam, kurumToplam, kisiFiyat, kisiToplam, kisiToplam, toplam, toplam, AlinanHizmetRef});
-  return true;
 }
 
 THstKabulFatura::THstKabulFatura(TFormHstKabulG* Liste) : QObject(Liste), m_liste(Liste)
@@ -438,7 +394,7 @@ void THstKabulFatura::ActionFiyatDuzeltExecute()
         if (m_liste->StatusBar)
           m_liste->StatusBar->showMessage(QString::number(ref));
         Adim(yapilan, -1);
-        HstKabulFatura::SatirFiyatGuncelle(*dm, ref);
+        Fatura::HizmetSatiriFiyatla(*dm, ref);
         son = ref;
         ++yapilan;
         if (Ilerleme)

@@ -24,14 +24,7 @@ QString FaturalanamazNedeni(TDM& DM, int HstKabulRef);
 // with a FaturalanamazNedeni is refused with it.
 int ProtokolFaturala(TDM& DM, int HstKabulRef, qint64 FisNo, const QDate& Trh);
 
-// One service line priced again from its latest price row (its service, its social
-// security's price type, not dated after the admission): the institution's and the patient's
-// price of the row, the amounts their quantity times the price, the discounts neither
-// applied nor cleared. Written as a plain row, without the service-line template's rules,
-// so the patients' account rows and the staff shares are not changed. False when there is
-// no price row.
-bool SatirFiyatGuncelle(TDM& DM, int AlinanHizmetRef);
-
+// One service line is priced again by Fatura::HizmetSatiriFiyatla (src/domain/Fatura.h).
 // The service lines the repricing covers: those of admissions from this day on.
 inline QDate FiyatGuncellemeBaslangici() { return QDate(2007, 6, 15); }
 

@@ -9,6 +9,8 @@
 #include "KorError.h"
 #include "KotuGirdi.h"
 #include "KurumFaturaF.h"
+#include "Fatura.h"
+#include "KurumFaturaIslem.h"
 #include "OnModal.h"
 #include "ParaDurumu.h"
 #include "PgStandIn.h"
@@ -1226,6 +1228,119 @@ private slots:
     QVERIFY(!f.isVisible());
     QCOMPARE(p.Messages, (QStringList{QStringLiteral("confirm: Faturayı kaydetmeden çıkmak istiyor musunuz?"),
                                       QStringLiteral("confirm: Faturayı kaydetmeden çıkmak istiyor musunuz?")}));
+  }
+
+  // The entry's work without a window: the admission's services become lines (one a code, the
+  // quantities summed), their amounts and the totals with the VAT slots are worked out, the
+  // checks refuse what the screen refuses, and the save stores the invoice with its number
+  // from the counter; a correction keeps it and writes the lines again.
+  void penceresizKayit()
+  {
+    namespace I = KurumFaturaIslem;
+    Hizmet(1, QStringLiteral("Muayene"), 1, 40, 8);
+    Hizmet(2, QStringLiteral("Hemogram"), 1, 25, QVariant());
+    Hizmet(1, QStringLiteral("Muayene"), 2, 45, 8);
+    Hizmet(3, QStringLiteral("EKG"), 1, 10, 18);
+    const QList<I::THizmetSatiri> hizmetler = I::HizmetSatirlari(*m_dm, kKabul);
+    QStringList okunan;
+    for (const I::THizmetSatiri& h : hizmetler)
+      okunan << QStringLiteral("%1 %2x%3 %4%").arg(h.Kod).arg(h.Miktar).arg(h.Fiyat).arg(h.Kdv);
+    QCOMPARE(okunan, (QStringList{"M01 3x40 8%", "L01 1x25 8%", "E01 1x10 18%"}));
+    QVERIFY(I::HizmetSatirlari(*m_dm, kBos).isEmpty());
+    const I::THastaKabul k = I::HastaKabulOku(*m_dm, kKabul);
+    QVERIFY(k.Var);
+    QCOMPARE(k.Unvan, QStringLiteral("AYŞE IŞIK"));
+    QCOMPARE(k.KurumAck, QStringLiteral("SAĞLIK BAKANLIĞI"));
+    QVERIFY(!I::KabulFaturasi(*m_dm, kKabul).Var);
+
+    I::TFatura f;
+    f.Tur = 7;
+    f.Teklif = Fatura::FisNoTeklif(*m_dm, 7);
+    f.FisNo = f.Teklif;
+    f.Tarih = QDate(2026, 12, 12);
+    f.Unvan = k.Unvan;
+    f.CariRef = kKabul;
+    f.Depo1 = 1;
+    f.DoktorRef = kDoktor;
+    f.HstKabulRef = kKabul;
+    f.KimlikRef = k.KimlikRef;
+    f.KurumBirimRef = k.BirimRef;
+    QList<I::TToplamSatiri> toplam;
+    int sira = 0;
+    for (const I::THizmetSatiri& h : hizmetler) {
+      const TFaturaSatirTutari t = I::SatirTutari(h.Miktar, h.Fiyat, 0, 0, h.Kdv);
+      I::TSatir l;
+      l.StkRef = h.HizmetRef;
+      l.Sira = ++sira;
+      l.StKod = h.Kod;
+      l.StAcik = h.Ack;
+      l.Birim = QStringLiteral("ADET");
+      l.Miktar = h.Miktar;
+      l.Fiyat = h.Fiyat;
+      l.Kdv = h.Kdv;
+      l.Aratop = t.Aratop;
+      l.TopInd = t.TopInd;
+      l.TopKdv = t.TopKdv;
+      l.Toplam = t.Toplam;
+      f.Satirlar << l;
+      toplam.append({t.Aratop, t.TopInd, double(h.Kdv)});
+    }
+    const I::TToplamlar t = I::Toplamla(toplam);
+    QCOMPARE(t.AraToplam, 155.0);
+    QCOMPARE(t.Kdv, 13.4);  // 8 % of 145, 18 % of 10
+    QCOMPARE(t.Toplam, 168.4);
+    QCOMPARE(t.Dilimler.Oran[0], 8.0);
+    QCOMPARE(t.Dilimler.Oran[1], 18.0);
+    QCOMPARE(t.Dilimler.Oran[2], -1.0);
+
+    // The checks, each on its own: nothing is written.
+    const auto red = [&](const std::function<void(I::TFatura&)>& bozan) {
+      I::TFatura b = f;
+      bozan(b);
+      try {
+        I::Denetle(*m_dm, b);
+      } catch (const I::ENumaraKullanilmis& e) {
+        return QStringLiteral("info: ") + KorUserMessage(e);
+      } catch (const EKorError& e) {
+        return KorUserMessage(e);
+      }
+      return QString();
+    };
+    QCOMPARE(red([](I::TFatura&) {}), QString());
+    QCOMPARE(red([](I::TFatura& b) { b.DoktorRef = 0; }), QStringLiteral("Doktor ataması yapmadınız !!"));
+    QCOMPARE(red([](I::TFatura& b) { b.Depo1 = 0; }), QStringLiteral("Depo adı seçilmedi !!"));
+    QCOMPARE(red([](I::TFatura& b) { b.Depo2 = 1; }), QStringLiteral("Giriş ve Çıkış deposu aynı olamaz !!"));
+    QCOMPARE(red([](I::TFatura& b) { b.FisNo.clear(); }), QStringLiteral("Fiş no boş olamaz !!"));
+    QCOMPARE(red([](I::TFatura& b) { b.Tur = 0; b.CariKodu.clear(); }), QStringLiteral("Cari kodu veya Unvanı boş olamaz !!"));
+    QCOMPARE(red([](I::TFatura& b) { b.IcdTxt = QString(51, QLatin1Char('J')); }),
+             QStringLiteral("\"ICD Kodları\" en çok 50 karakter olabilir."));
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
+
+    int kayit = 0;
+    QCOMPARE(I::Kaydet(*m_dm, f, &kayit), QStringLiteral("00000005"));
+    QCOMPARE(f.FaturaRef, kayit);
+    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
+    FATURA_DURUMU(Okunan(kayit), TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7,
+                                                        {S("M01", 3, 40, 8), S("L01", 1, 25, 8), S("E01", 1, 10, 18)}));
+    QCOMPARE(Okunan(kayit).Tutar, 168.4);
+    // A typed number another invoice of the kind has is refused as the screen says it.
+    QCOMPARE(red([](I::TFatura& b) { b.Duzeltme = false; b.Teklif.clear(); }), QStringLiteral("info: Bu fiş no daha önce kullanılmış!"));
+
+    // The admission's invoice is found again; corrected, it keeps its number, its lines are
+    // written again and the counter stays.
+    const I::TKabulFaturasi var = I::KabulFaturasi(*m_dm, kKabul);
+    QVERIFY(var.Var);
+    QCOMPARE(var.Ref, kayit);
+    I::TFatura d = f;
+    d.Duzeltme = true;
+    d.Teklif.clear();
+    d.EskiFisNo = var.FisNo;
+    d.Satirlar.removeLast();
+    QCOMPARE(I::Kaydet(*m_dm, d), QStringLiteral("00000005"));
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
+    QCOMPARE(Satirlar(kayit, QStringLiteral("STKOD")), (QVariantList{"M01", "L01"}));
+    QCOMPARE(Okunan(kayit).Tutar, 156.6);
+    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
   }
 };
 

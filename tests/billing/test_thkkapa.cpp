@@ -344,6 +344,28 @@ private slots:
     QVERIFY(f.MemoHata->toPlainText().endsWith(QStringLiteral("Yapılan testlerde hataya rastlanılmadı..")));
   }
 
+  // An accrual another workstation paid meanwhile is not paid again: the payment is refused
+  // naming the accrual and its state, and the list is read again.
+  void paidOnAnotherDesk()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.EditFatBas->setDate(QDate(2026, 2, 1));
+    f.EditFatBit->setDate(QDate(2026, 2, 28));
+    f.BulBtnClick();
+    QVERIFY(Kapa(f, true));
+    const int a = Value(QStringLiteral("SELECT KAPANO FROM TBL_FATURA WHERE REF = 1")).toInt();
+    f.TemizleClick();
+    f.PageControl->setCurrentIndex(1);
+    QVERIFY(f.SeciliTahakkukYap(a));
+    Exec(QStringLiteral("UPDATE TBL_TAHAK SET ODEME = 1 WHERE REF = ?"), {a});
+    QVERIFY(!f.OdemeBtnClick());
+    QCOMPARE(p.Last(), QStringLiteral("error: %1 numaralı tahakkukun durumu \"Ödendi\" olduğundan ödeme yapılamaz!").arg(a));
+    QCOMPARE(f.GridOdemeBekleyen->rowCount(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT ODEME FROM TBL_TAHAK WHERE REF = ?"), {a}).toInt(), 1);
+  }
+
   // The accrual of three invoices made current on the tab of accruals awaiting payment.
   bool OdemeBekleyenSec(TFormThkKapa& f)
   {
