@@ -9,6 +9,7 @@
 #include "KorPrompter.h"
 #include "KorSigar.h"
 #include "MedulaAktarim.h"
+#include "MedulaDurum.h"
 #include "MedulaFatura.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -242,13 +243,8 @@ bool TFormMedula3G::IslemSatiriGuncelle(const QString& TakipNo, const QString& I
   if (ref <= 0)
     return false;
   TekIslemde(*Dm(), [&] {
-    QStringList alanlar{QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_MESAJ")};
-    QVariantList degerler{IslemSiraNo, QString()};
-    if (Faturalandi) {
-      alanlar << QStringLiteral("MEDULA_DURUM");
-      degerler << 7;
-    }
-    AlinanHizmetKurumPayiYaz(*Dm(), ref, Tutar, alanlar, degerler);
+    MedulaSatirOdemesiYaz(*Dm(), Faturalandi ? TMedulaSatirAdimi::Faturalandi : TMedulaSatirAdimi::FaturaTutariOkundu, ref, Tutar,
+                          {QVariant(), IslemSiraNo, QString()});
   });
   return true;
 }
@@ -266,8 +262,8 @@ void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate 
                            {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_TUTAR")},
                            {QDateTime(FaturaTrh, QTime(0, 0)), teslim, d.takipToplamTutar()});
         else
-          Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
-                                        {d.takipToplamTutar(), d.takipNo()});
+          MedulaKabulYaz(*Dm(), TMedulaKabulAdimi::Medula3TutarOkundu, QStringLiteral("MEDULA_TAKIP_NO = ?"), {d.takipNo()},
+                         {d.takipToplamTutar()});
       });
     for (int j = 0; j < d.islemDetaylariCount(); ++j) {
       const islemDetayDVO& s = *d.islemDetaylari(j);

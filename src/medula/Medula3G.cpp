@@ -13,6 +13,7 @@
 #include "KorSaltOkunur.h"
 #include "KorText.h"
 #include "MedulaAktarim.h"
+#include "MedulaDurum.h"
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -918,7 +919,8 @@ void TFormMedula3G::DurumGuncelle(int Durum)
   try {
     TekIslemde(*Dm(), [&] {
       for (int ref : refs)
-        Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = ? where REF = ?"), {Durum, ref});
+        MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::ElleDegistirildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = ?"), {ref},
+                       {Durum, QVariant(), QString()});
     });
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
@@ -1295,9 +1297,6 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
     kabul.Append();
     kabul.FieldByName(QStringLiteral("REF")).SetAsInteger(Dm()->GetREF(QStringLiteral("TBL_HSTKABUL")));
     kabul.FieldByName(QStringLiteral("TRH")).SetAsDateTime(QDateTime(kayit, QTime(0, 0)));
-    kabul.FieldByName(QStringLiteral("DURUM")).SetAsInteger(1);
-    kabul.FieldByName(QStringLiteral("KAPATMA_TRH")).SetAsDateTime(QDateTime(kayit, QTime(0, 0)));
-    kabul.FieldByName(QStringLiteral("KAPATMA_TABURCU_KODU")).SetAsInteger(2);
   } else {
     kabul.Edit();
   }
@@ -1343,8 +1342,7 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
   MetinYaz(kabul, "MEDULA_FATURA_TESLIM_NO", teslim);
   bool teslimOk = false;
   const qlonglong teslimNo = teslim.toLongLong(&teslimOk);
-  const TMedulaAdimi okundu = teslimOk && teslimNo > 0 ? TMedulaAdimi::TakipOkunduFaturali : TMedulaAdimi::TakipOkunduFaturasiz;
-  f("MEDULA_AKTARIM").SetValue(MedulaAktarimSonraki(okundu, f("MEDULA_AKTARIM").Value(), f("REF").AsInteger()));
+  MedulaTakipOkunduKabul(kabul, yeni, kayitTarihi, teslimOk && teslimNo > 0);
   if (takipTarihi.isValid())
     f("MEDULA_PROV_TRH").SetAsDateTime(QDateTime(takipTarihi, QTime(0, 0)));
   if (yeni)
@@ -1417,8 +1415,7 @@ void TFormMedula3G::ActionTakipSilExecute()
                          {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("MEDULA_PROV_TRH")},
                          {QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)),
                           QVariant(QMetaType(QMetaType::QDateTime))});
-        Dm()->AppConnection.ExecCount(
-            QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1 where HSTKABUL_REF = ? and MEDULA_DURUM >= 3"), {ref});
+        MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::TakipSilindi, TMedulaSatirTablosu::Hizmet, QStringLiteral("HSTKABUL_REF = ?"), {ref});
       });
       Medula3LogYaz(takipNo + QStringLiteral(" nolu takibe ait protokoldeki provizyon bilgileri silindi. Protokol ayrıntısına girerek "
                                              "bu hasta için tekrar provizyon (yeni takip numarası) alabilirsiniz."));

@@ -9,6 +9,7 @@
 #include "KorPrompter.h"
 #include "KorSigar.h"
 #include "MedulaAktarim.h"
+#include "MedulaDurum.h"
 #include "MedulaSecurity.h"
 #include "SoapClient.h"
 #include "SoapValue.h"
@@ -137,10 +138,8 @@ void TFormMedula3G::ActionHizmetOkuExecute()
         TekIslemde(*Dm(), [&] {
           MedulaAktarimYaz(*Dm(), TMedulaAdimi::KayitIptalEdildi, QStringLiteral("MEDULA_TAKIP_NO = ?"), {takipNo});
           if (CurrentRef() > 0 && OdakMetni("MEDULA_TAKIP_NO") == takipNo)
-            Dm()->AppConnection.ExecCount(
-                QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = '', MEDULA_DURUM = 1, MEDULA_MESAJ = ''"
-                               " where HSTKABUL_REF = ? and (MEDULA_DURUM = 5 or MEDULA_DURUM is null)"),
-                {CurrentRef()});
+            MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::KayitIptalEdildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("HSTKABUL_REF = ?"),
+                           {CurrentRef()});
         });
     } else {
       throw EKorError(QStringLiteral("MEDULA: (") + c->sonucKodu() + QStringLiteral(") ") + c->sonucMesaji());
@@ -196,19 +195,19 @@ void TFormMedula3G::HizmetSatiriGuncelle(const QString& TakipNo, const QString& 
 {
   const QString mesaj = Durum == 7 ? QStringLiteral("Faturalanmış") : QStringLiteral("Gönderilmiş");
   const QString anahtar = RefNo.startsWith(QLatin1Char('H')) ? RefNo.mid(1) : RefNo;
+  const TMedulaSatirAdimi adim = Durum == 7 ? TMedulaSatirAdimi::OkunduFaturalanmis : TMedulaSatirAdimi::OkunduGonderilmis;
+  auto yaz = [&](int ref) {
+    return MedulaSatirYaz(*Dm(), adim, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = ?"), {ref}, {QVariant(), IslemSiraNo, mesaj}) > 0;
+  };
   bool degisti = false;
   TekIslemde(*Dm(), [&] {
     // The row already holding the sequence number wins (the one row of the follow-up).
     if (const int tek = TekSiraSatiri(TakipNo, IslemSiraNo); tek > 0)
-      degisti = Dm()->AppConnection.ExecCount(
-                    QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_DURUM = ?, MEDULA_MESAJ = ? where REF = ?"),
-                    {IslemSiraNo, Durum, mesaj, tek}) > 0;
+      degisti = yaz(tek);
     bool sayi = false;
     const qlonglong ref = anahtar.toLongLong(&sayi);
     if (!degisti && sayi && ref > 0 && ref <= std::numeric_limits<int>::max())
-      degisti = Dm()->AppConnection.ExecCount(
-                    QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_DURUM = ?, MEDULA_MESAJ = ? where REF = ?"),
-                    {IslemSiraNo, Durum, mesaj, int(ref)}) > 0;
+      degisti = yaz(int(ref));
   });
   if (!degisti)
     Medula3LogYaz(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = ") + anahtar + QStringLiteral(")"));
@@ -239,14 +238,12 @@ void TFormMedula3G::TaniSatiriGuncelle(const taniBilgisiDVO& t, int Durum)
     int tip = t.taniTipi().trimmed().toInt(&sayi);
     if (!sayi)
       tip = 1;
-    TekIslemde(*Dm(), [&] {
-      Dm()->AppConnection.ExecCount(
-          QStringLiteral("update TBL_TANILAR set TIP = ?, BIRINCIL = ?, ICD_REF = ?, MEDULA_OZEL_DURUM = ?, MEDULA_DURUM = ?,"
-                         " MEDULA_ISLEM_SIRA = ?, MEDULA_MESAJ = ? where REF = ?"),
-          {tip, t.birincilTani() == QLatin1String("E") ? 1 : 0, icd, t.ozelDurum().left(2), Durum,
-           KorSigmali(QStringLiteral("MEDULA'nın verdiği işlem sıra numarası"), t.islemSiraNo(), 20),
-           t.taniKodu().left(200), ref});
-    });
+    MedulaSatirYaz(*Dm(), Durum == 7 ? TMedulaSatirAdimi::OkunduFaturalanmis : TMedulaSatirAdimi::OkunduGonderilmis,
+                   TMedulaSatirTablosu::Tani, QStringLiteral("REF = ?"), {ref},
+                   {QVariant(), KorSigmali(QStringLiteral("MEDULA'nın verdiği işlem sıra numarası"), t.islemSiraNo(), 20),
+                    t.taniKodu().left(200)},
+                   {QStringLiteral("TIP"), QStringLiteral("BIRINCIL"), QStringLiteral("ICD_REF"), QStringLiteral("MEDULA_OZEL_DURUM")},
+                   {tip, t.birincilTani() == QLatin1String("E") ? 1 : 0, icd, t.ozelDurum().left(2)});
   } catch (const EKorError& e) {
     Medula3LogYaz(QStringLiteral("TANI SATIRI GÜNCELLENİRKEN HATA OLUŞTU (hizmetSunucuRefNo = ") + id + QStringLiteral(")"));
     Medula3LogYaz(QStringLiteral("HATA MESAJI: ") + KorUserMessage(e));
@@ -292,16 +289,12 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
     if (ref > 0 && !takipNo.isEmpty() && OdakMetni("MEDULA_TAKIP_NO") == takipNo)
       TekIslemde(*Dm(), [&] {
         if (AlinanHizmetRef > 0) {
-          Dm()->AppConnection.ExecCount(
-              QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = '', MEDULA_DURUM = 1, MEDULA_MESAJ = '' where REF = ?"),
-              {AlinanHizmetRef});
+          MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::SatirIptalEdildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = ?"),
+                         {AlinanHizmetRef});
           return;
         }
-        for (const char* tablo : {"TBL_ALINAN_HIZMET", "TBL_TANILAR"})
-          Dm()->AppConnection.ExecCount(QStringLiteral("update %1 set MEDULA_ISLEM_SIRA = '', MEDULA_DURUM = 1, MEDULA_MESAJ = ''"
-                                                       " where HSTKABUL_REF = ? and (MEDULA_DURUM = 5 or MEDULA_DURUM is null)")
-                                            .arg(QLatin1String(tablo)),
-                                        {ref});
+        for (TMedulaSatirTablosu tablo : {TMedulaSatirTablosu::Hizmet, TMedulaSatirTablosu::Tani})
+          MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::KayitIptalEdildi, tablo, QStringLiteral("HSTKABUL_REF = ?"), {ref});
         MedulaAktarimYaz(*Dm(), TMedulaAdimi::KayitIptalEdildi, QStringLiteral("REF = ?"), {ref},
                          {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
                          {QVariant(QMetaType(QMetaType::QDateTime)), QString()});
