@@ -232,3 +232,19 @@ void MedulaTakipOkunduKabul(TKorDataSet& Kabul, bool Yeni, const QDate& KayitTar
   const TMedulaAdimi okundu = Faturali ? TMedulaAdimi::TakipOkunduFaturali : TMedulaAdimi::TakipOkunduFaturasiz;
   f("MEDULA_AKTARIM").SetValue(MedulaAktarimSonraki(okundu, f("MEDULA_AKTARIM").Value(), f("REF").AsInteger()));
 }
+
+void MedulaSevkYeni(TKorDataSet& Sevk)
+{
+  Sevk.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(0);
+}
+
+void MedulaSevkYaz(TDM& Dm, TMedulaSevkAdimi Adim, int Ref, const QString& SevkTakipNo, const QString& EsevkNo,
+                   const QString& SonucKod, const QString& SonucMesaj)
+{
+  // The steps, once: the state each leaves.
+  const int durum = Adim == TMedulaSevkAdimi::Bildirildi ? 2 : 0;
+  Dm.KayitGuncelle(Dm.Sevk, QStringLiteral("REF = ") + QString::number(Ref),
+                   {QStringLiteral("MEDULA_DURUM"), QStringLiteral("SEVK_TAKIP_NO"), QStringLiteral("ESEVK_NO"),
+                    QStringLiteral("SONUC_KOD"), QStringLiteral("SONUC_MESAJ")},
+                   {durum, SevkTakipNo, EsevkNo, SonucKod, SonucMesaj});
+}

@@ -82,3 +82,17 @@ int MedulaKabulYaz(TDM& Dm, TMedulaKabulAdimi Adim, const QString& Kosul, const 
 // discharge that day with code 2); every one takes the read's transfer step, Faturali when
 // MEDULA holds an invoice delivery number for it.
 void MedulaTakipOkunduKabul(TKorDataSet& Kabul, bool Yeni, const QDate& KayitTarihi, bool Faturali);
+
+// A referral's MEDULA state (TBL_SEVK.MEDULA_DURUM: 0 not at MEDULA, 2 notified). A new
+// referral starts at 0; a notification MEDULA took gives 2 with its referral follow-up number,
+// its cancel 0 without one; both store the e-referral number and MEDULA's answer.
+enum class TMedulaSevkAdimi {
+  Bildirildi,     // the referral notified
+  IptalEdildi,    // its notification cancelled
+};
+
+// The new referral in insert (Sevk, a data set borrowing the template) takes its starting state.
+void MedulaSevkYeni(TKorDataSet& Sevk);
+// The step on the referral Ref, through the template's rules.
+void MedulaSevkYaz(TDM& Dm, TMedulaSevkAdimi Adim, int Ref, const QString& SevkTakipNo, const QString& EsevkNo,
+                   const QString& SonucKod, const QString& SonucMesaj);

@@ -2,6 +2,8 @@
 // and cancelling it.
 #include "Medula3G.h"
 
+#include "Medula3Islem.h"
+
 #include "CurrentParam.h"
 #include "DM.h"
 #include "HizmetSatiri.h"
@@ -223,30 +225,12 @@ void TFormMedula3G::FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate
 
 int TFormMedula3G::TekSiraSatiri(const QString& TakipNo, const QString& IslemSiraNo)
 {
-  // Only the rows of the follow-up's admissions are looked at, and only one row may answer:
-  // an empty or repeated number names no row.
-  if (IslemSiraNo.trimmed().isEmpty() || TakipNo.trimmed().isEmpty())
-    return 0;
-  QSqlQuery q = Dm()->AppConnection.Exec(
-      QStringLiteral("select A.REF from TBL_ALINAN_HIZMET A join TBL_HSTKABUL K on K.REF = A.HSTKABUL_REF"
-                     " where K.MEDULA_TAKIP_NO = ? and A.MEDULA_ISLEM_SIRA = ? limit 2"),
-      {TakipNo, IslemSiraNo});
-  QList<int> refs;
-  while (q.next())
-    refs << q.value(0).toInt();
-  return refs.size() == 1 ? refs.first() : 0;
+  return Medula3Islem::TekSiraSatiri(*Dm(), TakipNo, IslemSiraNo);
 }
 
 bool TFormMedula3G::IslemSatiriGuncelle(const QString& TakipNo, const QString& IslemSiraNo, double Tutar, bool Faturalandi)
 {
-  const int ref = TekSiraSatiri(TakipNo, IslemSiraNo);
-  if (ref <= 0)
-    return false;
-  TekIslemde(*Dm(), [&] {
-    MedulaSatirOdemesiYaz(*Dm(), Faturalandi ? TMedulaSatirAdimi::Faturalandi : TMedulaSatirAdimi::FaturaTutariOkundu, ref, Tutar,
-                          {QVariant(), IslemSiraNo, QString()});
-  });
-  return true;
+  return Medula3Islem::IslemSatiriGuncelle(*Dm(), TakipNo, IslemSiraNo, Tutar, Faturalandi);
 }
 
 void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate FaturaTrh)

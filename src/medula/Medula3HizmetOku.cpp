@@ -2,6 +2,8 @@
 // MEDULA 3 operations screen.
 #include "Medula3G.h"
 
+#include "Medula3Islem.h"
+
 #include "CurrentParam.h"
 #include "DM.h"
 #include "HizmetKayitSonuc.h"
@@ -193,24 +195,7 @@ void TFormMedula3G::HizmetOkuRaporu(const QString& TakipNo, const hizmetOkuCevap
 
 void TFormMedula3G::HizmetSatiriGuncelle(const QString& TakipNo, const QString& RefNo, const QString& IslemSiraNo, int Durum)
 {
-  const QString mesaj = Durum == 7 ? QStringLiteral("Faturalanmış") : QStringLiteral("Gönderilmiş");
-  const QString anahtar = RefNo.startsWith(QLatin1Char('H')) ? RefNo.mid(1) : RefNo;
-  const TMedulaSatirAdimi adim = Durum == 7 ? TMedulaSatirAdimi::OkunduFaturalanmis : TMedulaSatirAdimi::OkunduGonderilmis;
-  auto yaz = [&](int ref) {
-    return MedulaSatirYaz(*Dm(), adim, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = ?"), {ref}, {QVariant(), IslemSiraNo, mesaj}) > 0;
-  };
-  bool degisti = false;
-  TekIslemde(*Dm(), [&] {
-    // The row already holding the sequence number wins (the one row of the follow-up).
-    if (const int tek = TekSiraSatiri(TakipNo, IslemSiraNo); tek > 0)
-      degisti = yaz(tek);
-    bool sayi = false;
-    const qlonglong ref = anahtar.toLongLong(&sayi);
-    if (!degisti && sayi && ref > 0 && ref <= std::numeric_limits<int>::max())
-      degisti = yaz(int(ref));
-  });
-  if (!degisti)
-    Medula3LogYaz(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = ") + anahtar + QStringLiteral(")"));
+  Medula3Islem::HizmetSatiriGuncelle(*Dm(), TakipNo, RefNo, IslemSiraNo, Durum, Gunluk());
 }
 
 void TFormMedula3G::TaniSatiriGuncelle(const taniBilgisiDVO& t, int Durum)
