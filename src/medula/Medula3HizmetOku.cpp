@@ -200,39 +200,7 @@ void TFormMedula3G::HizmetSatiriGuncelle(const QString& TakipNo, const QString& 
 
 void TFormMedula3G::TaniSatiriGuncelle(const taniBilgisiDVO& t, int Durum)
 {
-  const QString id = t.hizmetSunucuRefNo();
-  try {
-    bool tani = false;
-    int ref = 0;
-    const bool gecerli = HizmetKayitSonuc::RefCoz(id, tani, ref) && tani;
-    QSqlQuery r = Dm()->AppConnection.Exec(QStringLiteral("select ICD_REF from TBL_TANILAR where REF = ?"), {gecerli ? ref : -1});
-    if (!r.next()) {
-      // A diagnosis has no row here to hang on: nothing is created.
-      Medula3LogYaz(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = ") + (id.startsWith(QLatin1Char('T')) ? id.mid(1) : id) +
-                    QStringLiteral(")"));
-      return;
-    }
-    QVariant icd = r.value(0);
-    QSqlQuery k = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_ICD_KODLARI where KOD = ? order by REF limit 1"), {t.taniKodu()});
-    if (k.next())
-      icd = k.value(0);
-    else
-      Medula3LogYaz(QStringLiteral("**** TANI KODU BU SİSTEMDE YOK, SATIRIN TANISI KORUNDU! (") + t.taniKodu() + QStringLiteral(", REF = ") +
-                    QString::number(ref) + QStringLiteral(")"));
-    bool sayi = false;
-    int tip = t.taniTipi().trimmed().toInt(&sayi);
-    if (!sayi)
-      tip = 1;
-    MedulaSatirYaz(*Dm(), Durum == 7 ? TMedulaSatirAdimi::OkunduFaturalanmis : TMedulaSatirAdimi::OkunduGonderilmis,
-                   TMedulaSatirTablosu::Tani, QStringLiteral("REF = ?"), {ref},
-                   {QVariant(), KorSigmali(QStringLiteral("MEDULA'nın verdiği işlem sıra numarası"), t.islemSiraNo(), 20),
-                    t.taniKodu().left(200)},
-                   {QStringLiteral("TIP"), QStringLiteral("BIRINCIL"), QStringLiteral("ICD_REF"), QStringLiteral("MEDULA_OZEL_DURUM")},
-                   {tip, t.birincilTani() == QLatin1String("E") ? 1 : 0, icd, t.ozelDurum().left(2)});
-  } catch (const EKorError& e) {
-    Medula3LogYaz(QStringLiteral("TANI SATIRI GÜNCELLENİRKEN HATA OLUŞTU (hizmetSunucuRefNo = ") + id + QStringLiteral(")"));
-    Medula3LogYaz(QStringLiteral("HATA MESAJI: ") + KorUserMessage(e));
-  }
+  Medula3Islem::TaniSatiriGuncelle(*Dm(), t, Durum, Gunluk());
 }
 
 // ---- cancelling --------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Medula3Islem.h"
 
 #include "DM.h"
+#include "HizmetKayitSonuc.h"
 #include "KorError.h"
 #include "KorSigar.h"
 #include "MedulaAktarim.h"
@@ -8,6 +9,7 @@
 #include "MedulaSonuc.h"
 #include "TanimAlanlari.h"
 #include "hastaKabulIslemleriWS.h"
+#include "hizmetKayitIslemleriWS.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -90,6 +92,43 @@ void HizmetSatiriGuncelle(TDM& Dm, const QString& TakipNo, const QString& RefNo,
   });
   if (!degisti)
     Log.Yaz(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = ") + anahtar + QStringLiteral(")"));
+}
+
+void TaniSatiriGuncelle(TDM& Dm, const hizmetKayitIslemleriWS::taniBilgisiDVO& t, int Durum, const TGunluk& Log)
+{
+  const QString id = t.hizmetSunucuRefNo();
+  try {
+    bool tani = false;
+    int ref = 0;
+    const bool gecerli = HizmetKayitSonuc::RefCoz(id, tani, ref) && tani;
+    QSqlQuery r = Dm.AppConnection.Exec(QStringLiteral("select ICD_REF from TBL_TANILAR where REF = ?"), {gecerli ? ref : -1});
+    if (!r.next()) {
+      // A diagnosis has no row here to hang on: nothing is created.
+      Log.Yaz(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = ") + (id.startsWith(QLatin1Char('T')) ? id.mid(1) : id) +
+                    QStringLiteral(")"));
+      return;
+    }
+    QVariant icd = r.value(0);
+    QSqlQuery k = Dm.AppConnection.Exec(QStringLiteral("select REF from TBL_ICD_KODLARI where KOD = ? order by REF limit 1"), {t.taniKodu()});
+    if (k.next())
+      icd = k.value(0);
+    else
+      Log.Yaz(QStringLiteral("**** TANI KODU BU SİSTEMDE YOK, SATIRIN TANISI KORUNDU! (") + t.taniKodu() + QStringLiteral(", REF = ") +
+                    QString::number(ref) + QStringLiteral(")"));
+    bool sayi = false;
+    int tip = t.taniTipi().trimmed().toInt(&sayi);
+    if (!sayi)
+      tip = 1;
+    MedulaSatirYaz(Dm, Durum == 7 ? TMedulaSatirAdimi::OkunduFaturalanmis : TMedulaSatirAdimi::OkunduGonderilmis,
+                   TMedulaSatirTablosu::Tani, QStringLiteral("REF = ?"), {ref},
+                   {QVariant(), KorSigmali(QStringLiteral("MEDULA'nın verdiği işlem sıra numarası"), t.islemSiraNo(), 20),
+                    t.taniKodu().left(200)},
+                   {QStringLiteral("TIP"), QStringLiteral("BIRINCIL"), QStringLiteral("ICD_REF"), QStringLiteral("MEDULA_OZEL_DURUM")},
+                   {tip, t.birincilTani() == QLatin1String("E") ? 1 : 0, icd, t.ozelDurum().left(2)});
+  } catch (const EKorError& e) {
+    Log.Yaz(QStringLiteral("TANI SATIRI GÜNCELLENİRKEN HATA OLUŞTU (hizmetSunucuRefNo = ") + id + QStringLiteral(")"));
+    Log.Yaz(QStringLiteral("HATA MESAJI: ") + KorUserMessage(e));
+  }
 }
 
 bool TakipSilindi(TDM& Dm, const QString& TakipNo)

@@ -7,6 +7,9 @@ class TDM;
 namespace hastaKabulIslemleriWS {
 class takipDVO;
 }
+namespace hizmetKayitIslemleriWS {
+class taniBilgisiDVO;
+}
 
 // The work of the MEDULA 3 operations screen that needs no window: reading a follow-up into
 // the patient file and the admission, a deleted follow-up's admission set back, the states
@@ -28,6 +31,10 @@ bool IslemSatiriGuncelle(TDM& Dm, const QString& TakipNo, const QString& IslemSi
 // row its reference names; logged when there is neither.
 void HizmetSatiriGuncelle(TDM& Dm, const QString& TakipNo, const QString& RefNo, const QString& IslemSiraNo, int Durum,
                           const TGunluk& Log);
+// A diagnosis read back (Durum 5 sent, 7 invoiced) onto the row its reference names, with its
+// kind, primary mark, code (kept when this system has no such code) and special state;
+// logged when there is no such row or the update fails.
+void TaniSatiriGuncelle(TDM& Dm, const hizmetKayitIslemleriWS::taniBilgisiDVO& Tani, int Durum, const TGunluk& Log);
 // The follow-up deleted at MEDULA: its first admission loses its provision numbers and its
 // rows from "Hatalı" on go back to "Gönderilmemiş"; false when no admission holds it.
 bool TakipSilindi(TDM& Dm, const QString& TakipNo);
