@@ -13,17 +13,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class TKorReport;
 class TKorReportUserDataSet;
-namespace Soap {
-class TSoapClient;
-class TRemotable;
-}
-namespace OdemeBilgisiIslemleri1 {
-class OdemeSorguGirisDVO;
-class OdemeSorguOkuCevapDVO;
-}
-namespace FaturaBilgisiIslemleri1 {
-class FaturaOkuCevapDVO;
-}
+class TMedula2Islem;
 
 // "Medula 2 Aktarım İşlemleri": the closed admissions opened before April 2009, settled with
 // the older MEDULA services: their services and diagnoses sent as payment information, the
@@ -62,10 +52,6 @@ public:
   QAction* ActionFaturaOku = nullptr;
   QAction* ActionIcmalYazdir = nullptr;
 
-  // The service lines and diagnoses of one admission (parameter HSTKABULREF).
-  TKorQuery QAlinanHizmet;
-  TKorQuery QTanilar;
-
   Q_INVOKABLE void ActionYenileExecute() override;
   void ActionTemizleExecute();
   void ActionKayitDegistirExecute() override;
@@ -82,22 +68,13 @@ public:
   // delivery number) and their lines ("AlinanHizmet"); nullptr with the message shown.
   TKorReport* IcmalRaporuHazirla();
 
-  // One admission, the current row of the list, with its lines open.
+  // One admission, the current row of the list, with its lines open (Medula2Islem.h).
   void ProtokolAktar();
   void OdemeDurumKontrol();
   // Summary invoices of the listed admissions, 49 follow-up numbers each.
   void IcmalFaturalandir(QDate FaturaTrh, const QString& FaturaNo);
   void LogYaz(const QString& Text);
   QString LogMetni() const;
-
-  // The payment information request of the current row from its open lines and diagnoses.
-  std::unique_ptr<OdemeBilgisiIslemleri1::OdemeSorguGirisDVO> OdemeIstegi();
-  // The answers written into the log, label and value a line.
-  void OdemeDokumu(const OdemeBilgisiIslemleri1::OdemeSorguOkuCevapDVO& Cevap);
-  void FaturaDokumu(const FaturaBilgisiIslemleri1::FaturaOkuCevapDVO& Cevap);
-
-  // Follow-up numbers per summary invoice.
-  static constexpr int kIcmalTakipSayisi = 49;
 
   void KapatAc(bool KapaliysaAc) override;
 
@@ -108,20 +85,11 @@ private:
   void TurEylemleri();
   QString ListeSartlari();
   bool TarihleriDenetle();
-  void AlinanHizmetAc(int HstKabulRef);
   void Calistir(QAction* Eylem, const QString& Islem, bool Tek, const std::function<void()>& Adim, bool SonraOku);
   // Two empty lines, the heading and an empty line.
   void LogBasligi(const QString& Baslik);
-  void Baglan(Soap::TSoapClient& Client);
-  int SatirRef() const;
-  QString SatirMetni(const char* Alan) const;
-  QString OnEk() const;  // "REF in ten digits, two blanks, follow-up number, two blanks"
-  void ProtokolGuncelle(int Ref, const QStringList& Alanlar, const QVariantList& Degerler);
-  void SatirHatasi(const QString& RefNo, const QString& IslemSiraNo, const QString& HataKodu, const QString& HataMesaji);
-
-  std::unique_ptr<Soap::TSoapClient> HTTPRIO3;  // payment information
-  std::unique_ptr<Soap::TSoapClient> HTTPRIO4;  // payment status control
-  std::unique_ptr<Soap::TSoapClient> HTTPRIO5;  // invoice information
+  // The screen's work without its window: the service calls and what they store.
+  std::unique_ptr<TMedula2Islem> m_islem;
   // The summary print: its design, its rows in delivery-number order and the lines.
   std::unique_ptr<TKorReport> m_icmal;
   std::unique_ptr<TKorReportUserDataSet> m_icmalProtokol, m_icmalHizmet, m_icmalKurum;

@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorSigar.h"
+#include "MedulaDurum.h"
 #include "TanimAlanlari.h"
 #include "hizmetKayitIslemleriWS.h"
 
@@ -23,14 +24,13 @@ QString Gonderilmis()
   return QStringLiteral("Gönderilmiş");
 }
 
-// One row, one statement at a nested level of its own, committed at once.
-void SatirGuncelle(TDM& dm, bool tani, int ref, const QVariant& siraNo, int durum, const QString& mesaj)
+// One row, one step at a nested level of its own, committed at once.
+void SatirGuncelle(TDM& dm, bool tani, int ref, const QVariant& siraNo, TMedulaSatirAdimi adim, const QString& mesaj)
 {
-  const QString sql = QStringLiteral("update %1 set MEDULA_ISLEM_SIRA = ?, MEDULA_DURUM = ?, MEDULA_MESAJ = ? where REF = ?")
-                          .arg(tani ? QStringLiteral("TBL_TANILAR") : QStringLiteral("TBL_ALINAN_HIZMET"));
   // A cancel at MEDULA sends the stored sequence number back: one that does not fit is told.
   const QVariant sira = siraNo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(KorSigmali(QStringLiteral("MEDULA'nın verdiği işlem sıra numarası"), siraNo.toString(), kSiraNoUzunluk));
-  TekIslemde(dm, [&] { dm.AppConnection.ExecCount(sql, {sira, durum, mesaj.left(kMesajUzunluk), ref}); });
+  MedulaSatirYaz(dm, adim, tani ? TMedulaSatirTablosu::Tani : TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = ?"), {ref},
+                 {QVariant(), sira, mesaj.left(kMesajUzunluk)});
 }
 
 }  // namespace
@@ -84,13 +84,13 @@ QString HataMesaji(const hataliIslemBilgisiDVO& Hatali)
 
 bool Isle(TDM& DM, const hizmetKayitCevapDVO& Cevap, const TGunlukler& Gunlukler)
 {
-  auto guncelle = [&](const QString& refNo, const QVariant& siraNo, int durum, const QString& mesaj) {
+  auto guncelle = [&](const QString& refNo, const QVariant& siraNo, TMedulaSatirAdimi adim, const QString& mesaj) {
     bool tani = false;
     int ref = 0;
     if (!RefCoz(refNo, tani, ref))
       return;
     try {
-      SatirGuncelle(DM, tani, ref, siraNo, durum, mesaj);
+      SatirGuncelle(DM, tani, ref, siraNo, adim, mesaj);
     } catch (const EKorError& e) {
       if (Gunlukler.Hata)
         Gunlukler.Hata(refNo, KorUserMessage(e));
@@ -102,7 +102,7 @@ bool Isle(TDM& DM, const hizmetKayitCevapDVO& Cevap, const TGunlukler& Gunlukler
 
   for (int i = 0; i < Cevap.islemBilgileriCount(); ++i) {
     const kayitliIslemBilgisiDVO* k = Cevap.islemBilgileri(i);
-    guncelle(k->hizmetSunucuRefNo(), k->islemSiraNo(), 5, Gonderilmis());
+    guncelle(k->hizmetSunucuRefNo(), k->islemSiraNo(), TMedulaSatirAdimi::Kaydedildi, Gonderilmis());
   }
 
   const bool hataVar = Cevap.hataliKayitlarCount() > 0;
@@ -121,9 +121,10 @@ bool Isle(TDM& DM, const hizmetKayitCevapDVO& Cevap, const TGunlukler& Gunlukler
     const bool tani = refNo.at(0) == QLatin1Char('T');
     const QVariant bos;
     if (kod == kDahaOnceKayitli)
-      guncelle(refNo, tani ? bos : QVariant(OncekiSiraNo(h->hataMesaji())), 5, tani ? QString() : Gonderilmis());
+      guncelle(refNo, tani ? bos : QVariant(OncekiSiraNo(h->hataMesaji())), TMedulaSatirAdimi::Kaydedildi,
+               tani ? QString() : Gonderilmis());
     else
-      guncelle(refNo, bos, 3, mesaj);
+      guncelle(refNo, bos, TMedulaSatirAdimi::KayitReddedildi, mesaj);
   }
   return hataVar;
 }

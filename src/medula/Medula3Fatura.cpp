@@ -2,6 +2,8 @@
 // and cancelling it.
 #include "Medula3G.h"
 
+#include "Medula3Islem.h"
+
 #include "CurrentParam.h"
 #include "DM.h"
 #include "HizmetSatiri.h"
@@ -9,6 +11,7 @@
 #include "KorPrompter.h"
 #include "KorSigar.h"
 #include "MedulaAktarim.h"
+#include "MedulaDurum.h"
 #include "MedulaFatura.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -222,35 +225,12 @@ void TFormMedula3G::FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate
 
 int TFormMedula3G::TekSiraSatiri(const QString& TakipNo, const QString& IslemSiraNo)
 {
-  // Only the rows of the follow-up's admissions are looked at, and only one row may answer:
-  // an empty or repeated number names no row.
-  if (IslemSiraNo.trimmed().isEmpty() || TakipNo.trimmed().isEmpty())
-    return 0;
-  QSqlQuery q = Dm()->AppConnection.Exec(
-      QStringLiteral("select A.REF from TBL_ALINAN_HIZMET A join TBL_HSTKABUL K on K.REF = A.HSTKABUL_REF"
-                     " where K.MEDULA_TAKIP_NO = ? and A.MEDULA_ISLEM_SIRA = ? limit 2"),
-      {TakipNo, IslemSiraNo});
-  QList<int> refs;
-  while (q.next())
-    refs << q.value(0).toInt();
-  return refs.size() == 1 ? refs.first() : 0;
+  return Medula3Islem::TekSiraSatiri(*Dm(), TakipNo, IslemSiraNo);
 }
 
 bool TFormMedula3G::IslemSatiriGuncelle(const QString& TakipNo, const QString& IslemSiraNo, double Tutar, bool Faturalandi)
 {
-  const int ref = TekSiraSatiri(TakipNo, IslemSiraNo);
-  if (ref <= 0)
-    return false;
-  TekIslemde(*Dm(), [&] {
-    QStringList alanlar{QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_MESAJ")};
-    QVariantList degerler{IslemSiraNo, QString()};
-    if (Faturalandi) {
-      alanlar << QStringLiteral("MEDULA_DURUM");
-      degerler << 7;
-    }
-    AlinanHizmetKurumPayiYaz(*Dm(), ref, Tutar, alanlar, degerler);
-  });
-  return true;
+  return Medula3Islem::IslemSatiriGuncelle(*Dm(), TakipNo, IslemSiraNo, Tutar, Faturalandi);
 }
 
 void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate FaturaTrh)
@@ -266,8 +246,8 @@ void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate 
                            {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_TUTAR")},
                            {QDateTime(FaturaTrh, QTime(0, 0)), teslim, d.takipToplamTutar()});
         else
-          Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
-                                        {d.takipToplamTutar(), d.takipNo()});
+          MedulaKabulYaz(*Dm(), TMedulaKabulAdimi::Medula3TutarOkundu, QStringLiteral("MEDULA_TAKIP_NO = ?"), {d.takipNo()},
+                         {d.takipToplamTutar()});
       });
     for (int j = 0; j < d.islemDetaylariCount(); ++j) {
       const islemDetayDVO& s = *d.islemDetaylari(j);

@@ -13,6 +13,7 @@
 #include "KorSaltOkunur.h"
 #include "KorText.h"
 #include "MedulaAktarim.h"
+#include "Medula3Islem.h"
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -242,28 +243,6 @@ protected:
     return QObject::eventFilter(o, e);
   }
 };
-
-// Letters of the provision types, in the order of their codes 1 to 14; of the follow-up
-// types 1 to 9; of the treatment kinds 1 to 3.
-const QString kProvizyonHarfleri = QStringLiteral("NIATVMKCHRLGUD");
-const QString kTakipTipiHarfleri = QStringLiteral("NEUKYPSFB");
-const QString kTedaviTuruHarfleri = QStringLiteral("AYG");
-
-int HarfKodu(const QString& harfler, const QString& metin)
-{
-  if (metin.isEmpty())
-    return 0;
-  const int i = harfler.indexOf(metin.at(0).toUpper());
-  return i < 0 ? 0 : i + 1;
-}
-
-// A name from MEDULA into a column: cut to the column's size, so a long answer never fails
-// the save (numbers are checked whole before).
-void MetinYaz(TKorDataSet& d, const char* alan, const QString& metin)
-{
-  TKorField f = d.FieldByName(QLatin1String(alan));
-  f.SetAsString(f.Size() > 0 ? metin.left(f.Size()) : metin);
-}
 
 }  // namespace
 
@@ -916,10 +895,7 @@ void TFormMedula3G::DurumGuncelle(int Durum)
   if (refs.isEmpty())
     refs << QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger();
   try {
-    TekIslemde(*Dm(), [&] {
-      for (int ref : refs)
-        Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = ? where REF = ?"), {Durum, ref});
-    });
+    Medula3Islem::DurumGuncelle(*Dm(), refs, Durum);
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
   }
@@ -1229,127 +1205,12 @@ void TFormMedula3G::TakipOku(const QString& takipNo)
 
 void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
 {
-  using namespace hastaKabulIslemleriWS;
-  // MEDULA's numbers go back to it later (cancel, read, invoice): one longer than its column
-  // stops the storing before the patient or the admission is written.
-  KorSigmali(QStringLiteral("MEDULA'nın verdiği takip numarası"), t.takipNo(), 10);
-  KorSigmali(QStringLiteral("MEDULA'nın verdiği ilk takip numarası"), t.ilkTakipNo(), 10);
-  KorSigmali(QStringLiteral("MEDULA'nın verdiği başvuru numarası"), t.hastaBasvuruNo(), 15);
-  KorSigmali(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası"), t.faturaTeslimNo(), 20);
-  // So are its dates: one that is no day stops it alike.
-  const QDate takipTarihi = Medula::CevapTarihi(QStringLiteral("takipTarihi"), t.takipTarihi());
-  const QDate kayitTarihi = Medula::CevapTarihi(QStringLiteral("kayitTarihi"), t.kayitTarihi());
-  const QDate dogumTarihi =
-      Medula::CevapTarihi(QStringLiteral("dogumTarihi"), t.hastaBilgileri() ? t.hastaBilgileri()->dogumTarihi() : QString());
-  const hastaBilgileriDVO* h = t.hastaBilgileri();
-  const QString tc = h ? h->tcKimlikNo() : QString();
-  const int cinsiyet = h && h->cinsiyet() == QLatin1String("E") ? 0 : 1;
+  Medula3Islem::TakipYereleKaydet(*Dm(), t, Gunluk());
+}
 
-  // The patient.
-  TKorQuery kimlik;
-  Dm()->BorrowForWriting(Dm()->Kimlik, kimlik);
-  kimlik.SQL = QStringLiteral("select * from TBL_KIMLIK where TCKIMLIK = :TC");
-  kimlik.SetParam(QStringLiteral("TC"), tc);
-  kimlik.Open();
-  if (!kimlik.IsEmpty()) {
-    kimlik.Edit();
-    kimlik.FieldByName(QStringLiteral("CINSIYET")).SetAsInteger(cinsiyet);
-    kimlik.Post();
-  } else {
-    const QDate dogum = dogumTarihi;
-    if (!dogum.isValid())
-      throw EKorError(QStringLiteral("Doğum tarihi geçerli bir tarih değil: ") + (h ? h->dogumTarihi() : QString()));
-    bool ok = false;
-    int emekli = (h ? h->sigortaliTuru() : QString()).toInt(&ok);
-    if (!ok)
-      emekli = 1;
-    kimlik.Append();
-    kimlik.FieldByName(QStringLiteral("REF")).SetAsInteger(Dm()->GetREF(QStringLiteral("TBL_KIMLIK")));
-    MetinYaz(kimlik, "TCKIMLIK", tc);
-    MetinYaz(kimlik, "ADI", h ? h->ad().trimmed() : QString());
-    MetinYaz(kimlik, "SOYADI", h ? h->soyad().trimmed() : QString());
-    kimlik.FieldByName(QStringLiteral("DOGTRH")).SetAsDateTime(QDateTime(dogum, QTime(0, 0)));
-    kimlik.FieldByName(QStringLiteral("EMEKLI")).SetAsInteger(emekli);
-    kimlik.FieldByName(QStringLiteral("CINSIYET")).SetAsInteger(cinsiyet);
-    // The patient file asks for a social security: the follow-up's institution, when known.
-    QSqlQuery sg = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_SOSYAL_GUVENCE where MEDULA_KOD = ? order by REF"),
-                                            {h ? h->devredilenKurum() : QString()});
-    if (sg.next())
-      kimlik.FieldByName(QStringLiteral("SOS_GUV_REF")).SetAsInteger(sg.value(0).toInt());
-    kimlik.Post();
-    Medula3LogYaz(tc + QStringLiteral(" TC Kimlik nolu sicil yerel veritabanına eklendi. Ayrıntıları elle tamamlamanız gerekmektedir."));
-  }
-  const int kimlikRef = kimlik.FieldByName(QStringLiteral("REF")).AsInteger();
-
-  // The admission.
-  TKorQuery kabul;
-  Dm()->BorrowForWriting(Dm()->HstKabul, kabul);
-  kabul.SQL = QStringLiteral("select * from TBL_HSTKABUL where MEDULA_TAKIP_NO = :TAKIP");
-  kabul.SetParam(QStringLiteral("TAKIP"), t.takipNo());
-  kabul.Open();
-  const bool yeni = kabul.IsEmpty();
-  if (yeni) {
-    const QDate kayit = kayitTarihi;
-    if (!kayit.isValid())
-      throw EKorError(QStringLiteral("Kayıt tarihi geçerli bir tarih değil: ") + t.kayitTarihi());
-    kabul.Append();
-    kabul.FieldByName(QStringLiteral("REF")).SetAsInteger(Dm()->GetREF(QStringLiteral("TBL_HSTKABUL")));
-    kabul.FieldByName(QStringLiteral("TRH")).SetAsDateTime(QDateTime(kayit, QTime(0, 0)));
-    kabul.FieldByName(QStringLiteral("DURUM")).SetAsInteger(1);
-    kabul.FieldByName(QStringLiteral("KAPATMA_TRH")).SetAsDateTime(QDateTime(kayit, QTime(0, 0)));
-    kabul.FieldByName(QStringLiteral("KAPATMA_TABURCU_KODU")).SetAsInteger(2);
-  } else {
-    kabul.Edit();
-  }
-  auto f = [&](const char* n) { return kabul.FieldByName(QLatin1String(n)); };
-  f("KIMLIK_REF").SetAsInteger(kimlikRef);
-  {
-    QSqlQuery q = Dm()->AppConnection.Exec(
-        QStringLiteral("select REF, DOKTOR_REF from TBL_BOLUM where MEDULA_BRANS_KODU = ? order by REF"), {t.bransKodu()});
-    if (q.next()) {
-      f("BOLUM_REF").SetAsInteger(q.value(0).toInt());
-      // An admission needs its doctor: a new one takes the department's.
-      if (f("DOKTOR_REF").IsNull() && !q.value(1).isNull())
-        f("DOKTOR_REF").SetAsInteger(q.value(1).toInt());
-    }
-  }
-  MetinYaz(kabul, "MEDULA_BASVURU_NO", t.hastaBasvuruNo());
-  MetinYaz(kabul, "MEDULA_TAKIP_NO", t.takipNo());
-  MetinYaz(kabul, "MEDULA_ESKI_TAKIPNO", t.ilkTakipNo());
-  const QString kurum = h ? h->devredilenKurum() : QString();
-  {
-    QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_SOSYAL_GUVENCE where MEDULA_KOD = ? order by REF"), {kurum});
-    if (q.next())
-      f("SOS_GUV_REF").SetAsInteger(q.value(0).toInt());
-    else
-      Prompter().Warning(QStringLiteral("Medula kodu ") + kurum +
-                         QStringLiteral(" olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal Güvence Tanımları\" menüsünden kontrol ediniz."));
-  }
-  bool ok = false;
-  const int sigortali = (h ? h->sigortaliTuru() : QString()).toInt(&ok);
-  if (ok)
-    f("MEDULA_CALISMA_DURUMU").SetAsInteger(sigortali);
-  if (const int k = HarfKodu(kProvizyonHarfleri, t.provizyonTipi()); k > 0)
-    f("MEDULA_PROV_TURU").SetAsInteger(k);
-  if (const int k = HarfKodu(kTakipTipiHarfleri, t.takipTipi()); k > 0)
-    f("MEDULA_TAKIP_TURU").SetAsInteger(k);
-  if (const int k = HarfKodu(kTedaviTuruHarfleri, t.tedaviTuru()); k > 0)
-    f("MEDULA_TEDAVI_TURU").SetAsInteger(k);
-  bool tipOk = false;
-  const int tip = t.tedaviTipi().toInt(&tipOk);
-  if (tipOk)
-    f("MEDULA_TEDAVI_TIPI").SetAsInteger(tip);
-  const QString teslim = t.faturaTeslimNo() == QLatin1String("0") ? QString() : t.faturaTeslimNo();
-  MetinYaz(kabul, "MEDULA_FATURA_TESLIM_NO", teslim);
-  bool teslimOk = false;
-  const qlonglong teslimNo = teslim.toLongLong(&teslimOk);
-  const TMedulaAdimi okundu = teslimOk && teslimNo > 0 ? TMedulaAdimi::TakipOkunduFaturali : TMedulaAdimi::TakipOkunduFaturasiz;
-  f("MEDULA_AKTARIM").SetValue(MedulaAktarimSonraki(okundu, f("MEDULA_AKTARIM").Value(), f("REF").AsInteger()));
-  if (takipTarihi.isValid())
-    f("MEDULA_PROV_TRH").SetAsDateTime(QDateTime(takipTarihi, QTime(0, 0)));
-  if (yeni)
-    Medula3LogYaz(t.takipNo() + QStringLiteral(" nolu takip yerel veritabanına eklendi. Ayrıntıları elle tamamlamanız gerekmektedir."));
-  kabul.Post();
+Medula3Islem::TGunluk TFormMedula3G::Gunluk()
+{
+  return {[this](const QString& s) { Medula3LogYaz(s); }, [](const QString& s) { Prompter().Warning(s); }};
 }
 
 void TFormMedula3G::ActionTakipOkuTopluExecute()
@@ -1409,17 +1270,7 @@ void TFormMedula3G::ActionTakipSilExecute()
   }
   Medula3LogYaz(takipNo + QStringLiteral(" nolu takip meduladan silindi."));
   try {
-    QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_HSTKABUL where MEDULA_TAKIP_NO = ? order by REF"), {takipNo});
-    if (q.next()) {
-      const int ref = q.value(0).toInt();
-      TekIslemde(*Dm(), [&] {
-        MedulaAktarimYaz(*Dm(), TMedulaAdimi::TakipSilindi, QStringLiteral("REF = ?"), {ref},
-                         {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("MEDULA_PROV_TRH")},
-                         {QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)),
-                          QVariant(QMetaType(QMetaType::QDateTime))});
-        Dm()->AppConnection.ExecCount(
-            QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1 where HSTKABUL_REF = ? and MEDULA_DURUM >= 3"), {ref});
-      });
+    if (Medula3Islem::TakipSilindi(*Dm(), takipNo)) {
       Medula3LogYaz(takipNo + QStringLiteral(" nolu takibe ait protokoldeki provizyon bilgileri silindi. Protokol ayrıntısına girerek "
                                              "bu hasta için tekrar provizyon (yeni takip numarası) alabilirsiniz."));
     }

@@ -15,6 +15,9 @@ class TKorDataModel;
 namespace Soap {
 class TSoapClient;
 }
+namespace Medula3Islem {
+struct TGunluk;
+}
 namespace hastaKabulIslemleriWS {
 class takipDVO;
 }
@@ -168,6 +171,8 @@ private:
   // Reads a follow-up on MEDULA and stores it locally.
   void TakipOku(const QString& TakipNo);
   void TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& Takip);
+  // The log and the warnings of the work beside the screen (Medula3Islem.h).
+  Medula3Islem::TGunluk Gunluk();
   void HastaKabulBagla();
   // The end of a batch: a close asked for while it ran is done now.
   bool TarihleriDenetle();

@@ -2,6 +2,8 @@
 // MEDULA 3 operations screen.
 #include "Medula3G.h"
 
+#include "Medula3Islem.h"
+
 #include "CurrentParam.h"
 #include "DM.h"
 #include "HizmetKayitSonuc.h"
@@ -9,6 +11,7 @@
 #include "KorPrompter.h"
 #include "KorSigar.h"
 #include "MedulaAktarim.h"
+#include "MedulaDurum.h"
 #include "MedulaSecurity.h"
 #include "SoapClient.h"
 #include "SoapValue.h"
@@ -137,10 +140,8 @@ void TFormMedula3G::ActionHizmetOkuExecute()
         TekIslemde(*Dm(), [&] {
           MedulaAktarimYaz(*Dm(), TMedulaAdimi::KayitIptalEdildi, QStringLiteral("MEDULA_TAKIP_NO = ?"), {takipNo});
           if (CurrentRef() > 0 && OdakMetni("MEDULA_TAKIP_NO") == takipNo)
-            Dm()->AppConnection.ExecCount(
-                QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = '', MEDULA_DURUM = 1, MEDULA_MESAJ = ''"
-                               " where HSTKABUL_REF = ? and (MEDULA_DURUM = 5 or MEDULA_DURUM is null)"),
-                {CurrentRef()});
+            MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::KayitIptalEdildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("HSTKABUL_REF = ?"),
+                           {CurrentRef()});
         });
     } else {
       throw EKorError(QStringLiteral("MEDULA: (") + c->sonucKodu() + QStringLiteral(") ") + c->sonucMesaji());
@@ -194,63 +195,12 @@ void TFormMedula3G::HizmetOkuRaporu(const QString& TakipNo, const hizmetOkuCevap
 
 void TFormMedula3G::HizmetSatiriGuncelle(const QString& TakipNo, const QString& RefNo, const QString& IslemSiraNo, int Durum)
 {
-  const QString mesaj = Durum == 7 ? QStringLiteral("Faturalanmış") : QStringLiteral("Gönderilmiş");
-  const QString anahtar = RefNo.startsWith(QLatin1Char('H')) ? RefNo.mid(1) : RefNo;
-  bool degisti = false;
-  TekIslemde(*Dm(), [&] {
-    // The row already holding the sequence number wins (the one row of the follow-up).
-    if (const int tek = TekSiraSatiri(TakipNo, IslemSiraNo); tek > 0)
-      degisti = Dm()->AppConnection.ExecCount(
-                    QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_DURUM = ?, MEDULA_MESAJ = ? where REF = ?"),
-                    {IslemSiraNo, Durum, mesaj, tek}) > 0;
-    bool sayi = false;
-    const qlonglong ref = anahtar.toLongLong(&sayi);
-    if (!degisti && sayi && ref > 0 && ref <= std::numeric_limits<int>::max())
-      degisti = Dm()->AppConnection.ExecCount(
-                    QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_DURUM = ?, MEDULA_MESAJ = ? where REF = ?"),
-                    {IslemSiraNo, Durum, mesaj, int(ref)}) > 0;
-  });
-  if (!degisti)
-    Medula3LogYaz(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = ") + anahtar + QStringLiteral(")"));
+  Medula3Islem::HizmetSatiriGuncelle(*Dm(), TakipNo, RefNo, IslemSiraNo, Durum, Gunluk());
 }
 
 void TFormMedula3G::TaniSatiriGuncelle(const taniBilgisiDVO& t, int Durum)
 {
-  const QString id = t.hizmetSunucuRefNo();
-  try {
-    bool tani = false;
-    int ref = 0;
-    const bool gecerli = HizmetKayitSonuc::RefCoz(id, tani, ref) && tani;
-    QSqlQuery r = Dm()->AppConnection.Exec(QStringLiteral("select ICD_REF from TBL_TANILAR where REF = ?"), {gecerli ? ref : -1});
-    if (!r.next()) {
-      // A diagnosis has no row here to hang on: nothing is created.
-      Medula3LogYaz(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = ") + (id.startsWith(QLatin1Char('T')) ? id.mid(1) : id) +
-                    QStringLiteral(")"));
-      return;
-    }
-    QVariant icd = r.value(0);
-    QSqlQuery k = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_ICD_KODLARI where KOD = ? order by REF limit 1"), {t.taniKodu()});
-    if (k.next())
-      icd = k.value(0);
-    else
-      Medula3LogYaz(QStringLiteral("**** TANI KODU BU SİSTEMDE YOK, SATIRIN TANISI KORUNDU! (") + t.taniKodu() + QStringLiteral(", REF = ") +
-                    QString::number(ref) + QStringLiteral(")"));
-    bool sayi = false;
-    int tip = t.taniTipi().trimmed().toInt(&sayi);
-    if (!sayi)
-      tip = 1;
-    TekIslemde(*Dm(), [&] {
-      Dm()->AppConnection.ExecCount(
-          QStringLiteral("update TBL_TANILAR set TIP = ?, BIRINCIL = ?, ICD_REF = ?, MEDULA_OZEL_DURUM = ?, MEDULA_DURUM = ?,"
-                         " MEDULA_ISLEM_SIRA = ?, MEDULA_MESAJ = ? where REF = ?"),
-          {tip, t.birincilTani() == QLatin1String("E") ? 1 : 0, icd, t.ozelDurum().left(2), Durum,
-           KorSigmali(QStringLiteral("MEDULA'nın verdiği işlem sıra numarası"), t.islemSiraNo(), 20),
-           t.taniKodu().left(200), ref});
-    });
-  } catch (const EKorError& e) {
-    Medula3LogYaz(QStringLiteral("TANI SATIRI GÜNCELLENİRKEN HATA OLUŞTU (hizmetSunucuRefNo = ") + id + QStringLiteral(")"));
-    Medula3LogYaz(QStringLiteral("HATA MESAJI: ") + KorUserMessage(e));
-  }
+  Medula3Islem::TaniSatiriGuncelle(*Dm(), t, Durum, Gunluk());
 }
 
 // ---- cancelling --------------------------------------------------------------------------
@@ -292,16 +242,12 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
     if (ref > 0 && !takipNo.isEmpty() && OdakMetni("MEDULA_TAKIP_NO") == takipNo)
       TekIslemde(*Dm(), [&] {
         if (AlinanHizmetRef > 0) {
-          Dm()->AppConnection.ExecCount(
-              QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = '', MEDULA_DURUM = 1, MEDULA_MESAJ = '' where REF = ?"),
-              {AlinanHizmetRef});
+          MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::SatirIptalEdildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = ?"),
+                         {AlinanHizmetRef});
           return;
         }
-        for (const char* tablo : {"TBL_ALINAN_HIZMET", "TBL_TANILAR"})
-          Dm()->AppConnection.ExecCount(QStringLiteral("update %1 set MEDULA_ISLEM_SIRA = '', MEDULA_DURUM = 1, MEDULA_MESAJ = ''"
-                                                       " where HSTKABUL_REF = ? and (MEDULA_DURUM = 5 or MEDULA_DURUM is null)")
-                                            .arg(QLatin1String(tablo)),
-                                        {ref});
+        for (TMedulaSatirTablosu tablo : {TMedulaSatirTablosu::Hizmet, TMedulaSatirTablosu::Tani})
+          MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::KayitIptalEdildi, tablo, QStringLiteral("HSTKABUL_REF = ?"), {ref});
         MedulaAktarimYaz(*Dm(), TMedulaAdimi::KayitIptalEdildi, QStringLiteral("REF = ?"), {ref},
                          {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
                          {QVariant(QMetaType(QMetaType::QDateTime)), QString()});

@@ -7,6 +7,7 @@
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "KorSigar.h"
+#include "MedulaDurum.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
 #include "ScreenRegistry.h"
@@ -290,7 +291,7 @@ void TFormSevkF::SetHstKabulRef(int Ref)
     QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(Ref);
     QueryF.FieldByName(QStringLiteral("TAKIP_NO")).SetValue(takipNo);
     QueryF.FieldByName(QStringLiteral("PROTOKOL_NO")).SetValue(QStringLiteral("%1").arg(Ref, 10, 10, QLatin1Char('0')));
-    QueryF.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(0);
+    MedulaSevkYeni(QueryF);
   }
   Goster();
 }
@@ -416,7 +417,7 @@ bool TFormSevkF::ActionMedGonderExecute()
       return false;
     }
   }
-  return Sonuclandir(2, cevap->sevkTakipNo(), cevap->esevkNo(), cevap->sonucKodu(), cevap->sonucMesaji());
+  return Sonuclandir(TMedulaSevkAdimi::Bildirildi, cevap->sevkTakipNo(), cevap->esevkNo(), cevap->sonucKodu(), cevap->sonucMesaji());
 }
 
 bool TFormSevkF::ActionMedSilExecute()
@@ -441,10 +442,10 @@ bool TFormSevkF::ActionMedSilExecute()
       return false;
     }
   }
-  return Sonuclandir(0, QString(), cevap->esevkNo(), cevap->sonucKodu(), cevap->sonucMesaji());
+  return Sonuclandir(TMedulaSevkAdimi::IptalEdildi, QString(), cevap->esevkNo(), cevap->sonucKodu(), cevap->sonucMesaji());
 }
 
-bool TFormSevkF::Sonuclandir(int Durum, const QString& SevkTakipNo, qint64 EsevkNo, const QString& Kod,
+bool TFormSevkF::Sonuclandir(TMedulaSevkAdimi Adim, const QString& SevkTakipNo, qint64 EsevkNo, const QString& Kod,
                              const QString& Mesaj)
 {
   // A refusal leaves the row's earlier results as they are.
@@ -453,10 +454,9 @@ bool TFormSevkF::Sonuclandir(int Durum, const QString& SevkTakipNo, qint64 Esevk
     return false;
   }
   try {
-    Guncelle({QStringLiteral("MEDULA_DURUM"), QStringLiteral("SEVK_TAKIP_NO"), QStringLiteral("ESEVK_NO"),
-              QStringLiteral("SONUC_KOD"), QStringLiteral("SONUC_MESAJ")},
-             {Durum, KorSigmali(QStringLiteral("MEDULA'nın verdiği sevk takip numarası"), SevkTakipNo, 20), QString::number(EsevkNo),
-              Kod.left(10), Mesaj.left(kMesajUzunlugu)});
+    MedulaSevkYaz(*m_dm, Adim, QueryF.FieldByName(KeyFieldName).AsInteger(),
+                  KorSigmali(QStringLiteral("MEDULA'nın verdiği sevk takip numarası"), SevkTakipNo, 20), QString::number(EsevkNo),
+                  Kod.left(10), Mesaj.left(kMesajUzunlugu));
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
     return false;

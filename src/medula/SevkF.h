@@ -10,6 +10,8 @@ namespace Soap {
 class TSoapClient;
 }
 
+enum class TMedulaSevkAdimi;
+
 // "Başka Kuruma Sevk İşlemleri": the referral record of one admission (TBL_SEVK, one row per
 // admission), its notice to MEDULA ("Med.Gönder") and the cancel of that notice ("Med.Sil").
 // The opener names the admission with HstKabulRef; the screen reads the admission itself and
@@ -61,7 +63,7 @@ private:
   bool KaydetVeAc();
   void YenidenAc();
   void Goster();
-  bool Sonuclandir(int Durum, const QString& SevkTakipNo, qint64 EsevkNo, const QString& Kod, const QString& Mesaj);
+  bool Sonuclandir(TMedulaSevkAdimi Adim, const QString& SevkTakipNo, qint64 EsevkNo, const QString& Kod, const QString& Mesaj);
   void Guncelle(const QStringList& Alanlar, const QVariantList& Degerler);
   void Baglan();
   TDM* m_dm;

@@ -11,6 +11,7 @@
 #include "KorReport.h"
 #include "KotuGirdi.h"
 #include "Medula2G.h"
+#include "Medula2Islem.h"
 #include "MedulaFatura.h"
 #include "OdemeBilgisiIslemleri1.h"
 #include "OdemeDurumKontrolIslemleri1.h"
@@ -87,17 +88,23 @@ class test_medula2g : public QObject, TTestSql {
   std::unique_ptr<TFormMedula2G> Ekran(int tur = 0)
   {
     auto g = std::unique_ptr<TFormMedula2G>(qobject_cast<TFormMedula2G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula2G"), nullptr)));
+    Adresler();
+    if (g) {
+      g->ComboKayitTuru->setCurrentIndex(g->ComboKayitTuru->findData(tur));
+      g->ActionYenileExecute();
+    }
+    return g;
+  }
+
+  // The stand-in's addresses and the centre's credentials.
+  void Adresler()
+  {
     CurrentParam.Medula2_Servis3 = m_standIn.Url(kOdemeYolu);
     CurrentParam.Medula2_Servis4 = m_standIn.Url(kKontrolYolu);
     CurrentParam.Medula2_Servis5 = m_standIn.Url(kFaturaYolu);
     CurrentParam.Medula_Tesis_Kodu = 22334455;
     CurrentParam.Medula_UserName = QStringLiteral("eskikul");
     CurrentParam.Medula_Password = QStringLiteral("eski&şifre");
-    if (g) {
-      g->ComboKayitTuru->setCurrentIndex(g->ComboKayitTuru->findData(tur));
-      g->ActionYenileExecute();
-    }
-    return g;
   }
 
   // Typed over, as a user does.
@@ -214,6 +221,40 @@ private Q_SLOTS:
     const QString islem = Value(QStringLiteral("select string_agg(SIL_ICERIK, '') from TBL_CHANGE_LOG where TABLO_ADI = 'SNET_LOG'")).toString();
     QVERIFY2(islem.contains(QStringLiteral("0000000202  T202  Kaydedildi")), qPrintable(islem));
     QVERIFY(!islem.contains(QLatin1Char('<')));
+  }
+
+  // The work without a window: an admission read as the list reads it is sent with the same
+  // request and marked with its lines; a summary invoice cancelled sets its admissions back.
+  void workWithoutWindow()
+  {
+    Adresler();
+    TMedula2Islem islem(*m_dm);
+    QStringList log;
+    islem.Yaz = [&log](const QString& t) { log << t; };
+    TKorQuery kabul;
+    kabul.Connection = &m_dm->AppConnection;
+    kabul.SQL = QStringLiteral("select TBL_HSTKABUL.*, TBL_BOLUM.MEDULA_BRANS_KODU from TBL_HSTKABUL"
+                               " left outer join TBL_BOLUM on TBL_BOLUM.REF = TBL_HSTKABUL.BOLUM_REF where TBL_HSTKABUL.REF = 201");
+    kabul.Open();
+    islem.AlinanHizmetAc(201);
+    islem.ProtokolAktar(kabul);
+    islem.AlinanHizmetKapat();
+    const auto istekler = Istekler(QStringLiteral("odemeBilgisiKaydet"));
+    QCOMPARE(istekler.size(), 1);
+    SOAP_GOLDEN(QStringLiteral("medula2_odemeBilgisiKaydet_request.xml"), istekler.at(0));
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || MEDULA_ODEME_MESAJ from TBL_HSTKABUL where REF = 201")).toString(),
+             QStringLiteral("1/Kaydedildi"));
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 0")), 10);
+    QCOMPARE(log, QStringList{QStringLiteral("0000000201  T201  Kaydedildi")});
+
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_DURUM = 3, MEDULA_FATURA_NO = 'F1', MEDULA_FATURA_TESLIM_NO = 'TES5'"));
+    m_standIn.Answer(QStringLiteral("faturaBilgisiSil"), Cevap("faturaBilgisiSil", Sonuc("0000", "Silindi")));
+    log.clear();
+    islem.FaturaIptal(QStringLiteral("TES5"));
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_ODEME_DURUM = 1 and MEDULA_FATURA_NO is null"
+                                 " and MEDULA_FATURA_TESLIM_NO is null")),
+             2);
+    QVERIFY2(log.contains(QStringLiteral("FATURA İPTAL İŞLEMİ BAŞARILI.Silindi")), qPrintable(log.join(QLatin1Char('\n'))));
   }
 
   // A refusal with two rows marks both lines and logs both; the admission is set back.

@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "MedulaAktarim.h"
+#include "MedulaDurum.h"
 #include "TestDatabase.h"
 #include "TestSql.h"
 
@@ -935,6 +936,102 @@ private Q_SLOTS:
       QCOMPARE(dm.AppConnection.Scalar(durumlar).toString(), QStringLiteral("9101:%1:-;9102:0:-").arg(metin(once)));
       QVERIFY_THROWS_EXCEPTION(EKorError, MedulaAktarimSonraki(a, once, 9101));
     }
+  }
+
+  // The steps of a line's MEDULA state: which lines each moves, the state it leaves and the
+  // number and message it writes; a line it does not start from keeps what it had.
+  void medulaSatirAdimlari_data()
+  {
+    QTest::addColumn<int>("adim");
+    QTest::addColumn<QVariant>("once");
+    QTest::addColumn<QString>("sonra");  // "state:number:message" of the line; "" when left
+    using A = TMedulaSatirAdimi;
+    const QVariant bos(QMetaType(QMetaType::Int));
+    const struct {
+      const char* Ad;
+      A Adim;
+      QVariant Once;
+      const char* Sonra;
+    } kAdimlar[] = {
+        {"MEDULA 2 sent", A::Medula2Aktarildi, 3, "0:ESKI:ESKI"},
+        {"MEDULA 2 refused takes the code", A::Medula2Reddedildi, 0, "4:S1:M"},
+        {"registered", A::Kaydedildi, 3, "5:S1:M"},
+        {"registration refused on a sent one", A::KayitReddedildi, 5, "3:S1:M"},
+        {"read back", A::OkunduGonderilmis, 1, "5:S1:M"},
+        {"read back invoiced", A::OkunduFaturalanmis, 5, "7:S1:M"},
+        {"one line cancelled whatever it was", A::SatirIptalEdildi, 7, "1::"},
+        {"admission cancelled moves a sent one", A::KayitIptalEdildi, 5, "1::"},
+        {"admission cancelled moves a never set one", A::KayitIptalEdildi, bos, "1::"},
+        {"admission cancelled leaves an invoiced one", A::KayitIptalEdildi, 7, ""},
+        {"admission cancelled leaves an erroneous one", A::KayitIptalEdildi, 3, ""},
+        {"follow-up deleted moves an erroneous one", A::TakipSilindi, 3, "1:ESKI:ESKI"},
+        {"follow-up deleted leaves an unsent one", A::TakipSilindi, 1, ""},
+        {"follow-up deleted leaves a never set one", A::TakipSilindi, bos, ""},
+        {"set by hand", A::ElleDegistirildi, 5, "4:ESKI:ESKI"},
+    };
+    for (const auto& a : kAdimlar)
+      QTest::newRow(a.Ad) << int(a.Adim) << a.Once << QString::fromLatin1(a.Sonra);
+  }
+  void medulaSatirAdimlari()
+  {
+    QFETCH(int, adim);
+    QFETCH(QVariant, once);
+    QFETCH(QString, sonra);
+    const auto a = TMedulaSatirAdimi(adim);
+    QCOMPARE(MedulaSatirIzinli(a, once), !sonra.isEmpty());
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF) VALUES (9201)"));
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM, MEDULA_ISLEM_SIRA, MEDULA_MESAJ)"
+                                              " VALUES (9211, 9201, ?, 'ESKI', 'ESKI')"),
+                               {once});
+    const int n = MedulaSatirYaz(dm, a, TMedulaSatirTablosu::Hizmet, QStringLiteral("HSTKABUL_REF = ?"), {9201},
+                                 {4, QStringLiteral("S1"), QStringLiteral("M")});
+    const QString satir = dm.AppConnection
+                              .Scalar(QStringLiteral("SELECT coalesce(MEDULA_DURUM::text, '-') || ':' || coalesce(MEDULA_ISLEM_SIRA, '-') || ':' ||"
+                                                     " coalesce(MEDULA_MESAJ, '-') FROM TBL_ALINAN_HIZMET WHERE REF = 9211"))
+                              .toString();
+    QCOMPARE(n, sonra.isEmpty() ? 0 : 1);
+    const auto metin = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
+    QCOMPARE(satir, sonra.isEmpty() ? metin(once) + QStringLiteral(":ESKI:ESKI") : sonra);
+  }
+
+  // The steps that carry the amount go through the line's rule; the others refuse it, and a
+  // step that takes its state from the caller refuses to run without one.
+  void medulaSatirOdemesi()
+  {
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF) VALUES (9301)"));
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (9311, 9301, 5)"));
+    const QString satir = QStringLiteral("SELECT MEDULA_DURUM || ':' || MEDULA_ISLEM_SIRA || ':' || KURUM_TUTAR FROM TBL_ALINAN_HIZMET WHERE REF = 9311");
+    QVERIFY(MedulaSatirOdemesiYaz(dm, TMedulaSatirAdimi::FaturaTutariOkundu, 9311, 12.5, {QVariant(), QStringLiteral("S7"), QString()}));
+    QCOMPARE(dm.AppConnection.Scalar(satir).toString(), QStringLiteral("5:S7:12.5"));
+    QVERIFY(MedulaSatirOdemesiYaz(dm, TMedulaSatirAdimi::Faturalandi, 9311, 20, {QVariant(), QStringLiteral("S8"), QString()}));
+    QCOMPARE(dm.AppConnection.Scalar(satir).toString(), QStringLiteral("7:S8:20"));
+    QVERIFY(MedulaSatirOdemesiYaz(dm, TMedulaSatirAdimi::Medula2Odendi, 9311, 30, {2, QStringLiteral("S9"), QString()}));
+    QCOMPARE(dm.AppConnection.Scalar(satir).toString(), QStringLiteral("2:S9:30"));
+    QVERIFY(!MedulaSatirOdemesiYaz(dm, TMedulaSatirAdimi::Faturalandi, 9399, 1, {}));
+    QVERIFY(!refusal([&] { MedulaSatirOdemesiYaz(dm, TMedulaSatirAdimi::Kaydedildi, 9311, 1, {}); }).isEmpty());
+    QVERIFY(!refusal([&] { MedulaSatirYaz(dm, TMedulaSatirAdimi::Faturalandi, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = 9311"), {}); })
+                 .isEmpty());
+    QVERIFY(!refusal([&] { MedulaSatirYaz(dm, TMedulaSatirAdimi::ElleDegistirildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = 9311"), {}); })
+                 .isEmpty());
+    QCOMPARE(dm.AppConnection.Scalar(satir).toString(), QStringLiteral("2:S9:30"));
+  }
+
+  // The admission's other MEDULA columns: each step writes its own list.
+  void medulaKabulAdimlari()
+  {
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, MEDULA_TAKIP_NO) VALUES (9401, 'T94'), (9402, 'T95')"));
+    const QString kabul = QStringLiteral("SELECT string_agg(REF || ':' || coalesce(MEDULA_ODEME_DURUM::text, '-') || ':' || coalesce(MEDULA_FATURA_NO, '-')"
+                                         " || ':' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || ':' || coalesce(MEDULA_ODEME_TUTAR::text, '-'), ';' ORDER BY REF)"
+                                         " FROM TBL_HSTKABUL WHERE REF > 9400");
+    QCOMPARE(MedulaKabulYaz(dm, TMedulaKabulAdimi::Medula2IcmalFaturalandi, QStringLiteral("MEDULA_TAKIP_NO = ANY (?::text[])"), {QStringLiteral("{T94,T95}")},
+                            {QDateTime(QDate(2008, 5, 1), QTime(0, 0)), QStringLiteral("F1"), QStringLiteral("D1")}),
+             2);
+    QCOMPARE(dm.AppConnection.Scalar(kabul).toString(), QStringLiteral("9401:3:F1:D1:-;9402:3:F1:D1:-"));
+    QCOMPARE(MedulaKabulYaz(dm, TMedulaKabulAdimi::Medula3TutarOkundu, QStringLiteral("MEDULA_TAKIP_NO = ?"), {QStringLiteral("T95")}, {7.25}), 1);
+    QCOMPARE(MedulaKabulYaz(dm, TMedulaKabulAdimi::Medula2FaturaIptalEdildi, QStringLiteral("MEDULA_FATURA_TESLIM_NO = ?"), {QStringLiteral("D1")}), 2);
+    QCOMPARE(dm.AppConnection.Scalar(kabul).toString(), QStringLiteral("9401:1:-:-:-;9402:1:-:-:7.25"));
+    QCOMPARE(MedulaKabulAlanlari(TMedulaKabulAdimi::Medula2OdemeKontrolu).size(), 4);
+    QVERIFY(!refusal([&] { MedulaKabulYaz(dm, TMedulaKabulAdimi::Medula3TutarOkundu, QStringLiteral("REF = 9401"), {}); }).isEmpty());
   }
 
   void everyTemplateNamesAStoredTable()

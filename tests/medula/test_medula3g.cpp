@@ -6,6 +6,8 @@
 #include "Yazim.h"
 #include "OnModal.h"
 #include "Medula3G.h"
+#include "Medula3Islem.h"
+#include "hastaKabulIslemleriWS.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
@@ -795,6 +797,53 @@ private Q_SLOTS:
     QVERIFY(log.contains(QStringLiteral("0000000000  YENI1  Başarılı")));
     Exec(QStringLiteral("delete from TBL_HSTKABUL where MEDULA_TAKIP_NO = 'YENI1'"));
     Exec(QStringLiteral("delete from TBL_KIMLIK where REF = ?"), {kimlik});
+  }
+
+  // The follow-up stored without a window: a new admission closed on its registration day,
+  // read again in place with the invoiced state as MEDULA holds it, then deleted.
+  void followUpWorkWithoutWindow()
+  {
+    using namespace hastaKabulIslemleriWS;
+    QStringList log, uyari;
+    const Medula3Islem::TGunluk gunluk{[&log](const QString& t) { log << t; }, [&uyari](const QString& t) { uyari << t; }};
+    auto takip = [](const char* teslim) {
+      auto t = std::make_unique<takipDVO>();
+      auto h = std::make_unique<hastaBilgileriDVO>();
+      h->setTcKimlikNo(QStringLiteral("55555555556"));
+      h->setAd(QStringLiteral("AYŞE"));
+      h->setSoyad(QStringLiteral("KAYA"));
+      h->setCinsiyet(QStringLiteral("K"));
+      h->setDogumTarihi(QStringLiteral("02.03.1970"));
+      h->setDevredilenKurum(QStringLiteral("1"));
+      t->setHastaBilgileri(std::move(h));
+      t->setTakipNo(QStringLiteral("PENC1"));
+      t->setHastaBasvuruNo(QStringLiteral("B77"));
+      t->setBransKodu(QStringLiteral("2400"));
+      t->setKayitTarihi(QStringLiteral("09.12.2026"));
+      t->setTakipTarihi(QStringLiteral("09.12.2026"));
+      t->setFaturaTeslimNo(QString::fromLatin1(teslim));
+      return t;
+    };
+    const auto temizle = qScopeGuard([&] {
+      Exec(QStringLiteral("delete from TBL_HSTKABUL where MEDULA_BASVURU_NO = 'B77' or MEDULA_TAKIP_NO = 'PENC1'"));
+      Exec(QStringLiteral("delete from TBL_KIMLIK where TCKIMLIK = '55555555556'"));
+    });
+    const QString kabul = QStringLiteral("select string_agg(DURUM || '/' || KAPATMA_TABURCU_KODU || '/' || to_char(KAPATMA_TRH, 'DD.MM.YYYY') || '/' ||"
+                                         " coalesce(MEDULA_AKTARIM::text, '-') || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-'), ';')"
+                                         " from TBL_HSTKABUL where MEDULA_BASVURU_NO = 'B77'");
+    Medula3Islem::TakipYereleKaydet(*m_dm, *takip("77"), gunluk);
+    QCOMPARE(Value(kabul).toString(), QStringLiteral("1/2/09.12.2026/3/77"));
+    QVERIFY(log.contains(QStringLiteral("PENC1 nolu takip yerel veritabanına eklendi. Ayrıntıları elle tamamlamanız gerekmektedir.")));
+    QCOMPARE(uyari, QStringList{});
+    Medula3Islem::TakipYereleKaydet(*m_dm, *takip("0"), gunluk);
+    QCOMPARE(Value(kabul).toString(), QStringLiteral("1/2/09.12.2026/0/"));
+    QVERIFY(Medula3Islem::TakipSilindi(*m_dm, QStringLiteral("PENC1")));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_BASVURU_NO is null and MEDULA_TAKIP_NO is null"
+                                  " and MEDULA_AKTARIM is null and KIMLIK_REF = (select REF from TBL_KIMLIK where TCKIMLIK = '55555555556')"))
+                 .toInt(),
+             1);
+    QVERIFY(!Medula3Islem::TakipSilindi(*m_dm, QStringLiteral("PENC1")));
+    Exec(QStringLiteral("delete from TBL_HSTKABUL where KIMLIK_REF = (select REF from TBL_KIMLIK where TCKIMLIK = '55555555556')"));
   }
 
   // A follow-up number longer than its column: logged in full, neither patient nor
