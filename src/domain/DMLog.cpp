@@ -29,7 +29,7 @@ void TDM::ChangeLog(const QString& TableName, int Ref, bool Silme)
                                "DEGIS1_USER = ?, DEGIS1_TRH = ?, DEGIS1_SAAT = ?");
     // The first event of a record is its insert, whatever the caller calls it.
     const QString ilk = Silme ? QStringLiteral("SIL_USER, SIL_TRH, SIL_SAAT") : QStringLiteral("EKLEME_USER, EKLEME_TRH, EKLEME_SAAT");
-    const QVariant trh = TodayStart(), saat = NowHHMM();
+    const QVariant trh = DMLogTodayStart(), saat = DMLogNowHHMM();
     AppConnection.Exec(QStringLiteral("WITH U AS (UPDATE TBL_CHANGE_LOG SET %1 WHERE REF = %2 RETURNING 1) "
                                       "INSERT INTO TBL_CHANGE_LOG (REF, TABLO_ADI, TABLO_REF, %3) "
                                       "SELECT nextval(?::regclass), ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM U)")

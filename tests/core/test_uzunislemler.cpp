@@ -1562,8 +1562,9 @@ private slots:
     const QString veriKumesi = QStringLiteral(
         "\\b(Alinan_Hizmet|Alinan_Lab|HstKabul|HstKabul_Bakiye|Fatura|Fatura_Satir|FaturaSatir|Tahak|Tahak_Hizmet|"
         "CHIslem|ChIslem|Kasa|Vezne|MuhFis|MuhFisLine|Icmal)\\b");
+    // The state columns (MSVS_PAKET_DURUM is the package a line goes in, chosen, not a state).
     const QString durum = QStringLiteral(
-        "(MEDULA_AKTARIM|MEDULA_DURUM|MSVS_DURUM|MSVS_PAKET_DURUM|SNET_DURUM|SNET_DURUM_GI|TOPLU_FATURA_REF|KAPANO|"
+        "(MEDULA_AKTARIM|MEDULA_DURUM|MSVS_DURUM|SNET_DURUM|SNET_DURUM_GI|TOPLU_FATURA_REF|KAPANO|"
         "KAPATMA_TRH|KAPATMA_SAAT|KAPATMA_PERSONEL_REF)");
     const QString ad = QStringLiteral("(?:QStringLiteral|QLatin1String|QString)?\\s*\\(?\\s*\"%1\"\\s*\\)?").arg(durum);
     const QRegularExpression::PatternOptions harf = QRegularExpression::CaseInsensitiveOption;
