@@ -11,14 +11,19 @@ namespace {
 // Leaves the state the user chose from the column's list.
 constexpr int kGonderimSecilen = -2;
 
-// One step: its name in a refusal, its column, the states it may start from (none listed:
-// any) and those it may not, the state it leaves, and whether the template's rules run on
-// the rows. The send screens write their answers past the rules, as they always did: an
-// answer of a state service changes no amount, and a billed or closed line still takes it.
 // Whose states the column holds: the state services' sending, a service line's MEDULA
 // sending, or a document's (a report, a follow-up form) at MEDULA.
-enum class TGonderimAilesi { Gonderim, Hizmet, Belge };
+enum class TGonderimAilesi {
+  Gonderim,
+  Hizmet,
+  Belge
+};
 
+// One step: whose states, its name in a refusal, its column, the states it may start from
+// (none listed: any) and those it may not, the state it leaves, and whether the template's
+// rules run on the rows. The send screens write their answers past the rules, as they always
+// did: an answer of a state service changes no amount, and a billed or closed line still
+// takes it.
 struct TGonderimAdimTanimi {
   TGonderimAdimi Adim;
   TGonderimAilesi Aile;
@@ -76,10 +81,14 @@ QString GonderimDurumMetni(const TGonderimAdimTanimi& t, const QVariant& Durum)
                                   QStringLiteral("Faturalanmış"), QString(), QString(), QStringLiteral("Gönderilmeyecek")};
   static const QStringList belge{QStringLiteral("Gönderilmemiş"), QStringLiteral("Medulada"), QString(), QString(), QString(),
                                  QStringLiteral("Satırı gönderilmiş")};
-  const QStringList& l = t.Aile == TGonderimAilesi::Hizmet ? medula : t.Aile == TGonderimAilesi::Belge ? belge : gonderim;
+  const QStringList* l = &gonderim;
+  if (t.Aile == TGonderimAilesi::Hizmet)
+    l = &medula;
+  else if (t.Aile == TGonderimAilesi::Belge)
+    l = &belge;
   bool sayi = false;
   const int d = Durum.toInt(&sayi);
-  return sayi && d >= 0 && d < l.size() && !l[d].isEmpty() ? l[d] : QString();
+  return sayi && d >= 0 && d < l->size() && !l->at(d).isEmpty() ? l->at(d) : QString();
 }
 
 QString GonderimKimin(int Ref)
@@ -112,7 +121,7 @@ QVariant GonderimDurumuSonraki(TGonderimAdimi Adim, const QVariant& Simdiki, con
   if (!GonderimDurumuIzinli(Adim, Simdiki)) {
     const QString durum = GonderimDurumMetni(t, Simdiki);
     throw EKorError(GonderimKimin(Ref) + QStringLiteral(" gönderim durumu \"%1\" olduğundan %2 yazılamaz!")
-                                     .arg(durum.isEmpty() ? Simdiki.toString() : durum, QString::fromUtf8(t.Ad)));
+                                             .arg(durum.isEmpty() ? Simdiki.toString() : durum, QString::fromUtf8(t.Ad)));
   }
   if (t.Sonra != kGonderimSecilen)
     return t.Sonra;

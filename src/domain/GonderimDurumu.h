@@ -17,20 +17,20 @@ class TKorTable;
 // states the list in GonderimDurumu.cpp allows (Null counts as 0) and leaves one state, or
 // the one the user chose from the state's list.
 enum class TGonderimAdimi {
-  SysKabulEdildi,          // e-Nabız accepted the message: MSVS_DURUM "Gönderilmiş"
-  MsvsGonderildi,          // Sağlık Net MSVS accepted the line
-  MsvsSilindi,             // Sağlık Net MSVS deleted the line it held
-  MsvsSeansDuzeltildi,     // a session line made a package of its own again, not sent
-  SnetDuzeltildi,          // the correction screen: SNET_DURUM as typed
-  GirisimselGonderildi,    // the interventional details accepted: SNET_DURUM_GI "Gönderilmiş"
-  GirisimselSilindi,       // the interventional details deleted at Sağlık Net, or unknown there
-  HizmetMedulaIsaretlendi, // a service line's MEDULA_DURUM marked by hand from its list
-  HizmetPlanlandi,         // a new session line: MEDULA_DURUM "Planlanmış"
-  HizmetGonderilecek,      // a new line: MEDULA_DURUM "Gönderilmemiş"
-  BelgeGonderildi,         // a document (a report, a diabetes follow-up form) kept at MEDULA: its MEDULA_DURUM 1
-  BelgeSilindi,            // the document deleted at MEDULA: its MEDULA_DURUM 0
-  BelgeSatiriGonderildi,   // a report's detail row taken by MEDULA: its MEDULA_DURUM 5
-  BelgeSatiriEklendi,      // a report's new detail row: waiting (1) or none, as the caller says
+  SysKabulEdildi,           // e-Nabız accepted the message: MSVS_DURUM "Gönderilmiş"
+  MsvsGonderildi,           // Sağlık Net MSVS accepted the line
+  MsvsSilindi,              // Sağlık Net MSVS deleted the line it held
+  MsvsSeansDuzeltildi,      // a session line made a package of its own again, not sent
+  SnetDuzeltildi,           // the correction screen: SNET_DURUM as typed
+  GirisimselGonderildi,     // the interventional details accepted: SNET_DURUM_GI "Gönderilmiş"
+  GirisimselSilindi,        // the interventional details deleted at Sağlık Net, or unknown there
+  HizmetMedulaIsaretlendi,  // a service line's MEDULA_DURUM marked by hand from its list
+  HizmetPlanlandi,          // a new session line: MEDULA_DURUM "Planlanmış"
+  HizmetGonderilecek,       // a new line: MEDULA_DURUM "Gönderilmemiş"
+  BelgeGonderildi,          // a document (a report, a diabetes follow-up form) kept at MEDULA: its MEDULA_DURUM 1
+  BelgeSilindi,             // the document deleted at MEDULA: its MEDULA_DURUM 0
+  BelgeSatiriGonderildi,    // a report's detail row taken by MEDULA: its MEDULA_DURUM 5
+  BelgeSatiriEklendi,       // a report's new detail row: waiting (1) or none, as the caller says
 };
 
 // The column the step moves.
