@@ -152,27 +152,6 @@ void AltDegerDegerlendir(TKorDataSet& L, bool Kadin)
                                               alan("LAB_FORMAT").AsString()));
 }
 
-void CihazOnaylari(TDM& dm, int HstKabulRef)
-{
-  dm.AppConnection.Exec(
-      QStringLiteral("update TBL_ALINAN_HIZMET set LAB_DURUM = 1 where HSTKABUL_REF = ? and coalesce(LAB_DURUM, 0) <> 1 "
-                     "and exists (select 1 from TBL_ALINAN_LAB L where L.ALINAN_HIZ_REF = TBL_ALINAN_HIZMET.REF and L.DURUM = 1)"),
-      {HstKabulRef});
-}
-
-void AltDegerleriOnayla(TDM& dm, const QVariantList& Satirlar)
-{
-  if (Satirlar.isEmpty())
-    return;
-  QStringList yerler;
-  for (int i = 0; i < Satirlar.size(); ++i)
-    yerler << QStringLiteral("?");
-  dm.AppConnection.Exec(QStringLiteral("update TBL_ALINAN_LAB set DURUM = 1 where ALINAN_HIZ_REF in (%1) "
-                                       "and coalesce(SONUC, '') <> '' and DURUM is distinct from 1")
-                            .arg(yerler.join(QStringLiteral(", "))),
-                        Satirlar);
-}
-
 int AltDegerEkle(TDM& dm, const QVariant& Satir, const QVariant& HizmetRef, const QVariant& KimlikRef,
                  const QVariantList& TanimRefleri)
 {

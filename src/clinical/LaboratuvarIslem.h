@@ -1,4 +1,6 @@
 #pragma once
+#include "LabSonucu.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -43,12 +45,9 @@ void SatirDegerlendir(TKorDataSet& L);
 // limits.
 void AltDegerDegerlendir(TKorDataSet& L, bool Kadin);
 
-// A line whose device gave a final sub-test counts as approved: marks the admission's lines.
-void CihazOnaylari(TDM& dm, int HstKabulRef);
-// The sub-tests of the lines approved all at once: a line newly approved takes its sub-tests
-// with it (the database's rule); one approved before takes those whose result was typed
-// since.
-void AltDegerleriOnayla(TDM& dm, const QVariantList& Satirlar);
+// The approvals are the domain's.
+using LabSonucu::AltDegerleriOnayla;
+using LabSonucu::CihazOnaylari;
 // The chosen sub-test definitions the line does not have yet, added in one transaction in
 // the definitions' order; gives how many were added. A failure raises with none added.
 int AltDegerEkle(TDM& dm, const QVariant& Satir, const QVariant& HizmetRef, const QVariant& KimlikRef,

@@ -8,6 +8,7 @@
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "LabOrtak.h"
+#include "LabSonucu.h"
 #include "QueryG_V11.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -518,11 +519,7 @@ bool TFormLaboratuvarS::Sec()
       LabRef = DM->GetREF(QStringLiteral("TBL_LAB_ISTEM"));
       c.Exec(QStringLiteral("insert into TBL_LAB_ISTEM (REF, HSTKABUL_REF, TRH) values (?, ?, ?)"),
              {LabRef, kabul, QDate::currentDate().startOfDay()});
-      QSqlQuery u = c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ? where HSTKABUL_REF = ? and HIZMET_SINIF = 1 "
-                                          "and LAB_REF is null"),
-                           {LabRef, kabul});
-      const int baglanan = u.numRowsAffected();
-      u.finish();
+      const int baglanan = LabSonucu::IstemeBagla(*DM, LabRef, kabul);
       // Lines bound meanwhile by another path: no request is left without lines.
       if (baglanan <= 0)
         throw EKorError(QStringLiteral("Bu protokolün laboratuvar satırları bu arada başka bir iş istasyonunda bir isteme "
@@ -567,10 +564,7 @@ void TFormLaboratuvarS::AltTahlilleriOlustur()
         c.Scalar(QStringLiteral("select REF from TBL_TAHLIL_TNM where HIZMET_REF = ? order by REF limit 1"), {hizmet});
     if (tanim.isNull())
       continue;
-    c.Exec(QStringLiteral("insert into TBL_ALINAN_LAB (REF, ALINAN_HIZ_REF, KIMLIK_REF, HIZMET_REF, TAHLIL_TNM_REF, SONUC, "
-                          "DURUM, STATUS, ACK, SIRA, GRUP, LAB_REF, BARKOD, CIHAZ_DURUM) "
-                          "values (?, ?, ?, ?, ?, '', 0, '', '', ?, 0, ?, '', NULL)"),
-           {DM->GetREF(QStringLiteral("TBL_ALINAN_LAB")), satir, kimlik, hizmet, tanim, satir % 32000, LabRef});
+    LabSonucu::IlkAltTahlilEkle(*DM, satir, kimlik, hizmet, tanim, LabRef);
   }
 }
 
@@ -646,19 +640,7 @@ bool TFormLaboratuvarS::Kaydet()
       }
       QTahlil.Post();
     }
-    TKorConnection& c = DM->AppConnection;
-    TKorTransaction islem(*DM);
-    // An empty text is not a missing value: "" is bound as text, never as NULL.
-    const QVariant bos = QString(QLatin1String(""));
-    c.Exec(QStringLiteral("update TBL_ALINAN_LAB set ACK = ? where LAB_REF = ? and ACK is null and BARKOD is null"),
-           {bos, LabRef});
-    c.Exec(QStringLiteral("delete from TBL_ALINAN_LAB where LAB_REF = ? and ACK = ? and SONUC = ? and BARKOD is null"),
-           {LabRef, bos, bos});
-    if (aralikli)
-      c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ?, ACK = ?, LAB_DURUM = 1 "
-                            "where HIZMET_SINIF = 1 and LAB_REF = ?"),
-             {LabRef, MemoAck->toPlainText(), LabRef});
-    islem.Commit();
+    LabSonucu::SonuclariKaydet(*DM, LabRef, MemoAck->toPlainText(), aralikli);
     TahlilAc(simdiki);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -675,8 +657,7 @@ void TFormLaboratuvarS::SatirSil()
     return;
   try {
     QTahlil.Cancel();
-    DM->AppConnection.Exec(QStringLiteral("delete from TBL_ALINAN_LAB where REF = ?"),
-                           {QTahlil.FieldByName(QStringLiteral("REF")).AsInteger()});
+    LabSonucu::AltTahlilSil(*DM, QTahlil.FieldByName(QStringLiteral("REF")).AsInteger());
     TahlilAc();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));

@@ -3,6 +3,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "GonderimDurumu.h"
 #include "IlacRaporIslemleriWS.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -410,8 +411,8 @@ void TFormRaporBulG::IlacRaporuSil()
   if (!Medula::SonucBasarili(cevap->sonucKodu()))
     throw EKorError(QStringLiteral("MEDULA: (") + cevap->sonucKodu() + QStringLiteral(") ") + cevap->sonucMesaji());
   // The local reports of that number go back to unsent, their number bound, not joined.
-  Dm()->UpdateWithRules(Dm()->Rapor, QStringLiteral("RAPOR_TAKIP = :RAPOR_TAKIP"), {{QStringLiteral("RAPOR_TAKIP"), raporNo}},
-                        {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {0, QVariant()});
+  GonderimDurumuYaz(*Dm(), TGonderimAdimi::BelgeSilindi, Dm()->Rapor, QStringLiteral("RAPOR_TAKIP = ?"), {raporNo},
+                    {QStringLiteral("RAPOR_TAKIP")}, {QVariant()});
   QApplication::restoreOverrideCursor();
   if (const QString u = Medula::UyariMesaji(cevap->uyariMesaji()); !u.isEmpty())
     Prompter().Info(u);

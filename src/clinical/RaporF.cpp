@@ -3,6 +3,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "GonderimDurumu.h"
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorKilitliAlanlar.h"
@@ -938,7 +939,7 @@ int TFormRaporF::YeniSatir(TListe l)
   m.FieldByName(QStringLiteral("RAPOR_REF")).SetValue(SonKayitRef > 0 ? SonKayitRef : 0);
   m.FieldByName(QStringLiteral("SIRA")).SetValue(sira);
   if (RaporIslem::MedulaDurumlu(l))
-    m.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(YeniSatirMedulaDurum());
+    GonderimDurumuAta(m, TGonderimAdimi::BelgeSatiriEklendi, YeniSatirMedulaDurum());
   if ((l == Teshis || l == IlacTeshis) && QueryF.Active()) {
     m.FieldByName(QStringLiteral("BASLANGIC_TRH")).SetValue(QueryF.FieldByName(QStringLiteral("BASLANGIC_TRH")).Value());
     m.FieldByName(QStringLiteral("BITIS_TRH")).SetValue(QueryF.FieldByName(QStringLiteral("BITIS_TRH")).Value());
@@ -978,7 +979,7 @@ void TFormRaporF::PersonelEkle(int Ref1)
     YeniSatir(Doktor);
     PersonelRefAta(Ref1);
     m.FieldByName(QStringLiteral("TIP")).SetValue(2);
-    m.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1);
+    GonderimDurumuAta(m, TGonderimAdimi::BelgeSatiriEklendi, 1);
     m.Post();
   } catch (const EKorError& e) {
     if (m.State() != TDataSetState::dsBrowse)

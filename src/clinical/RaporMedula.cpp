@@ -620,6 +620,16 @@ void TRaporMedula::Guncelle(const TKorTable& Tablo, const QString& Kosul, const 
   }
 }
 
+void TRaporMedula::Guncelle(TGonderimAdimi Adim, const TKorTable& Tablo, const QString& Kosul, const QStringList& Alanlar,
+                            const QVariantList& Degerler, const QString& MedulaNo)
+{
+  try {
+    GonderimDurumuYaz(*g.Dm(), Adim, Tablo, Kosul, {}, Alanlar, Degerler);
+  } catch (const EKorError& e) {
+    throw EKorError(Medula::KayitHatasiMesaji(MedulaNo, KorUserMessage(e)));
+  }
+}
+
 // ---- the report service ----
 
 void TRaporMedula::ActionMedulayaGonderExecute()
@@ -669,8 +679,7 @@ void TRaporMedula::RaporServisineGonder()
     const R::raporCevapDVO& cevap = Cevabi(c);
     Medula::RaporSonucKontrol(cevap.sonucKodu(), cevap.sonucAciklamasi());
     takipNo = QString::number(cevap.raporTakipNo());
-    Guncelle(g.Dm()->Rapor, QStringLiteral("REF = ") + QString::number(ref),
-             {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {1, takipNo},
+    Guncelle(TGonderimAdimi::BelgeGonderildi, g.Dm()->Rapor, QStringLiteral("REF = ") + QString::number(ref), {QStringLiteral("RAPOR_TAKIP")}, {takipNo},
              QStringLiteral("Rapor Takip No: ") + takipNo);
     g.KapatAc(true);
   }
@@ -710,8 +719,7 @@ void TRaporMedula::ActionMeduladanSilExecute()
     if (!Medula::RaporSilSonucBasarili(cevap.sonucKodu()))
       throw EKorError(Medula::SonucHataMesaji(QString::number(cevap.sonucKodu()), cevap.sonucAciklamasi()));
     aciklama = cevap.sonucAciklamasi();
-    Guncelle(g.Dm()->Rapor, QStringLiteral("REF = ") + QString::number(ref),
-             {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {0, QVariant()},
+    Guncelle(TGonderimAdimi::BelgeSilindi, g.Dm()->Rapor, QStringLiteral("REF = ") + QString::number(ref), {QStringLiteral("RAPOR_TAKIP")}, {QVariant()},
              QStringLiteral("rapor medulada silindi"));
   }
   Prompter().Info(QStringLiteral("Rapor başarıyla meduladan silindi. ") + aciklama);
@@ -744,10 +752,10 @@ void TRaporMedula::ERaporGonder()
     TDM& dm = *g.Dm();
     // The report and its detail rows change together or not at all.
     TKorTransaction islem(dm);
-    Guncelle(dm.Rapor, kosul, {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {1, takipNo}, no);
+    Guncelle(TGonderimAdimi::BelgeGonderildi, dm.Rapor, kosul, {QStringLiteral("RAPOR_TAKIP")}, {takipNo}, no);
     for (const TKorTable* t : {&dm.Rapor_Icd, &dm.Rapor_Doktor, &dm.Rapor_Ilac, &dm.Rapor_Teshis, &dm.Rapor_IlacTeshis,
                                &dm.Rapor_EtkinMadde, &dm.Rapor_Protez})
-      Guncelle(*t, detay, {QStringLiteral("MEDULA_DURUM")}, {5}, no);
+      Guncelle(TGonderimAdimi::BelgeSatiriGonderildi, *t, detay, {}, {}, no);
     islem.Commit();
     Uyari(cevap);
     g.KapatAc(true);
@@ -770,8 +778,7 @@ void TRaporMedula::ActionERaporMeduladanSilExecute()
     auto svc = ERaporServisi(*HTTPRIO1, tc, CurrentUser.ERecete_Password);
     const auto c = ERaporSonucu(svc->eraporSil(*istek));
     const E::eraporSilCevapDVO& cevap = *c;
-    Guncelle(g.Dm()->Rapor, QStringLiteral("REF = ") + QString::number(ref),
-             {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {0, QVariant()},
+    Guncelle(TGonderimAdimi::BelgeSilindi, g.Dm()->Rapor, QStringLiteral("REF = ") + QString::number(ref), {QStringLiteral("RAPOR_TAKIP")}, {QVariant()},
              QStringLiteral("ilaç raporu medulada silindi"));
     Uyari(cevap);
     g.KapatAc(true);
@@ -914,7 +921,7 @@ void TRaporMedula::ActionRaporDuzeltExecute()
       auto istek = UcluIstek<E::eraporAciklamaEkleIstekDVO>(tc, takip);
       istek->setEraporAciklamaDVO(ERaporAciklamasi(bilgi, r.Metin("DIYABET_TAKIP_FOMU_NO")));
       DuzeltmeSonucu(ERaporServisi(*HTTPRIOERapor, tc, sifre)->eraporAciklamaEkle(*istek));
-      Guncelle(dm.Rapor, QStringLiteral("REF = ") + QString::number(ref), {QStringLiteral("MEDULA_DURUM")}, {1}, no);
+      Guncelle(TGonderimAdimi::BelgeGonderildi, dm.Rapor, QStringLiteral("REF = ") + QString::number(ref), {}, {}, no);
     }
     // Each detail row still waiting (state 1) goes in its own call and is marked 5 on its
     // own success; a failing step ends the walk with what was done kept.
@@ -925,8 +932,7 @@ void TRaporMedula::ActionRaporDuzeltExecute()
         if (s.Sayi("MEDULA_DURUM") != 1)
           continue;
         gonder(s);
-        Guncelle(tablo, QStringLiteral("REF = ") + QString::number(q.FieldByName(QStringLiteral("REF")).AsInteger()),
-                 {QStringLiteral("MEDULA_DURUM")}, {5}, no);
+        Guncelle(TGonderimAdimi::BelgeSatiriGonderildi, tablo, QStringLiteral("REF = ") + QString::number(q.FieldByName(QStringLiteral("REF")).AsInteger()), {}, {}, no);
       }
     };
     adimlar("QTani", dm.Rapor_Icd, [&](const TSatir& s) {
@@ -977,16 +983,14 @@ void TRaporMedula::ActionOnSecimExecute(QAction* Sender)
     const I::CevapDTO& cevap = IsgoremezlikSonucu(c);
     const QString kosul = QStringLiteral("REF = ") + QString::number(ref);
     if (sil) {
-      Guncelle(g.Dm()->Rapor, kosul, {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {0, QVariant()},
+      Guncelle(TGonderimAdimi::BelgeSilindi, g.Dm()->Rapor, kosul, {QStringLiteral("RAPOR_TAKIP")}, {QVariant()},
                QStringLiteral("rapor işgöremezlik servisinden silindi"));
       mesaj = QStringLiteral("Rapor başarıyla meduladan silindi. ") + cevap.hataMesaji();
     } else {
       const QString takip = cevap.raporTakipNo();
       const QString sira = QString::number(cevap.raporSiraNo());
       mesaj = QStringLiteral("Rapor medulaya gönderildi!\nRapor Takip No: ") + takip + QStringLiteral("\nRapor Sıra No: ") + sira;
-      Guncelle(g.Dm()->Rapor, kosul,
-               {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP"), QStringLiteral("RAPOR_SIRA_NO")},
-               {1, takip, cevap.raporSiraNo()}, QStringLiteral("Rapor Takip No: ") + takip + QStringLiteral(", Rapor Sıra No: ") + sira);
+      Guncelle(TGonderimAdimi::BelgeGonderildi, g.Dm()->Rapor, kosul, {QStringLiteral("RAPOR_TAKIP"), QStringLiteral("RAPOR_SIRA_NO")}, {takip, cevap.raporSiraNo()}, QStringLiteral("Rapor Takip No: ") + takip + QStringLiteral(", Rapor Sıra No: ") + sira);
     }
     g.KapatAc(true);
   }

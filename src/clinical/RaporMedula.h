@@ -1,4 +1,6 @@
 #pragma once
+#include "GonderimDurumu.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -54,6 +56,9 @@ private:
   void RaporServisineGonder();
   void Guncelle(const TKorTable& Tablo, const QString& Kosul, const QStringList& Alanlar, const QVariantList& Degerler,
                 const QString& MedulaNo);
+  // The same with the step of the rows' MEDULA state.
+  void Guncelle(TGonderimAdimi Adim, const TKorTable& Tablo, const QString& Kosul, const QStringList& Alanlar,
+                const QVariantList& Degerler, const QString& MedulaNo);
   void Calistir(void (TRaporMedula::*Islem)());
   TFormRaporG& g;
 };

@@ -3,6 +3,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "ReceteDurumu.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "MedulaSecurity.h"
@@ -324,8 +325,7 @@ void TFormReceteBulG::ActionMeduladanSilExecute()
     // MEDULA no longer holds it: the local prescriptions with that number are not sent.
     TDM& dm = *DM;
     TKorTransaction islem(dm);
-    dm.UpdateWithRules(dm.Recete, QStringLiteral("ERECETE_NO = :NO"), {{QStringLiteral("NO"), no}},
-                       {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {0, QString()});
+    ReceteDurumu::MeduladanSilindi(dm, no);
     islem.Commit();
     Prompter().Info(ReceteBulGS("Reçete meduladan silindi!"));
   } catch (const EKorError& e) {

@@ -1,6 +1,7 @@
 #include "ReceteIslem.h"
 
 #include "DM.h"
+#include "ReceteDurumu.h"
 #include "KorTempTables.h"
 
 #include <QHash>
@@ -32,7 +33,7 @@ void CalismaTablosuHazirla(TKorDM& dm, TKorTempTables& temp, TKorQuery& q, const
   // The rows typed so far come back into the copy should the session be replaced.
   dm.KeepWorkTableRows(ad, &q);
   // Every row added to a working copy is still to be sent.
-  q.AfterInsert = [](TKorDataSet& d) { d.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1); };
+  q.AfterInsert = [](TKorDataSet& d) { ReceteDurumu::YeniSatir(d); };
 }
 
 int SonrakiSira(TKorDataSet& q)
@@ -54,11 +55,10 @@ void YeniRecete(TKorDM& dm, TKorDataSet& Recete, int Tur, TKorDataSet* HstKabul)
 {
   if (Recete.FieldByName(QStringLiteral("RECETE_TARIHI")).IsNull())
     Recete.FieldByName(QStringLiteral("RECETE_TARIHI")).SetValue(QDateTime(dm.ServerDate().date(), QTime(0, 0)));
-  Recete.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(0);
+  ReceteDurumu::YeniRecete(Recete);
   Recete.FieldByName(QStringLiteral("PROVIZYON_TIPI")).SetValue(1);
   Recete.FieldByName(QStringLiteral("RECETE_TURU")).SetValue(Tur);
   Recete.FieldByName(QStringLiteral("RECETE_ALT_TURU")).SetValue(1);
-  Recete.FieldByName(QStringLiteral("SNET_DURUM")).SetValue(0);
   if (!HstKabul)
     return;
   Recete.FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(HstKabul->FieldByName(QStringLiteral("REF")).Value());

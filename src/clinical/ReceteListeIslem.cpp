@@ -119,38 +119,6 @@ QString SaklananDeger(TKorDM& dm, const char* Alan, int ReceteRef)
       .trimmed();
 }
 
-void SatirDurumlariniVer(TDM& dm, int ReceteRef, int durum)
-{
-  if (durum != 0 && durum != 2)
-    return;
-  dm.KayitGuncelle(dm.ReceteSatir, QStringLiteral("RECETE_REF = %1 AND MEDULA_DURUM IS NULL").arg(ReceteRef),
-                   {QStringLiteral("MEDULA_DURUM")}, {durum == 0 ? 1 : 5});
-}
-
-void DurumYaz(TDM& dm, int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik)
-{
-  dm.KayitGuncelle(dm.Recete, QStringLiteral("REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")},
-                   {Durum, ERecete});
-  if (SatirDurum >= 0)
-    dm.KayitGuncelle(dm.ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")}, {SatirDurum});
-  if (Optik)
-    dm.KayitGuncelle(dm.ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
-                     {SatirDurum >= 0 ? SatirDurum : 1});
-}
-
-void SatirlarGonderildi(TDM& dm, const QList<int>& Satirlar)
-{
-  for (int k : Satirlar)
-    dm.KayitGuncelle(dm.ReceteSatir, QStringLiteral("REF = %1").arg(k), {QStringLiteral("MEDULA_DURUM")}, {5});
-}
-
-void SnetKabulYaz(TDM& dm, int Ref, const QVariant& Id, const QVariant& ReceteKodu)
-{
-  dm.KayitGuncelle(dm.Recete, QStringLiteral("REF = %1").arg(Ref),
-                   {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_RECETE_ID"), QStringLiteral("SNET_RECETE_KODU")},
-                   {2, Id, ReceteKodu});
-}
-
 void KabulSonrasiYaz(TDM& dm, const std::function<QString(const QString&)>& Mesaj, const std::function<void(TDM&)>& Yaz)
 {
   TKorTransaction islem(dm);

@@ -1,4 +1,5 @@
 #pragma once
+#include "ReceteDurumu.h"
 #include "ReceteImza.h"
 
 #include <QList>
@@ -63,16 +64,11 @@ void DetayKapat(const TDetay& d);
 // the list was read).
 QString SaklananDeger(TKorDM& dm, const char* Alan, int ReceteRef);
 
-// The rows to be sent of a prescription opened for a change: a prescription not sent yet
-// (state 0) has its unmarked rows marked to send (1), a sent one (2) as sent (5).
-void SatirDurumlariniVer(TDM& dm, int ReceteRef, int ReceteDurum);
-// After MEDULA: the prescription's state and e-prescription number, its rows' state
-// (SatirDurum < 0: left) and, for an optical one, its glasses row's (1 when SatirDurum < 0).
-void DurumYaz(TDM& dm, int ReceteRef, int Durum, const QString& ERecete, int SatirDurum, bool Optik);
-// The rows MEDULA took afterwards (added diagnoses or notes), marked sent.
-void SatirlarGonderildi(TDM& dm, const QList<int>& Satirlar);
-// After SağlıkNet: the prescription sent, with the identifier and code it was given.
-void SnetKabulYaz(TDM& dm, int ReceteRef, const QVariant& Id, const QVariant& ReceteKodu);
+// The prescription's states are the domain's.
+using ReceteDurumu::DurumYaz;
+using ReceteDurumu::SatirDurumlariniVer;
+using ReceteDurumu::SatirlarGonderildi;
+using ReceteDurumu::SnetKabulYaz;
 // Writes in one transaction what an outside service accepted already: a failure is raised
 // with the message Mesaj makes of it (what the service holds), nothing written.
 void KabulSonrasiYaz(TDM& dm, const std::function<QString(const QString&)>& Mesaj, const std::function<void(TDM&)>& Yaz);

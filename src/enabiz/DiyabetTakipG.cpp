@@ -3,6 +3,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "GonderimDurumu.h"
 #include "DiyabetTakipBulG.h"
 #include "DiyabetTakipF.h"
 #include "DiyabetTakipOrtak.h"
@@ -349,8 +350,8 @@ bool TFormDiyabetTakipG::ActionMedulayaGonderExecute()
   // A delete at MEDULA sends the number stored here back.
   const QString no =
       KorSigmali(QStringLiteral("MEDULA'nın verdiği takip formu numarası"), cevap->diabetTakipFormu()->takipFormuNo(), kTakipFormuNoBoyu);
-  Dm()->KayitGuncelle(Dm()->DiyabetTakip, QStringLiteral("REF = ") + QString::number(ref),
-                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")}, {1, no});
+  GonderimDurumuYaz(*Dm(), TGonderimAdimi::BelgeGonderildi, Dm()->DiyabetTakip, QStringLiteral("REF = ?"), {ref},
+                    {QStringLiteral("TAKIP_FORMU_NO")}, {no});
   // The row is read again, so that a delete at MEDULA sends the number just stored.
   KapatAc(true);
   LocateRef(ref);
@@ -367,8 +368,8 @@ bool TFormDiyabetTakipG::ActionMeduladanSilExecute()
       DiyabetTakip::MeduladanSil(*HTTPRIO1, QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString());
   if (DiyabetTakip::SonucKodu(cevap.Kod) != 0)
     throw EKorError(QStringLiteral("MEDULA HATA: ") + cevap.Mesaj);
-  Dm()->KayitGuncelle(Dm()->DiyabetTakip, QStringLiteral("REF = ") + QString::number(ref),
-                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")}, {0, QVariant()});
+  GonderimDurumuYaz(*Dm(), TGonderimAdimi::BelgeSilindi, Dm()->DiyabetTakip, QStringLiteral("REF = ?"), {ref},
+                    {QStringLiteral("TAKIP_FORMU_NO")}, {QVariant()});
   KapatAc(true);
   LocateRef(ref);
   Prompter().Info(QStringLiteral("Diyabet takip formu başarıyla meduladan silindi. ") + cevap.Mesaj);

@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "ENabizMesaj.h"
+#include "GonderimDurumu.h"
 #include "KorError.h"
 #include "MedulaSecurity.h"
 #include "SnetListe.h"
@@ -18,7 +19,7 @@ constexpr int kSatirMesaj = 250;
 constexpr int kSatirId = 60;
 constexpr int kKabulId = 40;
 
-QString Kosul(int Ref) { return QStringLiteral("REF = ") + QString::number(Ref); }
+QString Kosul() { return QStringLiteral("REF = ?"); }
 
 }  // namespace
 
@@ -51,22 +52,23 @@ TCevap SysGonder(const QString& Mesaj, const TBaglanti& Baglanti, bool Test,
 void SonucYaz(TDM& DM, int MesajKodu, int HstKabulRef, int AlinanHizmetRef, const TCevap& Cevap)
 {
   const QString metin = Cevap.Metin();
-  const QStringList alanlar{QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_SONUC_ID"), QStringLiteral("MSVS_SONUC_MESAJ")};
+  const QStringList alanlar{QStringLiteral("MSVS_SONUC_ID"), QStringLiteral("MSVS_SONUC_MESAJ")};
   if (!Cevap.Kabul()) {
     HataYaz(DM, HstKabulRef, AlinanHizmetRef, metin);
   } else if (MesajKodu == 103) {
-    DM.KayitGuncelle2(DM.Alinan_Hizmet, Kosul(AlinanHizmetRef), alanlar,
-                      {2, Cevap.SYSTakipNo.left(kSatirId), metin.left(kSatirMesaj)});
+    GonderimDurumuYaz(DM, TGonderimAdimi::SysKabulEdildi, DM.Alinan_Hizmet, Kosul(), {AlinanHizmetRef}, alanlar,
+                      {Cevap.SYSTakipNo.left(kSatirId), metin.left(kSatirMesaj)});
   } else {
-    DM.KayitGuncelle2(DM.HstKabul, Kosul(HstKabulRef), alanlar, {2, Cevap.SYSTakipNo.left(kKabulId), metin});
+    GonderimDurumuYaz(DM, TGonderimAdimi::SysKabulEdildi, DM.HstKabul, Kosul(), {HstKabulRef}, alanlar,
+                      {Cevap.SYSTakipNo.left(kKabulId), metin});
   }
 }
 
 void HataYaz(TDM& DM, int HstKabulRef, int AlinanHizmetRef, const QString& Hata)
 {
   const QStringList alan{QStringLiteral("MSVS_SONUC_MESAJ")};
-  DM.KayitGuncelle2(DM.Alinan_Hizmet, Kosul(AlinanHizmetRef), alan, {Hata.left(kSatirMesaj)});
-  DM.KayitGuncelle2(DM.HstKabul, Kosul(HstKabulRef), alan, {Hata});
+  GonderimCevabiYaz(DM, DM.Alinan_Hizmet, Kosul(), {AlinanHizmetRef}, alan, {Hata.left(kSatirMesaj)});
+  GonderimCevabiYaz(DM, DM.HstKabul, Kosul(), {HstKabulRef}, alan, {Hata});
 }
 
 QString ListeSql()

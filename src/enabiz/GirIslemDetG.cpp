@@ -4,6 +4,7 @@
 #include "KorGirdi.h"
 #include "AnaMenu.h"
 #include "CurrentParam.h"
+#include "GonderimDurumu.h"
 #include "DM.h"
 #include "GirisimselListe.h"
 #include "KorDataModel.h"
@@ -448,9 +449,9 @@ void TFormGirIslemDetG::SatirGonder(WSGirisimselIslem::hastaneklinikprotokolisle
     for (int k : istek.Anahtarlar)
       refler << QString::number(k);
     Butun(*Dm(), [&] {
-      Dm()->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_KAYIT_NO_GI = ?, SNET_DURUM_GI = 2, SNET_MESAJ = ? "
-                                              "where REF = ANY(CAST(? AS integer[]))"),
-                               {no, QStringLiteral("Detay başarılı"), QLatin1Char('{') + refler.join(QLatin1Char(',')) + QLatin1Char('}')});
+      GonderimDurumuYaz(*Dm(), TGonderimAdimi::GirisimselGonderildi, Dm()->Alinan_Hizmet, QStringLiteral("REF = ANY(CAST(? AS integer[]))"),
+                        {QLatin1Char('{') + refler.join(QLatin1Char(',')) + QLatin1Char('}')},
+                        {QStringLiteral("SNET_KAYIT_NO_GI"), QStringLiteral("SNET_MESAJ")}, {no, QStringLiteral("Detay başarılı")});
     });
   } catch (const Soap::ESoapFault& f) {
     const Girisimsel::THata h = Girisimsel::GirisimselHatasi(f);
@@ -513,9 +514,8 @@ bool TFormGirIslemDetG::KayitSil(const QString& KayitNo)
     if (!port->girisimselislemkayitsil(KayitNo, CurrentParam.SNet_Kurum_Kodu))
       return false;
     Butun(*Dm(), [&] {
-      Dm()->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_DURUM_GI = 0, SNET_KAYIT_NO_GI = NULL, "
-                                              "SNET_MESAJ = ? where SNET_KAYIT_NO_GI = ?"),
-                               {QStringLiteral("Silindi"), KayitNo});
+      GonderimDurumuYaz(*Dm(), TGonderimAdimi::GirisimselSilindi, Dm()->Alinan_Hizmet, QStringLiteral("SNET_KAYIT_NO_GI = ?"), {KayitNo},
+                        {QStringLiteral("SNET_KAYIT_NO_GI"), QStringLiteral("SNET_MESAJ")}, {QVariant(), QStringLiteral("Silindi")});
     });
     return true;
   } catch (const Soap::ESoapFault& f) {
@@ -529,10 +529,9 @@ bool TFormGirIslemDetG::KayitSil(const QString& KayitNo)
     if (h.Kodu == QLatin1String("02-010")) {
       try {
         Butun(*Dm(), [&] {
-          for (const char* tablo : {"TBL_HSTKABUL", "TBL_ALINAN_HIZMET"})
-            Dm()->AppConnection.Exec(QStringLiteral("update ") + QLatin1String(tablo) +
-                                         QStringLiteral(" set SNET_DURUM_GI = 0, SNET_KAYIT_NO_GI = NULL where SNET_KAYIT_NO_GI = ?"),
-                                     {KayitNo});
+          for (const TKorTable* tablo : {&Dm()->HstKabul, &Dm()->Alinan_Hizmet})
+            GonderimDurumuYaz(*Dm(), TGonderimAdimi::GirisimselSilindi, *tablo, QStringLiteral("SNET_KAYIT_NO_GI = ?"), {KayitNo},
+                              {QStringLiteral("SNET_KAYIT_NO_GI")}, {QVariant()});
         });
       } catch (const EKorError& e) {
         Prompter().Error(KorUserMessage(e));
@@ -848,11 +847,12 @@ void TFormGirIslemDetG::SeansDuzeltExecute()
     if (Prompter().Confirm(EditIlkTarih->text() +
                            QStringLiteral(" tarihinden sonraki seanslı işlemlerin durumlarının düzeltilmesini istiyor musunuz?"))) {
       const int n = Butun(*Dm(), [&] {
-        return Dm()->AppConnection.ExecCount(
-            QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_PAKET_DURUM = 1, SNET_MUAYENE_TURU = 'G', SNET_VS_KODU = 1, "
-                           "MSVS_DURUM = 0 where TRH >= ? and COALESCE(SNET_DURUM_GI, 0) = 0 and COALESCE(MSVS_DURUM, 0) in (0, 9) "
-                           "and HIZMET_KOD = ANY(CAST(? AS text[]))"),
-            {ilk, kSeansKodlari});
+        return GonderimDurumuYaz(*Dm(), TGonderimAdimi::MsvsSeansDuzeltildi, Dm()->Alinan_Hizmet,
+                                 QStringLiteral("TRH >= ? and COALESCE(SNET_DURUM_GI, 0) = 0 and COALESCE(MSVS_DURUM, 0) in (0, 9) "
+                                                "and HIZMET_KOD = ANY(CAST(? AS text[]))"),
+                                 {ilk, kSeansKodlari},
+                                 {QStringLiteral("MSVS_PAKET_DURUM"), QStringLiteral("SNET_MUAYENE_TURU"), QStringLiteral("SNET_VS_KODU")},
+                                 {1, QStringLiteral("G"), 1});
       });
       Prompter().Info(QString::number(n) + QStringLiteral(" adet işlem düzeltildi!"));
     }

@@ -1,6 +1,7 @@
 #include "SNetGonderF.h"
 
 #include "DM.h"
+#include "GonderimDurumu.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorKilitliAlanlar.h"
@@ -263,7 +264,9 @@ bool TFormSNetGonderF::TopluKaydet()
         return false;
       TKorTransaction islem(*dm);
       try {
-        dm->KayitGuncelle2(dm->Alinan_Hizmet, QStringLiteral("REF = ?"), {ref}, alanlar, degerler);
+        // SNET_DURUM first in both modes: the state as typed, the rest beside it.
+        GonderimDurumuYaz(*dm, TGonderimAdimi::SnetDuzeltildi, dm->Alinan_Hizmet, QStringLiteral("REF = ?"), {ref},
+                          alanlar.mid(1), degerler.mid(1), degerler.value(0));
         islem.Commit();
         ++yazilan;
       } catch (const EKorError& e) {

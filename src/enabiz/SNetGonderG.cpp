@@ -385,7 +385,12 @@ void TFormSNetGonderG::ActionGonderExecute(bool Tek)
 
 void TFormSNetGonderG::SonucYaz(int Ref, const QStringList& Alanlar, const QVariantList& Degerler)
 {
-  Dm()->KayitGuncelle2(Dm()->Alinan_Hizmet, QStringLiteral("REF = ?"), {Ref}, Alanlar, Degerler);
+  GonderimCevabiYaz(*Dm(), Dm()->Alinan_Hizmet, QStringLiteral("REF = ?"), {Ref}, Alanlar, Degerler);
+}
+
+void TFormSNetGonderG::DurumYaz(int Ref, TGonderimAdimi Adim, const QStringList& Alanlar, const QVariantList& Degerler)
+{
+  GonderimDurumuYaz(*Dm(), Adim, Dm()->Alinan_Hizmet, QStringLiteral("REF = ?"), {Ref}, Alanlar, Degerler);
 }
 
 void TFormSNetGonderG::Cagir(bool Sil)
@@ -420,9 +425,9 @@ void TFormSNetGonderG::Cagir(bool Sil)
   if (!s.Tamam)
     SonucYaz(ref, {mesaj}, {s.Mesaj});
   else if (Sil)
-    SonucYaz(ref, {QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_SONUC_ID"), mesaj}, {0, sonucId.left(kSonucIdBoyu), s.Mesaj});
+    DurumYaz(ref, TGonderimAdimi::MsvsSilindi, {QStringLiteral("MSVS_SONUC_ID"), mesaj}, {sonucId.left(kSonucIdBoyu), s.Mesaj});
   else
-    SonucYaz(ref, {QStringLiteral("MSVS_DURUM"), mesaj}, {2, s.Mesaj});
+    DurumYaz(ref, TGonderimAdimi::MsvsGonderildi, {mesaj}, {s.Mesaj});
 }
 
 void TFormSNetGonderG::SaglikNetGonder()

@@ -1,4 +1,5 @@
 #pragma once
+#include "GonderimDurumu.h"
 #include "QueryG.h"
 
 #include <functional>
@@ -88,7 +89,9 @@ private:
   // Calls the port for the current row: the send or the delete. The reply's outcome is
   // written to the row; an error is logged and stored.
   void Cagir(bool Sil);
+  // The service's answer on the line, and a step of its send state with the answer.
   void SonucYaz(int Ref, const QStringList& Alanlar, const QVariantList& Degerler);
+  void DurumYaz(int Ref, TGonderimAdimi Adim, const QStringList& Alanlar, const QVariantList& Degerler);
   std::unique_ptr<SaglikNet::TSnetIstekYazici> m_yazici;
   QStyledItemDelegate* m_tipAdi = nullptr;
   QStyledItemDelegate* m_durumAdi = nullptr;

@@ -4,6 +4,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "GonderimDurumu.h"
 #include "HizmetSatiri.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -937,7 +938,7 @@ bool TFormAlinanHizmetF::TopluKaydet()
         }
         const int ref = dm->GetREF(TableName);
         QueryF.FieldByName(QStringLiteral("REF")).SetValue(ref);
-        QueryF.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(seans ? 0 : 1);
+        GonderimDurumuAta(QueryF, seans ? TGonderimAdimi::HizmetPlanlandi : TGonderimAdimi::HizmetGonderilecek);
         const QDateTime trh(g, QTime(0, 0));
         QueryF.FieldByName(QStringLiteral("TRH")).SetValue(trh);
         if (QueryF.FieldByName(QStringLiteral("HIZMET_SINIF")).AsInteger() == 8) {

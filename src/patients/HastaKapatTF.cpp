@@ -5,6 +5,7 @@
 #include "CariHesap.h"
 #include "CurrentParam.h"
 #include "DM.h"
+#include "HastaKabul.h"
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
@@ -259,10 +260,7 @@ bool TFormHastaKapatTF::ActionKaydetExecute()
     const QDateTime bugun(simdi.date(), QTime(0, 0));
     TKorTransaction islem(*dm);
     try {
-      dm->AppConnection.ExecCount(
-          QStringLiteral("UPDATE TBL_HSTKABUL SET KAPATMA_TRH = ?, KAPATMA_SAAT = ?, KAPATMA_PERSONEL_REF = ?, DURUM = 1 "
-                         "WHERE REF = ?"),
-          {bugun, simdi.toString(QStringLiteral("HH:mm")), CurrentUser.Ref, ref});
+      HastaKabulKapat(*dm, ref, bugun, simdi.toString(QStringLiteral("HH:mm")), CurrentUser.Ref);
       dm->AppConnection.ExecCount(QStringLiteral("UPDATE TBL_KIMLIK SET SONTRH = ? WHERE REF = ?"), {bugun, kimlik});
       // The same transfer rows as the closing of one admission.
       CariHesap::KapanisTransferi(*dm, ref);

@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "DMEkran.h"
+#include "GonderimDurumu.h"
 #include "HizmetSatirBicimi.h"
 #include "KorDataModel.h"
 #include "KorDataSet.h"
@@ -453,13 +454,13 @@ void TFrameIslemAyrintisi::ActionTamamiYapildiExecute(int Durum)
   // Every line goes through the line's posting rule, so its debt follows the new state.
   IcIslemdeYap(&d->DM, [&] {
     if (refs.isEmpty()) {
-      d->DM.KayitGuncelle(d->DM.Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = ") + QString::number(d->Kabul("REF").toInt()),
-                          {QStringLiteral("MEDULA_DURUM")}, {Durum});
+      GonderimDurumuYaz(d->DM, TGonderimAdimi::HizmetMedulaIsaretlendi, d->DM.Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = ?"),
+                        {d->Kabul("REF").toInt()}, {}, {}, Durum);
       return;
     }
     for (const QVariant& ref : std::as_const(refs))
-      d->DM.KayitGuncelle(d->DM.Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(ref.toInt()),
-                          {QStringLiteral("MEDULA_DURUM")}, {Durum});
+      GonderimDurumuYaz(d->DM, TGonderimAdimi::HizmetMedulaIsaretlendi, d->DM.Alinan_Hizmet, QStringLiteral("REF = ?"),
+                        {ref.toInt()}, {}, {}, Durum);
   });
   d->Muayene.HizmetYukle();
   emit SatirlarDegisti();

@@ -2,6 +2,7 @@
 // rule refuses with its message, and deletes that are refused without touching a row.
 #include "DM.h"
 #include "KorError.h"
+#include "GonderimDurumu.h"
 #include "MedulaAktarim.h"
 #include "MedulaDurum.h"
 #include "TestDatabase.h"
@@ -1032,6 +1033,101 @@ private Q_SLOTS:
     QCOMPARE(dm.AppConnection.Scalar(kabul).toString(), QStringLiteral("9401:1:-:-:-;9402:1:-:-:7.25"));
     QCOMPARE(MedulaKabulAlanlari(TMedulaKabulAdimi::Medula2OdemeKontrolu).size(), 4);
     QVERIFY(!refusal([&] { MedulaKabulYaz(dm, TMedulaKabulAdimi::Medula3TutarOkundu, QStringLiteral("REF = 9401"), {}); }).isEmpty());
+  }
+
+  void gonderimDurumuAdimlari_data()
+  {
+    QTest::addColumn<int>("adim");
+    QTest::addColumn<QVariant>("once");
+    QTest::addColumn<QVariant>("secilen");
+    QTest::addColumn<bool>("izinli");     // may start from the state
+    QTest::addColumn<QVariant>("sonra");  // invalid: refused
+    using A = TGonderimAdimi;
+    const QVariant bos(QMetaType(QMetaType::Int)), red, yok;
+    const struct {
+      const char* Ad;
+      A Adim;
+      QVariant Once, Secilen;
+      bool Izinli;
+      QVariant Sonra;
+    } kAdimlar[] = {
+        {"e-Nabız accepted a new one", A::SysKabulEdildi, 0, yok, true, 2},
+        {"e-Nabız answer over not-to-send", A::SysKabulEdildi, 9, yok, true, 2},
+        {"MSVS sent from never set", A::MsvsGonderildi, bos, yok, true, 2},
+        {"no MSVS answer on not-to-send", A::MsvsGonderildi, 9, yok, false, red},
+        {"MSVS deleted a sent one", A::MsvsSilindi, 2, yok, true, 0},
+        {"MSVS delete of one never sent", A::MsvsSilindi, 0, yok, false, red},
+        {"session fixed from not-to-send", A::MsvsSeansDuzeltildi, 9, yok, true, 0},
+        {"session fix of a sent one", A::MsvsSeansDuzeltildi, 2, yok, false, red},
+        {"Sağlık Net corrected as typed", A::SnetDuzeltildi, 2, 9, true, 9},
+        {"Sağlık Net correction emptied", A::SnetDuzeltildi, 2, bos, true, bos},
+        {"Sağlık Net correction to no state", A::SnetDuzeltildi, 0, 4, true, red},
+        {"details answer over sent ones", A::GirisimselGonderildi, 2, yok, true, 2},
+        {"details deleted", A::GirisimselSilindi, 2, yok, true, 0},
+        {"line marked not to send", A::HizmetMedulaIsaretlendi, 5, 10, true, 10},
+        {"line marked with no state", A::HizmetMedulaIsaretlendi, 0, 2, true, red},
+        {"new session line planned", A::HizmetPlanlandi, bos, yok, true, 0},
+        {"new line to send", A::HizmetGonderilecek, bos, yok, true, 1},
+        {"document kept at MEDULA", A::BelgeGonderildi, 0, yok, true, 1},
+        {"document deleted at MEDULA", A::BelgeSilindi, 1, yok, true, 0},
+        {"report row sent", A::BelgeSatiriGonderildi, 1, yok, true, 5},
+        {"new report row waiting", A::BelgeSatiriEklendi, bos, 1, true, 1},
+        {"new report row with none", A::BelgeSatiriEklendi, bos, yok, true, bos},
+    };
+    for (const auto& a : kAdimlar)
+      QTest::newRow(a.Ad) << int(a.Adim) << a.Once << a.Secilen << a.Izinli << a.Sonra;
+  }
+  void gonderimDurumuAdimlari()
+  {
+    QFETCH(int, adim);
+    QFETCH(QVariant, once);
+    QFETCH(QVariant, secilen);
+    QFETCH(bool, izinli);
+    QFETCH(QVariant, sonra);
+    const auto a = TGonderimAdimi(adim);
+    QCOMPARE(GonderimDurumuIzinli(a, once), izinli);
+    if (sonra.isValid())
+      QCOMPARE(GonderimDurumuSonraki(a, once, secilen, 9201), sonra);
+    else
+      QVERIFY_THROWS_EXCEPTION(EKorError, GonderimDurumuSonraki(a, once, secilen, 9201));
+    // The send states an admission carries as well, written on one with the answer beside.
+    const QString sutun = GonderimDurumuSutunu(a);
+    if (sutun == QLatin1String("MEDULA_DURUM"))
+      return;
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, %1) VALUES (9201, ?)").arg(sutun), {once});
+    const QString durum = QStringLiteral("SELECT coalesce(%1::text, '-') || ':' || coalesce(MSVS_SONUC_MESAJ, '-') FROM TBL_HSTKABUL "
+                                         "WHERE REF = 9201").arg(sutun);
+    const QString yazilan = refusal([&] {
+      QCOMPARE(GonderimDurumuYaz(dm, a, dm.HstKabul, QStringLiteral("REF = ?"), {9201}, {QStringLiteral("MSVS_SONUC_MESAJ")},
+                                 {QStringLiteral("YAZILDI")}, secilen),
+               1);
+    });
+    const auto metin = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
+    if (sonra.isValid()) {
+      QCOMPARE(yazilan, QString());
+      QCOMPARE(dm.AppConnection.Scalar(durum).toString(), metin(sonra) + QStringLiteral(":YAZILDI"));
+    } else {
+      QVERIFY2(!yazilan.isEmpty(), qPrintable(yazilan));
+      if (!izinli)
+        QVERIFY2(yazilan.startsWith(QStringLiteral("9201 nolu kaydın gönderim durumu \"")), qPrintable(yazilan));
+      QCOMPARE(dm.AppConnection.Scalar(durum).toString(), metin(once) + QStringLiteral(":-"));
+    }
+  }
+
+  // An answer is written beside a state, never over it.
+  void gonderimCevabiDurumYazmaz()
+  {
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, MSVS_DURUM) VALUES (9201, 0)"));
+    QCOMPARE(GonderimCevabiYaz(dm, dm.HstKabul, QStringLiteral("REF = ?"), {9201}, {QStringLiteral("MSVS_SONUC_MESAJ")},
+                               {QStringLiteral("HATA")}),
+             1);
+    QVERIFY(!refusal([&] {
+               GonderimCevabiYaz(dm, dm.HstKabul, QStringLiteral("REF = ?"), {9201},
+                                 {QStringLiteral("MSVS_SONUC_MESAJ"), QStringLiteral("msvs_durum")}, {QString(), 2});
+             }).isEmpty());
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT MSVS_DURUM || ':' || MSVS_SONUC_MESAJ FROM TBL_HSTKABUL WHERE REF = 9201"))
+                 .toString(),
+             QStringLiteral("0:HATA"));
   }
 
   void everyTemplateNamesAStoredTable()

@@ -84,6 +84,7 @@
 #include <QWindow>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -1529,6 +1530,111 @@ private slots:
     QVERIFY(dosyalar > 100);
     QVERIFY2(bulunan.isEmpty(),
              qPrintable(QStringLiteral("işlem (transaction) elle açılıp kapatılıyor; TKorTransaction kullanın:\n") + bulunan.join(QLatin1Char('\n'))));
+  }
+
+  // A screen writes money and state rows only through the named routines of the domain, which
+  // list each state's allowed steps once: outside src/domain, src/data and the schema's own
+  // upgrade, no source holds a raw INSERT, UPDATE or DELETE of a money or state table, a
+  // rule-skipping write of one, or a hand-set state column (in an SQL "set", a data set's field,
+  // or the field list of a record write). Amounts typed into a bound box and posted through the
+  // template run its rules and are not looked at here.
+  void moneyAndStateWritesOnlyThroughTheDomain()
+  {
+    if (m_cocuk)
+      QSKIP("a row's program");
+    const QString kok = QStringLiteral(TIBROVA_SOURCE_ROOT);
+    // Files being converted beside this one; they leave the list as they pass.
+    const QStringList izinli{
+        QStringLiteral("admin/DBYapi.cpp"),             // the schema's upgrade
+        QStringLiteral("patients/PoliklinikF.cpp"),     // the out-patient screen, converted with its work file
+        QStringLiteral("patients/HastaM3F.cpp"),        // the MEDULA 3 admission screen, converted with its work file
+    };
+    const QStringList izinliKlasor{
+        QStringLiteral("domain/"),   // the routines themselves
+        QStringLiteral("data/"),     // the data access the routines stand on
+    };
+    const QString tablo = QStringLiteral(
+        "(TBL_ALINAN_HIZMET|TBL_ALINAN_LAB|TBL_HSTKABUL|TBL_HSTKABUL_BAKIYE|TBL_FATURA|TBL_FATURA_SATIR|TBL_TAHAK|"
+        "TBL_TAHAK_HIZMET|TBL_CHISLEM|TBL_KASA|TBL_VEZNE|TBL_MUHFIS|TBL_MUHFISLINE|TBL_ICMAL)\\b");
+    const QString veriKumesi = QStringLiteral(
+        "\\b(Alinan_Hizmet|Alinan_Lab|HstKabul|HstKabul_Bakiye|Fatura|Fatura_Satir|FaturaSatir|Tahak|Tahak_Hizmet|"
+        "CHIslem|ChIslem|Kasa|Vezne|MuhFis|MuhFisLine|Icmal)\\b");
+    // The state columns (MSVS_PAKET_DURUM is the package a line goes in, chosen, not a state).
+    const QString durum = QStringLiteral(
+        "(MEDULA_AKTARIM|MEDULA_DURUM|MSVS_DURUM|SNET_DURUM|SNET_DURUM_GI|TOPLU_FATURA_REF|KAPANO|"
+        "KAPATMA_TRH|KAPATMA_SAAT|KAPATMA_PERSONEL_REF)");
+    const QString ad = QStringLiteral("(?:QStringLiteral|QLatin1String|QString)?\\s*\\(?\\s*\"%1\"\\s*\\)?").arg(durum);
+    const QRegularExpression::PatternOptions harf = QRegularExpression::CaseInsensitiveOption;
+    // (pattern, what it is, whether the call's arguments must name a money or state table)
+    const struct {
+      QRegularExpression Yasak;
+      const char* Ne;
+      bool TabloGerekir;
+    } kurallar[] = {
+        {QRegularExpression(QStringLiteral("\\b(insert\\s+into|update|delete\\s+from)\\s+") + tablo, harf), "SQL yazımı", false},
+        // an SQL "set" naming a state column before its "where" (the service definitions'
+        // SNET_ and MSVS_ columns say whether a service is sent at all: they are no state)
+        {QRegularExpression(QStringLiteral("(?<!TBL_HIZMET\\s)\\bset\\s+((?!\\bwhere\\b)[^;])*?\\b") + durum + QStringLiteral("\\s*=(?!=)"), harf),
+         "SQL ile durum", false},
+        {QRegularExpression(QStringLiteral("\\b(KayitEkle2|KayitGuncelle2|KayitSil2|UpdateWhere)\\s*\\(([^;]*)")),
+         "kuralsız yazım", true},
+        {QRegularExpression(QStringLiteral("\\b(KayitEkle|KayitGuncelle|KayitEkle2|KayitGuncelle2|UpdateWhere|UpdateWithRules)\\s*\\([^;]*\"") +
+                            durum + QStringLiteral("\"")),
+         "kayıt yazımında durum", false},
+        {QRegularExpression(QStringLiteral("\\w+\\s*\\(\\s*") + ad + QStringLiteral("\\s*\\)\\s*(\\.|->)\\s*(Set\\w*|Clear)\\s*\\(|") +
+                            QStringLiteral("\\w+\\s*\\(\\s*") + ad + QStringLiteral("\\s*\\)\\s*=[^=]")),
+         "alana elle durum", false},
+        // a local writer's field list: names, the state among them, then the values
+        {QRegularExpression(QStringLiteral("\\{\\s*(QStringLiteral\\(\"[A-Z_0-9]+\"\\)\\s*,\\s*)*QStringLiteral\\(\"") + durum +
+                            QStringLiteral("\"\\)(\\s*,\\s*(QStringLiteral\\(\"[A-Z_0-9]+\"\\)|\\w+))*\\s*\\}\\s*,\\s*\\{")),
+         "alan listesinde durum", false},
+    };
+    const QRegularExpression tabloAdi(QStringLiteral("\\b") + tablo + QStringLiteral("|") + veriKumesi + QStringLiteral("|\"") + durum +
+                                      QStringLiteral("\""));
+    QStringList bulunan;
+    int dosyalar = 0;
+    QDirIterator it(kok, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString yol = it.next();
+      const QString goreli = QDir(kok).relativeFilePath(yol);
+      if (izinli.contains(goreli) ||
+          std::any_of(izinliKlasor.begin(), izinliKlasor.end(), [&](const QString& k) { return goreli.startsWith(k); }))
+        continue;
+      QFile d(yol);
+      QVERIFY2(d.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(yol));
+      ++dosyalar;
+      // The file's code, comments left out, read whole: a call's arguments run over lines.
+      QString kod;
+      while (!d.atEnd()) {
+        const QString s = QString::fromUtf8(d.readLine());
+        static const QRegularExpression yorum(QStringLiteral("(?<![:\"])//"));
+        const qsizetype y = s.indexOf(yorum);
+        kod += y < 0 ? s : s.left(y) + QLatin1Char('\n');
+      }
+      // A place met by several patterns is named once, by the first.
+      QList<QPair<qsizetype, qsizetype>> yerler;
+      for (const auto& k : kurallar) {
+        for (auto m = k.Yasak.globalMatch(kod); m.hasNext();) {
+          const QRegularExpressionMatch e = m.next();
+          if (k.TabloGerekir && !tabloAdi.match(e.captured(2)).hasMatch())
+            continue;
+          if (std::any_of(yerler.begin(), yerler.end(), [&](const auto& y) {
+                return e.capturedStart() < y.second && y.first < e.capturedEnd();
+              }))
+            continue;
+          yerler << qMakePair(e.capturedStart(), e.capturedEnd());
+          const int satir = int(QStringView(kod).left(e.capturedStart()).count(QLatin1Char('\n'))) + 1;
+          bulunan << QStringLiteral("src/%1:%2: %3: %4").arg(goreli).arg(satir).arg(QString::fromUtf8(k.Ne),
+                                                                                   e.captured(0).simplified().left(100));
+        }
+      }
+    }
+    QVERIFY(dosyalar > 100);
+    // Each place printed whole: the failure text alone is cut short.
+    for (const QString& b : std::as_const(bulunan))
+      qWarning().noquote() << b;
+    QVERIFY2(bulunan.isEmpty(),
+             qPrintable(QStringLiteral("%1 yerde para ya da durum yazımı alanın yordamlarından geçmiyor").arg(bulunan.size())));
   }
 
   // The framework's data access (src/data) and the domain (src/domain) build without windows:

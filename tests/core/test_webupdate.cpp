@@ -68,6 +68,9 @@ private:
 private slots:
   void init()
   {
+    // A folder that could not be made has an empty path, and an empty path is the working
+    // folder: nothing is removed then.
+    QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     QDir(m_dir.path()).removeRecursively();
     QDir().mkpath(ProgDir());
     CurrentParam.ProgDir = ProgDir();
