@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FrameHstKabul.h"
+#include "HastaKabul.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorFillers.h"
@@ -221,10 +222,8 @@ void TFormHastaKapatF::FormShow()
                                                  QueryF.FieldByName(QStringLiteral("KAPATMA_SAAT")).AsString()
                                            : QString());
   if (QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).IsNull() && Duzenleniyor(QueryF)) {
-    QueryF.FieldByName(QStringLiteral("KAPATMA_TABURCU_KODU")).SetValue(2);
     TKorQuery& h = FrameHstKabul1->QHstKabul;
-    if (h.Active() && !h.IsEmpty())
-      QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).SetValue(h.FieldByName(QStringLiteral("TRH")).Value());
+    HastaKabulKapanisOner(QueryF, h.Active() && !h.IsEmpty() ? h.FieldByName(QStringLiteral("TRH")).Value() : QVariant());
   }
   try {
     KodKutusuDBDoldur(*m_dm, EditSonKapatan, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"), QStringLiteral("LOGIN_USER"),
@@ -293,20 +292,12 @@ void TFormHastaKapatF::KapanisKaydi(bool Kapat)
     throw EKorError(QStringLiteral("Kayıt bulunamadı!"));
   const QDateTime simdi = dm.ServerNow();
   q->Edit();
-  auto H = [&](const char* alan) { return q->FieldByName(QLatin1String(alan)); };
-  if (Kapat) {
-    H("KAPATMA_TRH").SetValue(kapatmaTrh);
-    H("KAPATMA_SAAT").SetValue(simdi.time().toString(QStringLiteral("hh:mm")));
-    H("KAPATMA_PERSONEL_REF").SetValue(CurrentUser.Ref);
-    H("KAPATMA_TABURCU_KODU").SetValue(kod);
-    H("DURUM").SetValue(1);
-  } else {
-    for (const char* alan : {"KAPATMA_TRH", "KAPATMA_SAAT", "KAPATMA_PERSONEL_REF", "KAPATMA_TABURCU_KODU"})
-      H(alan).Clear();
-    H("DURUM").SetValue(0);
-  }
+  if (Kapat)
+    HastaKabulKapanisIsaretle(*q, kapatmaTrh, simdi.time().toString(QStringLiteral("hh:mm")), CurrentUser.Ref, kod);
+  else
+    HastaKabulKapanisKaldir(*q);
   q->Post();
-  const int kimlik = H("KIMLIK_REF").AsInteger();
+  const int kimlik = q->FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger();
   dm.UpdateWhere(QStringLiteral("TBL_KIMLIK"), QStringLiteral("SONTRH = :TRH"), QStringLiteral("REF = :REF"),
                  {{QStringLiteral("TRH"), QDateTime(simdi.date(), QTime(0, 0))}, {QStringLiteral("REF"), kimlik}});
   // The balance is read again under the row's lock; only what is still open moves.

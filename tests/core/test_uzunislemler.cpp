@@ -1584,9 +1584,10 @@ private slots:
         {QRegularExpression(QStringLiteral("\\w+\\s*\\(\\s*") + ad + QStringLiteral("\\s*\\)\\s*(\\.|->)\\s*(Set\\w*|Clear)\\s*\\(|") +
                             QStringLiteral("\\w+\\s*\\(\\s*") + ad + QStringLiteral("\\s*\\)\\s*=[^=]")),
          "alana elle durum", false},
-        // a local writer's field list: names, the state among them, then the values
+        // a local writer's field list: names (or the variables holding them), the state among
+        // them, then the values; a pair of a name and a number is a column's width
         {QRegularExpression(QStringLiteral("\\{\\s*(QStringLiteral\\(\"[A-Z_0-9]+\"\\)\\s*,\\s*)*QStringLiteral\\(\"") + durum +
-                            QStringLiteral("\"\\)(\\s*,\\s*(QStringLiteral\\(\"[A-Z_0-9]+\"\\)|\\w+))*\\s*\\}\\s*,\\s*\\{")),
+                            QStringLiteral("\"\\)(\\s*,\\s*(QStringLiteral\\(\"[A-Z_0-9]+\"\\)|[A-Za-z_]\\w*))*\\s*\\}\\s*,\\s*\\{")),
          "alan listesinde durum", false},
     };
     const QRegularExpression tabloAdi(QStringLiteral("\\b") + tablo + QStringLiteral("|") + veriKumesi + QStringLiteral("|\"") + durum +
