@@ -1,4 +1,5 @@
 #include "HastaM3F.h"
+#include "HastaM3Islem.h"
 #include "KorGirdi.h"
 #include "HastaM3FSekmeler.h"
 #include "IslemAyrintisi.h"
@@ -10,7 +11,6 @@
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "KorText.h"
-#include "MedulaSonuc.h"
 #include "MuayeneBilgisi.h"
 #include "ProvizyonIstek.h"
 #include "QueryG.h"
@@ -20,7 +20,6 @@
 #include "SoapLog.h"
 #include "TanimOrtak.h"
 #include "ZiyaretOrtak.h"
-#include "hastaKabulIslemleriWS.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,11 +35,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyle>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,12 +62,6 @@ const TSeamChild<QWidget> kTakipTakipNo{"TFormHastaM3F", "TFormTakipDuzeltF", "E
 const TSeamChild<QWidget> kTakipTedaviTipi{"TFormHastaM3F", "TFormTakipDuzeltF", "EditTedaviTipi"};
 const TSeamChild<QWidget> kTakipProvizyonTipi{"TFormHastaM3F", "TFormTakipDuzeltF", "EditProvizyonTipi"};
 const QString kKurumBirimSec = QStringLiteral("KurumBirimSec");
-const QString kBosMaske = QStringLiteral("(   )          ");
-const QString kFtrBrans = QStringLiteral("1800");
-const QString k1163 = QStringLiteral("1163");
-constexpr int kProvizyonDenemesi = 3;
-constexpr int kTekrarDakika = 15;
-constexpr int kTekrarGun = 10;
 const QColor kAqua(0, 255, 255);
 
 // The header with the patient, the provision and the visit: on a short screen it scrolls
@@ -112,38 +103,6 @@ public:
     return QScrollArea::eventFilter(o, e);
   }
 };
-
-const QString kKimlikSql = QStringLiteral(
-    "select TBL_KIMLIK.*, TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI as ADSOY,\n"
-    "  COALESCE(TBL_KIMLIK.EVADR1, '') || ' ' || COALESCE(TBL_KIMLIK.EVADR2, '') as ADRES,\n"
-    "  B.ACK as KURUM_ADI, S.ACK as SOS_GUV_ACK, FN_GETAGE(TBL_KIMLIK.DOGTRH) as HASTA_YAS,\n"
-    "  FN_GETAGE_STR(TBL_KIMLIK.DOGTRH, CAST(LOCALTIMESTAMP AS timestamp(3))) as HASTA_YAS_STR,\n"
-    // The features shown at the opening, as one line: "name (code) = value", two spaces apart.
-    "  (select string_agg(regexp_replace(coalesce(F.ACK, '') || ' (' || coalesce(F.KOD, '') || ') = ' ||\n"
-    "                                    coalesce(F.DEGER_ACK, ''), '\\s+$', ''), '  ' order by F.SIRA, F.REF)\n"
-    "     from TBL_OZELLIKLER F\n"
-    "    where F.KART_TIP = 1 and F.KART_REF = TBL_KIMLIK.REF and F.OTOMATIK_GOSTER = 1) as OZELLIK_MESAJI\n"
-    "from TBL_KIMLIK\n"
-    "left outer join TBL_KURUM_BRM B on B.REF = TBL_KIMLIK.BIRIM_REF\n"
-    "left outer join TBL_SOSYAL_GUVENCE S on S.REF = TBL_KIMLIK.SOS_GUV_REF\n"
-    "where TBL_KIMLIK.REF = :KIMLIKREF");
-const QString kOzelliklerSql = QStringLiteral(
-    "select TBL_OZELLIKLER.*, O.KOD, O.ACK, O.OTOMATIK_GOSTER\n"
-    "from TBL_OZELLIKLER left outer join TBL_OZELLIK O on O.REF = TBL_OZELLIKLER.OZELLIK_REF\n"
-    "where TBL_OZELLIKLER.KART_TIP = 1 and TBL_OZELLIKLER.KART_REF = :KART_REF\n"
-    "order by TBL_OZELLIKLER.SIRA, TBL_OZELLIKLER.REF");
-const QString kSeansSql = QStringLiteral(
-    "select TBL_RANDEVU.* from TBL_RANDEVU where TBL_RANDEVU.HSTKABUL_REF = :HSTKABULREF and TBL_RANDEVU.TIP > 0");
-// The protocol book runs per doctor and calendar year; the row of the latest day gives the number.
-const QString kDefterSql = QStringLiteral(
-    "select DEFTER_KAYIT_NO from TBL_HSTKABUL\n"
-    "where DOKTOR_REF = ? and TRH >= ? and TRH < ? and REF <> ?\n"
-    "order by TRH desc, DEFTER_KAYIT_NO desc nulls last limit 1");
-// Any admission of the patient in the ten days up to this one's day, whatever its state.
-const QString kTekrarSql = QStringLiteral(
-    "select count(*) from TBL_HSTKABUL where KIMLIK_REF = ? and TRH >= ? and TRH < ? and REF <> ?");
-const QString kOnbesDakikaSql = QStringLiteral(
-    "select count(*) from TBL_HSTKABUL where KIMLIK_REF = ? and REF <> ? and MEDULA_PROV_TRH > ?");
 
 bool Editing(const TKorDataSet& ds)
 {
@@ -257,14 +216,12 @@ TFormHastaM3F::TFormHastaM3F(QWidget* parent, TDM* dm)
     q->ReadOnly = true;
   }
   QKimlik.Name = QStringLiteral("QKimlik");
-  QKimlik.SQL = kKimlikSql;
-  QBolum.SQL = QStringLiteral("select * from TBL_BOLUM order by REF");
-  QDoktor.SQL = QStringLiteral(
-      "select TBL_PERSONEL.*, TBL_PERSONEL.ADISOYADI || ' ' || COALESCE(TBL_PERSONEL.SOYADI, '') as ADSOY\n"
-      "from TBL_PERSONEL where TBL_PERSONEL.TIP = 0 order by TBL_PERSONEL.ADISOYADI");
-  QSosyalGuvence.SQL = QStringLiteral("select * from TBL_SOSYAL_GUVENCE order by SIRANO");
-  QOzellikler.SQL = kOzelliklerSql;
-  QSeans.SQL = kSeansSql;
+  QKimlik.SQL = HastaM3Islem::KimlikSql();
+  QBolum.SQL = HastaM3Islem::BolumSql();
+  QDoktor.SQL = HastaM3Islem::DoktorSql();
+  QSosyalGuvence.SQL = HastaM3Islem::SosyalGuvenceSql();
+  QOzellikler.SQL = HastaM3Islem::OzelliklerSql();
+  QSeans.SQL = HastaM3Islem::SeansSql();
   QueryEsitle(m.HstKabul);
   CloseAfterSave = false;
   GecmisGosteriliyor = false;
@@ -760,12 +717,9 @@ void TFormHastaM3F::DurumDegisti()
 
 void TFormHastaM3F::QueryFSOS_GUV_REFChange()
 {
-  QString kod;
-  if (QueryF.Active() && QSosyalGuvence.Active() &&
-      QSosyalGuvence.Locate(QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
-    kod = QSosyalGuvence.FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
+  const QString kod = HastaM3Islem::MedulaKodu(QSosyalGuvence, QueryF);
   const bool takip = QueryF.Active() && !QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed().isEmpty();
-  d->Kilitli = !kod.isEmpty() && takip;
+  d->Kilitli = HastaM3Islem::ProvizyonKilitli(kod, QueryF);
   for (QWidget* w : d->ProvizyonEditorleri) {
     w->setEnabled(!d->Kilitli);
     Boya(w, d->Kilitli);
@@ -781,14 +735,10 @@ void TFormHastaM3F::QueryFSOS_GUV_REFChange()
 
 void TFormHastaM3F::BirimDoldur()
 {
-  const QVariant birim = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value() : QVariant();
   const QSignalBlocker blok(EditBirimAdi);
   EditBirimAdi->clear();
-  if (!birim.isNull()) {
-    QSqlQuery q = d->dm.AppConnection.Exec(QStringLiteral("select REF, ACK from TBL_KURUM_BRM where REF = ?"), {birim});
-    if (q.next())
-      EditBirimAdi->addItem(q.value(1).toString(), q.value(0));
-  }
+  if (const auto birim = HastaM3Islem::Birim(d->dm, QueryF))
+    EditBirimAdi->addItem(birim->second, birim->first);
   QueryFSrc->Refresh();
 }
 
@@ -805,22 +755,14 @@ void TFormHastaM3F::FormShow()
     QDoktor.Close();
     QDoktor.Open();
     EditBolum->clear();
-    QHash<int, QString> bolumler, personel;
-    for (int i = 0; i < QBolum.RecordCount(); ++i) {
-      const QVariant ref = QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("REF")));
-      const QString ack = QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("ACK"))).toString();
-      EditBolum->addItem(ack, ref);
-      bolumler.insert(ref.toInt(), ack);
-    }
+    for (int i = 0; i < QBolum.RecordCount(); ++i)
+      EditBolum->addItem(QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("ACK"))).toString(),
+                         QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("REF"))));
     EditDoktor->clear();
-    for (int i = 0; i < QDoktor.RecordCount(); ++i) {
-      const QVariant ref = QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("REF")));
-      EditDoktor->addItem(QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("ADSOY"))).toString(), ref);
-      // The lines name only the staff at work.
-      const QVariant durum = QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("DURUM")));
-      if (!durum.isNull() && durum.toInt() == 0)
-        personel.insert(ref.toInt(), QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("ADISOYADI"))).toString());
-    }
+    for (int i = 0; i < QDoktor.RecordCount(); ++i)
+      EditDoktor->addItem(QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("ADSOY"))).toString(),
+                          QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("REF"))));
+    const QHash<int, QString> bolumler = HastaM3Islem::BolumAdlari(QBolum), personel = HastaM3Islem::PersonelAdlari(QDoktor);
     FrameMuayeneBilgisi->BolumAdlari(bolumler);
     d->BolumAdlari = bolumler;
     d->PersonelAdlari = personel;
@@ -893,7 +835,7 @@ void TFormHastaM3F::FormShow()
       }
     }
     if (QBolum.Locate(QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value())) {
-      if (QBolum.FieldByName(QStringLiteral("MEDULA_BRANS_KODU")).AsString().trimmed() == kFtrBrans) {
+      if (HastaM3Islem::FizikTedaviBolumu(QBolum)) {
         ActionFtrPlanlama->setVisible(true);
         ActionFtrRaporu->setVisible(true);
         for (const char* b : {"BtnFtrRaporu", "BtnFtrPlanlama"})
@@ -925,18 +867,8 @@ void TFormHastaM3F::KimlikAc()
   QKimlik.SetParam(QStringLiteral("KIMLIKREF"), kimlikRef.isNull() ? QVariant(0) : kimlikRef);
   QKimlik.Open();
   if (!QKimlik.IsEmpty() && Editing(QueryF)) {
-    QString eksik;
-    if (d->K("ADI").AsString().trimmed().isEmpty())
-      eksik += QStringLiteral("ADI, ");
-    if (d->K("SOYADI").AsString().trimmed().isEmpty())
-      eksik += QStringLiteral("SOYADI, ");
-    if (d->K("EVADR1").AsString().trimmed().isEmpty())
-      eksik += QStringLiteral("EV ADRESİ, ");
-    if (d->K("EVTEL").AsString().trimmed().isEmpty() && d->K("CEPTEL").AsString().trimmed().isEmpty())
-      eksik += QStringLiteral("TELEFONU, ");
-    if (!eksik.isEmpty()) {
-      eksik.chop(2);
-      Prompter().Warning(QStringLiteral("Hastanın ") + eksik + QStringLiteral(" bilgisi girilmemiş. Lütfen o bilgileri tamamlayınız."));
+    if (const QString eksik = HastaM3Islem::EksikKimlikUyarisi(QKimlik); !eksik.isEmpty()) {
+      Prompter().Warning(eksik);
       std::unique_ptr<QWidget> w(TScreenRegistry::Create(kKimlikF, this));
       if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
         f->QueryEsitle(d->dm.Kimlik);
@@ -951,23 +883,7 @@ void TFormHastaM3F::KimlikAc()
     if (PageControlIslem->currentWidget() == TabSheetSeanslar)
       SeanslariOku();
     // Empty columns of the admission take the patient's values.
-    auto tamamla = [this](const char* alan, const char* kaynak, bool anahtar) {
-      TKorField h = d->H(alan);
-      const QVariant v = d->K(kaynak).Value();
-      const bool bos = anahtar ? h.AsInteger() <= 0 : h.AsString().trimmed().isEmpty();
-      if (bos && !v.isNull())
-        h.SetValue(v);
-    };
-    tamamla("BIRIM_REF", "BIRIM_REF", true);
-    tamamla("SOS_GUV_REF", "SOS_GUV_REF", true);
-    tamamla("SOS_GUV_NO", "SICILNO", false);
-    tamamla("SOS_GUV_KARNE", "KARNENO", false);
-    if (d->H("MEDULA_CALISMA_DURUMU").AsInteger() <= 0 && !d->K("EMEKLI").IsNull())
-      d->H("MEDULA_CALISMA_DURUMU").SetValue(d->K("EMEKLI").AsInteger());
-    tamamla("MEDULA_YAKINLIK", "BAGLI_KISI_YAKINLIK", false);
-    tamamla("MEDULA_TCKIMLIK", "TCKIMLIK", false);
-    tamamla("OZGECMIS", "OZGECMIS", false);
-    tamamla("SOYGECMIS", "SOYGECMIS", false);
+    HastaM3Islem::KimliktenTamamla(QueryF, QKimlik);
     QueryFSrc->Refresh();
   }
   // The features' grids read them when their tab shows.
@@ -1042,20 +958,10 @@ void TFormHastaM3F::TanilarBagla()
 
 bool TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)
 {
-  static const QRegularExpression ayrac(QStringLiteral("[;,]"));
-  for (const QString& parca : VarsayilanIcd.split(ayrac)) {
-    const QString kod = parca.trimmed();
-    if (kod.isEmpty())
-      continue;
+  for (const QString& kod : HastaM3Islem::VarsayilanIcdKodlari(VarsayilanIcd))
     if (QWidget* t = TanilarListesi())
       kTanilarKodEkle.Invoke(t, kod);
-  }
-  const int kontrol = QBolum.FieldByName(QStringLiteral("KONTROL_HIZMET_REF")).AsInteger();
-  const int hizmet = QBolum.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger();
-  const int eklenecek =
-      !QueryF.FieldByName(QStringLiteral("MEDULA_ESKI_TAKIPNO")).AsString().trimmed().isEmpty() && kontrol > 0 ? kontrol
-      : hizmet > 0                                                                                              ? hizmet
-                                                                                                                : 0;
+  const int eklenecek = HastaM3Islem::VarsayilanHizmet(QBolum, QueryF);
   if (eklenecek <= 0)
     return false;
   FrameMuayeneBilgisi->HizmetGuncelle(QString(), eklenecek);
@@ -1090,13 +996,7 @@ bool TFormHastaM3F::Kaydet(bool Kullanici)
         Prompter().Error(QStringLiteral("Bölüm seçili değil. Önce bölümü seçiniz."));
         return false;
       }
-      const QDate gun = d->H("TRH").AsDate();
-      const int ref = d->H("REF").IsNull() ? -1 : d->H("REF").AsInteger();
-      const int n = dm.AppConnection
-                        .Scalar(kTekrarSql, {d->H("KIMLIK_REF").Value(), QDateTime(gun.addDays(-kTekrarGun), QTime(0, 0)),
-                                             QDateTime(gun.addDays(1), QTime(0, 0)), ref})
-                        .toInt();
-      if (n > 0 && !Prompter().Confirm(QStringLiteral("Bu hasta bu sağlık merkezine son 10 gün içerisinde ikinci kez geliyor. "
+      if (HastaM3Islem::TekrarGelisSayisi(dm, QueryF) > 0 && !Prompter().Confirm(QStringLiteral("Bu hasta bu sağlık merkezine son 10 gün içerisinde ikinci kez geliyor. "
                                                       "\r\rKayıt kabul edilsin mi?")))
         return false;
     }
@@ -1140,16 +1040,10 @@ void TFormHastaM3F::EditDEFTER_KAYIT_NODblClick()
     return;
   try {
     QueryFSrc->StoreEdits();
-    if (d->H("BOLUM_REF").AsInteger() <= 0) {
+    if (!HastaM3Islem::DefterNoVer(d->dm, QueryF)) {
       Prompter().Warning(QStringLiteral("Otomatik protokol numarası için bölüm seçmiş olmalısınız!"));
       return;
     }
-    const int yil = d->H("TRH").AsDate().year();
-    QSqlQuery q = d->dm.AppConnection.Exec(
-        kDefterSql, {d->H("DOKTOR_REF").Value(), QDateTime(QDate(yil, 1, 1), QTime(0, 0)),
-                     QDateTime(QDate(yil + 1, 1, 1), QTime(0, 0)), d->H("REF").IsNull() ? -1 : d->H("REF").AsInteger()});
-    const int no = q.next() && !q.value(0).isNull() ? q.value(0).toInt() + 1 : 1;
-    d->H("DEFTER_KAYIT_NO").SetValue(no);
     QueryFSrc->Refresh();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -1213,25 +1107,10 @@ bool TFormHastaM3F::ActionProvizyonExecute(bool KDS)
     if (!QueryF.Active())
       return false;
     QueryFSrc->StoreEdits();
-    if (!QSosyalGuvence.Active())
-      QSosyalGuvence.Open();
-    if (!QSosyalGuvence.Locate(QStringLiteral("REF"), d->H("SOS_GUV_REF").Value()))
-      throw EKorError(QStringLiteral("Sosyal güvence bulunamadı!"));
-    if (QSosyalGuvence.FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed().isEmpty() ||
-        d->H("GEL_NEDEN").AsInteger() == 1)
-      throw EKorError(QStringLiteral("Bu sosyal güvence türü için provizyon alamazsınız!"));
-    // A second provision of the patient within a quarter of an hour, on this workstation's clock.
-    const int son = dm.AppConnection
-                        .Scalar(kOnbesDakikaSql, {d->H("KIMLIK_REF").Value(), d->H("REF").IsNull() ? -1 : d->H("REF").AsInteger(),
-                                                  QDateTime::currentDateTime().addSecs(-kTekrarDakika * 60)})
-                        .toInt();
-    if (son > 0) {
-      if (CurrentUser.UserType != 2)
-        throw EKorError(QStringLiteral("Aynı kişi için 15 dakika geçmeden 2. kez provizyon alamazsınız!"));
-      if (!Prompter().Confirm(QStringLiteral("Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
-                                              "\rTekrar tekrar provizyon almak istediğinize emin misiniz?")))
-        return false;
-    }
+    if (HastaM3Islem::ProvizyonOnKontrol(dm, QueryF, QSosyalGuvence, CurrentUser.UserType, QDateTime::currentDateTime()) &&
+        !Prompter().Confirm(QStringLiteral("Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
+                                           "\rTekrar tekrar provizyon almak istediğinize emin misiniz?")))
+      return false;
     return ProvizyonAl(KDS);
   } catch (const std::exception& e) {
     Prompter().Error(HataMetniStd(e));
@@ -1247,49 +1126,14 @@ bool TFormHastaM3F::ProvizyonAl(bool KDS)
       !QSosyalGuvence.Locate(QStringLiteral("REF"), d->H("SOS_GUV_REF").Value()))
     return false;
   TKorBeklemeImleci bekle;
-  Provizyon::TIstekBilgisi b;
-  b.MedulaKod = QSosyalGuvence.FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
-  b.BransKodu = QBolum.FieldByName(QStringLiteral("MEDULA_BRANS_KODU")).AsString();
-  Provizyon::HarfleriOku(QueryF, b);
-  if (!QKimlik.IsEmpty()) {
-    const QString cep = d->K("CEPTEL").AsString();
-    b.Telefon = TDM::GsmNoDuzenle(!cep.isEmpty() && cep != kBosMaske ? cep : d->K("EVTEL").AsString());
-    b.Adres = (d->K("EVADR1").AsString() + QLatin1Char(' ') + d->K("EVADR2").AsString() + QLatin1Char(' ') +
-               d->K("SEHIR").AsString())
-                  .trimmed();
-  }
-  auto giris = Provizyon::Istek(QueryF, b);
-  auto cevap = Provizyon::Cagir(d->HTTPRIO1, KDS, *giris, kProvizyonDenemesi);
-  const QString kod = cevap->sonucKodu().trimmed();
-  const QString mesaj = cevap->sonucMesaji();
-  if (kod == k1163) {
-    Prompter().Warning(Medula::ProvizyonUyariMesaji(cevap->sonucKodu(), mesaj));
-  } else {
-    const QString uyari = Medula::ProvizyonSonucKontrol(cevap->sonucKodu(), mesaj);
-    if (!uyari.isEmpty())
-      Prompter().Warning(uyari);
-  }
-  if (!Editing(QueryF))
-    QueryF.Edit();
-  if (kod == k1163 && d->H("MEDULA_TAKIP_NO").AsString().trimmed().isEmpty()) {
-    // MEDULA names the follow-up it already holds between square brackets.
-    const int bas = mesaj.indexOf(QLatin1Char('['));
-    const int son = bas < 0 ? -1 : mesaj.indexOf(QLatin1Char(']'), bas + 1);
-    const QString no = son < 0 ? QString() : mesaj.mid(bas + 1, son - bas - 1);
-    if (!no.isEmpty() && no.size() <= 9) {
-      d->H("MEDULA_TAKIP_NO").SetValue(no);
-      PostVeDuzenle();
-      Prompter().Info(QStringLiteral("Takip no güncellendi. Başvuru numarasının güncellenmesi için Medula gönderim "
-                                     "ekranından \"Takip No Oku\" işlemi yapmalısınız."));
-      QueryFSOS_GUV_REFChange();
-      return true;
-    }
-  }
-  d->H("MEDULA_BASVURU_NO").SetValue(cevap->hastaBasvuruNo());
-  d->H("MEDULA_TAKIP_NO").SetValue(cevap->takipNo());
-  d->H("MEDULA_PROV_TRH").SetValue(QDateTime::currentDateTime());
-  d->H("MEDULA_ESKI_TAKIPNO").SetValue(giris->takipNo());
+  const HastaM3Islem::TProvizyonSonucu sonuc = HastaM3Islem::ProvizyonAl(
+      d->HTTPRIO1, KDS, QueryF, HastaM3Islem::IstekBilgisi(QueryF, QSosyalGuvence, QBolum, QKimlik), QDateTime::currentDateTime());
+  if (!sonuc.Uyari.isEmpty())
+    Prompter().Warning(sonuc.Uyari);
   PostVeDuzenle();
+  if (sonuc.TakipGuncellendi)
+    Prompter().Info(QStringLiteral("Takip no güncellendi. Başvuru numarasının güncellenmesi için Medula gönderim "
+                                   "ekranından \"Takip No Oku\" işlemi yapmalısınız."));
   QueryFSOS_GUV_REFChange();
   return true;
 }

@@ -1,4 +1,5 @@
 #include "PoliklinikF.h"
+#include "PoliklinikIslem.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -11,7 +12,6 @@
 #include "KorReport.h"
 #include "ReportButtonMenu.h"
 #include "KorText.h"
-#include "HizmetSatiri.h"
 #include "HizmetSatirBicimi.h"
 #include "KorGroupModel.h"
 #include "MuayeneBilgisi.h"
@@ -42,7 +42,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -68,44 +67,10 @@ const TSeamChild<QAction> kTanilarYenile{"TFormPoliklinikF", "TFormTanilarG", "A
 const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{"TFormPoliklinikF", "TFormEpikrizOlusturF", "QHstKabul"};
 const TSeamReport kHastaREpikriz{"TFormPoliklinikF", "TFormHastaR", "ReportEpikriz"};
 
-// The nine headed memos, in the order of their headings 1 to 9.
-constexpr std::array<const char*, 9> kMemoAlanlari = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI",  "ONERILER",     "AMELIYAT_ACK",
-                                                      "OZGECMIS", "SOYGECMIS",     "HIKAYE", "ALISKANLIKLAR"};
+// The headings of the nine memos, 1 to 9.
 constexpr std::array<const char*, 9> kMemoBasliklari = {"Şikayeti",   "Fizik Muayene", "Tedavi",     "Öneriler",
                                                         "Ameliyat Bilgisi", "Özgeçmiş", "Soygeçmiş", "Hikayesi",
                                                         "Alışkanlıklar"};
-
-// Age is the plain difference of the years: no month or day correction.
-const QString kKimlikSql = QStringLiteral(
-    "select TBL_KIMLIK.*, CAST(extract(year from CURRENT_DATE) - extract(year from TBL_KIMLIK.DOGTRH) AS integer) as YAS\n"
-    "from TBL_KIMLIK where TBL_KIMLIK.REF = :KIMLIKREF");
-const QString kAlinanHizmetSql = QStringLiteral(
-    "select TBL_ALINAN_HIZMET.*, HZ.LAB_ARALIK_TURU, HZ.LAB_E_MIN, HZ.LAB_E_MAX, HZ.LAB_K_MIN, HZ.LAB_K_MAX,\n"
-    "  HZ.LAB_CIHAZ_TEST_KODU, TB.ACK as LAB_BIRIM, HG.REF as HIZMET_GRUP_REF, HG.ACK as HIZMET_GRUP_ACK,\n"
-    "  CH.REF as LAB_CIHAZ_REF, CH.KOD as LAB_CIHAZ_KOD\n"
-    "from TBL_ALINAN_HIZMET\n"
-    "left outer join TBL_HIZMET HZ on HZ.REF = TBL_ALINAN_HIZMET.HIZMET_REF\n"
-    "left outer join TBL_TAHLIL_BIRIM TB on TB.REF = HZ.LAB_BIRIM_REF\n"
-    "left outer join TBL_HIZMET_GRUP HG on HG.REF = HZ.HIZMET_GRUP_REF\n"
-    "left outer join TBL_CIHAZ CH on CH.REF = HZ.LAB_CIHAZ_REF\n");
-const QString kOzelliklerSql = QStringLiteral(
-    "select TBL_OZELLIKLER.* from TBL_OZELLIKLER\n"
-    "where TBL_OZELLIKLER.KART_TIP = 1 and TBL_OZELLIKLER.KART_REF = :KART_REF\n"
-    "order by TBL_OZELLIKLER.SIRA, TBL_OZELLIKLER.REF");
-const QString kSeansSql = QStringLiteral(
-    "select TBL_RANDEVU.*, K.TCKIMLIK, K.ADI || ' ' || K.SOYADI as HASTA_ADI, trim(concat_ws(' ', P.ADISOYADI, P.SOYADI)) as DOKTOR_ADI,\n"
-    "  H.TRH as MUAYENE_TRH, H.DOKTOR_REF as MUAYENE_DOKTOR_REF, H.ICD_KODLARI\n"
-    "from TBL_RANDEVU\n"
-    "left outer join TBL_KIMLIK K on K.REF = TBL_RANDEVU.KIMLIK_REF\n"
-    "left outer join TBL_HSTKABUL H on H.REF = TBL_RANDEVU.HSTKABUL_REF\n"
-    "left outer join TBL_PERSONEL P on P.REF = H.DOKTOR_REF\n"
-    "where TBL_RANDEVU.HSTKABUL_REF = :HSTKABULREF and TBL_RANDEVU.TIP > 0 order by TBL_RANDEVU.TRH");
-// The book runs per department and calendar year; the row of the latest day gives the
-// number (the department-and-date index serves it).
-const QString kDefterSql = QStringLiteral(
-    "select DEFTER_KAYIT_NO from TBL_HSTKABUL\n"
-    "where BOLUM_REF = ? and TRH >= ? and TRH < ? and REF <> ?\n"
-    "order by TRH desc, DEFTER_KAYIT_NO desc nulls last limit 1");
 
 constexpr std::array<const char*, 14> kLabSonuclari = {"NEGATİF", "NORMAL",   "ASİT",     "SARI",     "BERRAK",
                                                        "AZ BULANIK", "AÇIK SARI", "BULANIK", "KAHVERENGİ", "POZİTİF",
@@ -138,36 +103,9 @@ public:
     const int satir = mapToSource(i).row();
     if (role != Qt::EditRole || satir < 0 || i.column() != SonucSutunu())
       return false;
-    const QString sonuc = v.toString().trimmed();
-    const QVariant deger = sonuc.isEmpty() ? QVariant() : QVariant(sonuc);
     try {
-      auto satirDegeri = [&](const char* f) { return m_ds.ValueAt(satir, m_ds.FindField(QLatin1String(f))); };
-      const QVariant ref = satirDegeri("REF");
-      const QVariant aralik = satirDegeri("LAB_ARALIK_TURU");
-      const bool erkek = !m_erkek || m_erkek();
-      QVariant durum;
-      // Flagged by the number the result shows in its test's pattern ("250.000" under "#,##0").
-      if (!sonuc.isEmpty() && !aralik.isNull())
-        durum = TDM::LabDegerlendir(
-            aralik.toInt(), sonuc, satirDegeri(erkek ? "LAB_E_MIN" : "LAB_K_MIN").toDouble(),
-            satirDegeri(erkek ? "LAB_E_MAX" : "LAB_K_MAX").toDouble(),
-            m_dm.AppConnection.Scalar(QStringLiteral("select LAB_FORMAT from TBL_HIZMET where REF = ?"), {satirDegeri("HIZMET_REF")})
-                .toString());
-      auto line = m_dm.CloneQuery(m_dm.Alinan_Hizmet, QStringLiteral("REF = :K"), QString(), {{QStringLiteral("K"), ref}});
-      if (line->IsEmpty())
-        throw EKorError(QStringLiteral("Tahlil satırı bulunamadı!"));
-      line->Edit();
-      line->FieldByName(QStringLiteral("LAB_SONUC")).SetValue(deger);
-      line->FieldByName(QStringLiteral("LAB_HI_LO")).SetValue(durum);
-      line->Post();
-      m_ds.SetRecNo(satir);
-      m_ds.Edit();
-      m_ds.FieldByName(QStringLiteral("LAB_SONUC")).SetValue(deger);
-      m_ds.FieldByName(QStringLiteral("LAB_HI_LO")).SetValue(durum);
-      m_ds.Post();  // the query is read-only: the row shown takes the value
+      PoliklinikIslem::TahlilSonucuYaz(m_dm, m_ds, satir, v.toString(), !m_erkek || m_erkek());
     } catch (const EKorError& e) {
-      if (m_ds.State() != TDataSetState::dsBrowse)
-        m_ds.Cancel();
       Prompter().Error(HataMetni(e));
       return false;
     }
@@ -226,14 +164,6 @@ private:
 
 }  // namespace
 
-int EpikrizHarfSayisi(const QString& Metin)
-{
-  QString s = Metin;
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return int(s.size() + s.count(QLatin1Char('\n')));
-}
-
 struct TFormPoliklinikF::Impl {
   TDM& dm;
   TKorFieldLink* KimlikSrc = nullptr;
@@ -257,16 +187,12 @@ TFormPoliklinikF::TFormPoliklinikF(QWidget* parent, TDM* dm)
     q->ReadOnly = true;
   }
   QKimlik.Name = QStringLiteral("QKimlik");
-  QKimlik.SQL = kKimlikSql;
-  QSeans.SQL = kSeansSql;
-  QOzellikler.SQL = kOzelliklerSql;
-  QTahlil.SQL = kAlinanHizmetSql +
-                QStringLiteral("left outer join TBL_HSTKABUL HK on HK.REF = TBL_ALINAN_HIZMET.HSTKABUL_REF\n"
-                               "where HK.KIMLIK_REF = :KIMLIKREF and TBL_ALINAN_HIZMET.HIZMET_SINIF = 1\n"
-                               "order by HG.ACK, TBL_ALINAN_HIZMET.REF");
+  QKimlik.SQL = PoliklinikIslem::KimlikSql();
+  QSeans.SQL = PoliklinikIslem::SeansSql();
+  QOzellikler.SQL = PoliklinikIslem::OzelliklerSql();
+  QTahlil.SQL = PoliklinikIslem::TahlilSql();
   m.QueryEsitle(m.Alinan_Hizmet, QAlinanHizmet);
-  QAlinanHizmet.SQL = kAlinanHizmetSql + QStringLiteral("where TBL_ALINAN_HIZMET.HSTKABUL_REF = :HSTKABULREF\n"
-                                                        "order by HG.ACK, TBL_ALINAN_HIZMET.REF");
+  QAlinanHizmet.SQL = PoliklinikIslem::AlinanHizmetSql();
   QueryEsitle(m.HstKabul);
   CloseAfterSave = false;
   GomuluForm = false;
@@ -491,12 +417,12 @@ void TFormPoliklinikF::Olustur()
     LabelEpikrizBaslik[size_t(i)]->setObjectName(QStringLiteral("LabelEpikrizBaslik%1").arg(i + 1));
     LabelEpikrizBaslik[size_t(i)]->setStyleSheet(QStringLiteral("font-weight: bold;"));
     auto* memo = new QPlainTextEdit(kutu);
-    memo->setObjectName(QStringLiteral("Memo%1").arg(QString::fromLatin1(kMemoAlanlari[size_t(i)])));
+    memo->setObjectName(QStringLiteral("Memo%1").arg(QString::fromLatin1(PoliklinikIslem::MemoAlanlari[size_t(i)])));
     Memolar[size_t(i)] = memo;
     l->addWidget(LabelEpikrizBaslik[size_t(i)]);
     l->addWidget(memo, 1);
     memolar->addWidget(kutu, i / 3, i % 3);
-    QueryFSrc->Bind(memo, QLatin1String(kMemoAlanlari[size_t(i)]));
+    QueryFSrc->Bind(memo, QLatin1String(PoliklinikIslem::MemoAlanlari[size_t(i)]));
     connect(memo, &QPlainTextEdit::textChanged, this, [this] { MemoSikayetPropertiesChange(); });
   }
   d->LabelHarfRengi = LabelEpikrizBaslik[0];
@@ -531,10 +457,7 @@ void TFormPoliklinikF::Olustur()
   GridTahlil = SatirIzgarasi(TabSheetTahlil, "GridTahlil", &QTahlil);
   TahlilGrup = new TTahlilModel(
       QTahlil, d->dm,
-      [this] {
-        return !QKimlik.Active() || QKimlik.IsEmpty() || QKimlik.FieldByName(QStringLiteral("CINSIYET")).IsNull() ||
-               QKimlik.FieldByName(QStringLiteral("CINSIYET")).AsInteger() == 0;
-      },
+      [this] { return PoliklinikIslem::Erkek(QKimlik); },
       GridTahlil);
   TahlilGrup->setSourceModel(GridTahlil->model());
   GridTahlil->setModel(TahlilGrup);
@@ -712,9 +635,7 @@ void TFormPoliklinikF::IslemlerOlustur()
   menu->setObjectName(QStringLiteral("PopupMenu2"));
   menu->addActions({ActionIslemSil, ActionIslemDuzenle, ActionDicomViewer, ActionRadyolojiRaporAc});
   connect(GridAlinanHizmet, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& p) {
-    const bool rad = QAlinanHizmet.Active() && !QAlinanHizmet.IsEmpty() &&
-                     QAlinanHizmet.FieldByName(QStringLiteral("HIZMET_SINIF")).AsInteger() == 2 &&
-                     !QAlinanHizmet.FieldByName(QStringLiteral("HIZMET_SINIF")).IsNull();
+    const bool rad = PoliklinikIslem::RadyolojiSatiri(QAlinanHizmet);
     ActionDicomViewer->setEnabled(rad);
     ActionRadyolojiRaporAc->setEnabled(rad);
     menu->popup(GridAlinanHizmet->viewport()->mapToGlobal(p));
@@ -809,13 +730,7 @@ void TFormPoliklinikF::FormShow()
     // The features shown to the doctor at once.
     QOzellikler.SetParam(QStringLiteral("KART_REF"), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
     QOzellikler.Open();
-    QString metin;
-    for (QOzellikler.First(); !QOzellikler.Eof(); QOzellikler.Next())
-      if (QOzellikler.FieldByName(QStringLiteral("OTOMATIK_GOSTER")).AsInteger() == 1)
-        metin = (metin + QStringLiteral("  ") + QOzellikler.FieldByName(QStringLiteral("ACK")).AsString() +
-                 QStringLiteral(" (") + QOzellikler.FieldByName(QStringLiteral("KOD")).AsString() +
-                 QStringLiteral(") = ") + QOzellikler.FieldByName(QStringLiteral("DEGER_ACK")).AsString())
-                    .trimmed();
+    const QString metin = PoliklinikIslem::OzellikMesaji(QOzellikler);
     LabelMesaj->setText(metin);
     PanelMesaj->setVisible(!metin.isEmpty());
     IzgaraSutunlari(GridOzellikler, QOzellikler,
@@ -850,9 +765,7 @@ void TFormPoliklinikF::KimlikAc()
 // The lab range pair of the patient's sex.
 void TFormPoliklinikF::LabSutunlari()
 {
-  const bool erkek = !QKimlik.Active() || QKimlik.IsEmpty() || QKimlik.FieldByName(QStringLiteral("CINSIYET")).IsNull()
-                         ? true
-                         : QKimlik.FieldByName(QStringLiteral("CINSIYET")).AsInteger() == 0;
+  const bool erkek = PoliklinikIslem::Erkek(QKimlik);
   for (auto [q, grid] : {std::pair{&QAlinanHizmet, GridAlinanHizmet}, std::pair{&QTahlil, GridTahlil}}) {
     if (!q->Active())
       continue;
@@ -879,19 +792,10 @@ void TFormPoliklinikF::EditDefterNoDblClick()
     return;
   try {
     QueryFSrc->StoreEdits();
-    if (QueryF.FieldByName(QStringLiteral("BOLUM_REF")).AsInteger() <= 0) {
+    if (!PoliklinikIslem::DefterNoVer(d->dm, QueryF)) {
       Prompter().Warning(QStringLiteral("Önce bölüm seçin!"));
       return;
     }
-    const QDate trh = QueryF.FieldByName(QStringLiteral("TRH")).IsNull() ? d->dm.ServerDate().date()
-                                                                        : QueryF.FieldByName(QStringLiteral("TRH")).AsDate();
-    const int yil = trh.year();
-    const QVariant ref = QueryF.FieldByName(QStringLiteral("REF")).Value();
-    QSqlQuery q = d->dm.AppConnection.Exec(
-        kDefterSql, {QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value(), QDateTime(QDate(yil, 1, 1), QTime(0, 0)),
-                     QDateTime(QDate(yil + 1, 1, 1), QTime(0, 0)), ref.isNull() ? QVariant(-1) : ref});
-    const int no = q.next() && !q.value(0).isNull() ? q.value(0).toInt() + 1 : 1;
-    QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).SetValue(no);
     QueryFSrc->Refresh();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -900,11 +804,11 @@ void TFormPoliklinikF::EditDefterNoDblClick()
 
 int TFormPoliklinikF::ToplamHarf() const
 {
-  int n = 0;
+  QStringList metinler;
   for (QPlainTextEdit* m : Memolar)
     if (m)
-      n += EpikrizHarfSayisi(m->toPlainText());
-  return n;
+      metinler << m->toPlainText();
+  return PoliklinikIslem::ToplamHarf(metinler);
 }
 
 void TFormPoliklinikF::MemoSikayetPropertiesChange()
@@ -912,12 +816,12 @@ void TFormPoliklinikF::MemoSikayetPropertiesChange()
   if (!LabelHarfSayisi)
     return;
   const int n = ToplamHarf();
-  LabelHarfSayisi->setText(QStringLiteral("     Toplam Harf Sayısı: ") +
-                           QLocale(QLocale::Turkish, QLocale::Turkey).toString(n));
+  const bool uyari = PoliklinikIslem::HarfSiniriAsildi(n);
+  LabelHarfSayisi->setText(PoliklinikIslem::HarfSayisiMetni(n));
   QPalette p = LabelHarfSayisi->palette();
-  p.setColor(QPalette::Window, n >= 1001 ? QColor(Qt::yellow) : d->LabelHarfRengi->palette().color(QPalette::Window));
+  p.setColor(QPalette::Window, uyari ? QColor(Qt::yellow) : d->LabelHarfRengi->palette().color(QPalette::Window));
   LabelHarfSayisi->setPalette(p);
-  LabelHarfSayisi->setProperty("Uyari", n >= 1001);
+  LabelHarfSayisi->setProperty("Uyari", uyari);
 }
 
 void TFormPoliklinikF::ActionEpikrizKopyalaExecute()
@@ -926,25 +830,10 @@ void TFormPoliklinikF::ActionEpikrizKopyalaExecute()
     return;
   try {
     QueryFSrc->StoreEdits();
-    const QString eski = QueryF.FieldByName(QStringLiteral("MEDULA_ESKI_TAKIPNO")).AsString().trimmed();
-    if (eski.isEmpty()) {
-      Prompter().Warning(QStringLiteral("Bu hastanın bağlı eski takibi yok!"));
+    if (const QString uyari = PoliklinikIslem::EpikrizKopyala(d->dm, QueryF); !uyari.isEmpty()) {
+      Prompter().Warning(uyari);
       return;
     }
-    QSqlQuery q = d->dm.AppConnection.Exec(
-        QStringLiteral("select SIKAYET, FIZIK_MUAYENE, TEDAVI, ONERILER, AMELIYAT_ACK, OZGECMIS, SOYGECMIS, HIKAYE,\n"
-                       "  ALISKANLIKLAR, DIGER_NOTLAR from TBL_HSTKABUL where MEDULA_TAKIP_NO = ? order by REF limit 1"),
-        {eski});
-    if (!q.next()) {
-      Prompter().Warning(QLatin1Char('"') + eski + QStringLiteral("\" nolu takip bulunamadı!"));
-      return;
-    }
-    if (!PoliklinikFEditing(QueryF))
-      QueryF.Edit();
-    const char* alanlar[] = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER",     "AMELIYAT_ACK",
-                             "OZGECMIS", "SOYGECMIS",     "HIKAYE", "ALISKANLIKLAR", "DIGER_NOTLAR"};
-    for (int i = 0; i < 10; ++i)
-      QueryF.FieldByName(QLatin1String(alanlar[i])).SetValue(q.value(i).isNull() ? QString() : q.value(i).toString());
     QueryFSrc->Refresh();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -1081,13 +970,8 @@ void TFormPoliklinikF::AlinanHizmetAc()
   LabSutunlari();
   if (!cari.isNull() && QAlinanHizmet.Locate(QStringLiteral("REF"), cari))
     GridAlinanHizmet->selectRow(QAlinanHizmet.RecNo());
-  double toplam = 0;
-  for (int r = 0; r < QAlinanHizmet.RecordCount(); ++r)
-    toplam += QAlinanHizmet.ValueAt(r, QAlinanHizmet.FindField(QStringLiteral("TUTAR"))).toDouble();
   if (auto* l = findChild<QLabel*>(QStringLiteral("LabelIslemToplam")))
-    l->setText(QStringLiteral("Tutar: %1    Satır: %2")
-                   .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(toplam, 'f', 2))
-                   .arg(QAlinanHizmet.RecordCount()));
+    l->setText(PoliklinikIslem::ToplamMetni(QAlinanHizmet));
 }
 
 void TFormPoliklinikF::HizmetSorgusuHazirla(const QString& AramaStr, int HizmetRef)
@@ -1095,20 +979,7 @@ void TFormPoliklinikF::HizmetSorgusuHazirla(const QString& AramaStr, int HizmetR
   if (!QueryF.Active())
     return;
   try {
-    QString metin = AramaStr;
-    const bool kisayol = HizmetRef < 1 && metin.startsWith(QLatin1Char('+'));
-    if (kisayol)
-      metin = metin.mid(1, 99);
-    QString sql;
-    TParams p;
-    // The admission's social-security price type prices the lines.
-    HizmetAramaSorgusu(d->dm, QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).Value(),
-                       QueryF.FieldByName(QStringLiteral("TRH")).Value(), QVariant(), metin, kisayol, -1, std::max(HizmetRef, 0), sql, p,
-                       true);
-    QHizmet.Close();
-    QHizmet.SQL = sql;
-    QHizmet.Params = p;
-    QHizmet.Open();
+    PoliklinikIslem::HizmetSorgusu(d->dm, QueryF, AramaStr, HizmetRef, QHizmet);
     const int n = QHizmet.RecordCount();
     if (n > 1 && !Prompter().Confirm(QString::number(n) + QStringLiteral(" adet hizmeti eklemek istediğinize emin misiniz?")))
       return;
@@ -1129,39 +1000,10 @@ bool TFormPoliklinikF::AlinanHizmetSatiriEkle()
   if (!QAlinanHizmet.Active())
     AlinanHizmetAc();
   try {
-    auto H = [this](const char* f) { return QHizmet.FieldByName(QLatin1String(f)); };
-    QAlinanHizmet.Append();
-    auto A = [this](const char* f) { return QAlinanHizmet.FieldByName(QLatin1String(f)); };
-    A("REF").SetValue(m.GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
-    A("HSTKABUL_REF").SetValue(QueryF.FieldByName(QStringLiteral("REF")).Value());
-    A("TRH").SetValue(QueryF.FieldByName(QStringLiteral("TRH")).Value());
-    A("HIZMET_REF").SetValue(H("REF").Value());
-    A("HIZMET_KOD").SetValue(H("KOD").Value());
-    A("HIZMET_ACK").SetValue(H("ACK").Value());
-    A("HIZMET_UZMANLIK_KODU").SetValue(H("UZMANLIK_KODU").Value());
-    A("HIZMET_SINIF").SetValue(H("SINIF").Value());
-    const QString islem = H("MEDULA_ISLEM_DURUM").AsString();
-    A("MEDULA_ISLEMDURUM").SetValue(islem.isEmpty() ? QStringLiteral("0") : islem);
-    if (!H("MEDULA_OZEL_DURUM").AsString().isEmpty())
-      A("MEDULA_OZEL_DURUM").SetValue(H("MEDULA_OZEL_DURUM").Value());
-    const bool gonderme = !H("SNET_DURUM").IsNull() && H("SNET_DURUM").AsInteger() <= 0;
-    A("SNET_DURUM").SetValue(gonderme ? 9 : 0);
-    for (const char* f : {"SNET_SINIF", "SNET_PUAN", "SNET_EVDE"})
-      if (!H(f).IsNull() && H(f).AsFloat() > 0)
-        A(f).SetValue(H(f).Value());
-    A("SNET_MESAI").SetValue(1);
-    // The sub-results go under the key the post stores (a post may draw another one), in
-    // the post's transaction: a line is stored with its sub-results or not at all.
-    m.AlinanHizmetKontrol(QAlinanHizmet, QHizmet, &QueryF, &QKimlik, false);
-    TKorTransaction kayit(m);
-    m.SafePost(m.Alinan_Hizmet, QAlinanHizmet);
-    TahlilSatirlariniEkle(m, A("REF").Value(), A("HIZMET_REF").Value(), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
-    kayit.Commit();
+    PoliklinikIslem::HizmetSatiriEkle(m, QAlinanHizmet, QHizmet, QueryF, QKimlik);
     AlinanHizmetAc();
     return true;
   } catch (const EKorError& e) {
-    if (QAlinanHizmet.Active() && QAlinanHizmet.State() != TDataSetState::dsBrowse)
-      QAlinanHizmet.Cancel();
     Prompter().Error(HataMetni(e));
     try {
       AlinanHizmetAc();  // a line posted before its sub-results failed is gone again
@@ -1179,48 +1021,17 @@ void TFormPoliklinikF::IlacSorgusuHazirla(const QString& AramaStr, int IlacRef)
   if (QueryF.State() == TDataSetState::dsInsert && !ActionUygulaExecute())
     return;
   try {
-    std::unique_ptr<TKorQuery> q;
-    if (IlacRef >= 1) {
-      q = m.CloneQuery(m.Ilac_Tanim, QStringLiteral("REF = :REF"), QString(), {{QStringLiteral("REF"), IlacRef}});
-    } else {
-      const QString desen = QLatin1Char('%') + SearchPatternText(AramaStr) + QLatin1Char('%');
-      q = m.CloneQuery(m.Ilac_Tanim,
-                       SearchLikeCondition(QStringLiteral("ADI"), QStringLiteral(":M1")) + QStringLiteral(" or ") +
-                           SearchLikeCondition(QStringLiteral("ETKEN_MADDE"), QStringLiteral(":M2")) + QStringLiteral(" or ") +
-                           SearchLikeCondition(QStringLiteral("KOD"), QStringLiteral(":M3")) + QStringLiteral(" or ") +
-                           SearchLikeCondition(QStringLiteral("BARKOD"), QStringLiteral(":M4")),
-                       QStringLiteral("ADI"),
-                       {{QStringLiteral("M1"), desen}, {QStringLiteral("M2"), desen}, {QStringLiteral("M3"), desen},
-                        {QStringLiteral("M4"), desen}});
-    }
+    std::unique_ptr<TKorQuery> q = PoliklinikIslem::IlacSorgusu(m, AramaStr, IlacRef);
     const int n = q->RecordCount();
     if (n > 1 &&
         !Prompter().Confirm(QString::number(n) + QStringLiteral(" adet ilacı/malzemeyi eklemek istediğinize emin misiniz?")))
       return;
     if (!QAlinanHizmet.Active())
       AlinanHizmetAc();
-    for (q->First(); !q->Eof(); q->Next()) {
-      QAlinanHizmet.Append();
-      auto A = [this](const char* f) { return QAlinanHizmet.FieldByName(QLatin1String(f)); };
-      A("REF").SetValue(m.GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
-      A("HSTKABUL_REF").SetValue(QueryF.FieldByName(QStringLiteral("REF")).Value());
-      A("TRH").SetValue(QueryF.FieldByName(QStringLiteral("TRH")).Value());
-      A("SAAT").SetValue(m.ServerTime().toString(QStringLiteral("HH:mm")));
-      const QVariant tip = q->FieldByName(QStringLiteral("TIP")).Value();
-      if (!tip.isNull() && (tip.toInt() == 0 || tip.toInt() == 1))
-        A("HIZMET_SINIF").SetValue(tip.toInt() == 0 ? 10 : 11);
-      A("HIZMET_REF").SetValue(q->FieldByName(QStringLiteral("REF")).Value());
-      A("HIZMET_ACK").SetValue(q->FieldByName(QStringLiteral("ADI")).Value());
-      A("HIZMET_KOD").SetValue(q->FieldByName(QStringLiteral("KOD")).Value());
-      A("PERSONEL_REF").SetValue(QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).Value());
-      A("BOLUM_REF").SetValue(QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value());
-      A("MIKTAR").SetValue(1);
-      m.SafePost(m.Alinan_Hizmet, QAlinanHizmet);
-    }
+    for (q->First(); !q->Eof(); q->Next())
+      PoliklinikIslem::IlacSatiriEkle(m, QAlinanHizmet, *q, QueryF);
     AlinanHizmetAc();
   } catch (const EKorError& e) {
-    if (QAlinanHizmet.Active() && QAlinanHizmet.State() != TDataSetState::dsBrowse)
-      QAlinanHizmet.Cancel();
     Prompter().Error(HataMetni(e));
     AlinanHizmetAc();
   }
@@ -1242,8 +1053,7 @@ void TFormPoliklinikF::ActionIslemDuzenleExecute()
     return;
   if (QAlinanHizmet.State() != TDataSetState::dsBrowse)
     QAlinanHizmet.Post();
-  const QVariant sinif = QAlinanHizmet.FieldByName(QStringLiteral("HIZMET_SINIF")).Value();
-  if (sinif.isNull() || sinif.toInt() < 0 || sinif.toInt() > 11)
+  if (!PoliklinikIslem::AyrintisiAcilir(QAlinanHizmet))
     return;
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kAlinanHizmetF, this));
   if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
@@ -1256,11 +1066,8 @@ void TFormPoliklinikF::ActionDicomViewerExecute()
 {
   if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
     return;
-  QString acc = QAlinanHizmet.FieldByName(QStringLiteral("RAD_ACCESSION")).AsString();
-  if (acc.isEmpty())
-    acc = QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsString();
   try {
-    ViewDicom(EditADI->text() + QLatin1Char(' ') + EditSOYADI->text(), acc);
+    ViewDicom(EditADI->text() + QLatin1Char(' ') + EditSOYADI->text(), PoliklinikIslem::Accession(QAlinanHizmet));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include "PoliklinikIslem.h"
 #include "QueryF.h"
 
 #include <QPointer>
@@ -148,6 +149,3 @@ private:
   struct Impl;
   std::unique_ptr<Impl> d;
 };
-
-// Letters of a discharge-summary text as MEDULA counts them: a line break is two.
-int EpikrizHarfSayisi(const QString& Metin);

@@ -12,6 +12,7 @@
 #include "ScreenSeam.h"
 
 #include <QAbstractProxyModel>
+#include <QSqlQuery>
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
@@ -266,4 +267,16 @@ void ReceteSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, int HstKabulR
   kReceteHastaKabulRef.Set(Liste.data(), HstKabulRef);
   kReceteBaslangicSartlari.Set(Liste.data(), HastaSarti(KimlikRef));
   kReceteTemizle.Invoke(Liste.data());
+}
+
+int SonrakiDefterNo(TDM& Dm, const char* Kitap, const QVariant& Sahibi, int Yil, const QVariant& Ref)
+{
+  // Served by the book's index on its owner and the date.
+  QSqlQuery q = Dm.AppConnection.Exec(QStringLiteral("select DEFTER_KAYIT_NO from TBL_HSTKABUL\n"
+                                                     "where %1 = ? and TRH >= ? and TRH < ? and REF <> ?\n"
+                                                     "order by TRH desc, DEFTER_KAYIT_NO desc nulls last limit 1")
+                                          .arg(QLatin1String(Kitap)),
+                                      {Sahibi, QDateTime(QDate(Yil, 1, 1), QTime(0, 0)), QDateTime(QDate(Yil + 1, 1, 1), QTime(0, 0)),
+                                       Ref.isNull() ? QVariant(-1) : Ref});
+  return q.next() && !q.value(0).isNull() ? q.value(0).toInt() + 1 : 1;
 }

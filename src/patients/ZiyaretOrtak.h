@@ -15,6 +15,7 @@ class QWidget;
 class TKorDataSet;
 class TKorQuery;
 class TDM;
+class QVariant;
 
 // Pieces the examination record, the older visit record and the patient list share.
 
@@ -60,3 +61,8 @@ void RaporSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, TKorDataSet* H
 // by its key, so that it lists that admission's prescriptions and a new one takes its
 // patient, doctor and diagnoses; searched anew under the patient's condition at every visit.
 void ReceteSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, int HstKabulRef, int KimlikRef);
+// The next number of a visit's book in the year Yil: the examination record keeps one book per
+// department (Kitap "BOLUM_REF"), the visit record one per doctor ("DOKTOR_REF"). The row of the
+// latest day gives it, the admission Ref itself aside (Null: a new one); 1 when there is none
+// or it has no number.
+int SonrakiDefterNo(TDM& Dm, const char* Kitap, const QVariant& Sahibi, int Yil, const QVariant& Ref);

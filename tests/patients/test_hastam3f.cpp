@@ -8,6 +8,8 @@
 #include "EkranYok.h"
 #include "FakeUser.h"
 #include "HastaM3F.h"
+#include "HastaM3Islem.h"
+#include "hastaKabulIslemleriWS.h"
 #include "OnModal.h"
 #include "QueryG.h"
 #include "SoapLog.h"
@@ -710,6 +712,139 @@ private slots:
              1);
     QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
     QVERIFY(f->PageControlIslem->isEnabled());
+  }
+
+  // The record's work without its window, on the rows it reads: the patient's file filling the
+  // admission's empty columns and naming what it lacks, the doctor's book, the revisit count,
+  // the department's defaults, the checks before a provision, its request and its answers
+  // written to the admission row.
+  void workWithoutWindow()
+  {
+    using namespace HastaM3Islem;
+    const QDate gun(kGun.year(), 6, 15);
+    Admission(kAdmission, kMaske, QDateTime(gun, QTime(9, 0)),
+              {{QStringLiteral("MEDULA_CALISMA_DURUMU"), QVariant()}, {QStringLiteral("MEDULA_ESKI_TAKIPNO"), QStringLiteral("E5")}});
+    Admission(kAdmission + 1, kMaske, QDateTime(gun.addDays(-3), QTime(9, 0)), {{QStringLiteral("DEFTER_KAYIT_NO"), 7}});
+    Admission(kAdmission + 2, kMaske, QDateTime(gun.addDays(-12), QTime(9, 0)), {{QStringLiteral("DEFTER_KAYIT_NO"), 30}});
+    auto kabul = m_dm->CloneQuery(m_dm->HstKabul, QStringLiteral("REF = :K"), QString(), {{QStringLiteral("K"), kAdmission}});
+    auto tablo = [this](const QString& sql) {
+      auto q = std::make_unique<TKorQuery>();
+      q->Connection = &m_dm->AppConnection;
+      q->ReadOnly = true;
+      q->SQL = sql;
+      return q;
+    };
+    auto kimlik = tablo(KimlikSql());
+    for (const auto& [hasta, uyari] :
+         {std::pair{kHasta, QString()}, std::pair{kTelsiz, QStringLiteral("Hastanın TELEFONU bilgisi girilmemiş. Lütfen o bilgileri tamamlayınız.")},
+          std::pair{kEksik, QStringLiteral("Hastanın ADI, EV ADRESİ bilgisi girilmemiş. Lütfen o bilgileri tamamlayınız.")}}) {
+      kimlik->Close();
+      kimlik->SetParam(QStringLiteral("KIMLIKREF"), hasta);
+      kimlik->Open();
+      QCOMPARE(EksikKimlikUyarisi(*kimlik), uyari);
+    }
+    kimlik->Close();
+    kimlik->SetParam(QStringLiteral("KIMLIKREF"), kMaske);
+    kimlik->Open();
+    kabul->Edit();
+    KimliktenTamamla(*kabul, *kimlik);
+    QCOMPARE(kabul->FieldByName(QStringLiteral("MEDULA_TCKIMLIK")).AsString(), Tc(423456781));
+    QCOMPARE(kabul->FieldByName(QStringLiteral("MEDULA_CALISMA_DURUMU")).AsInteger(), 1);
+    QCOMPARE(kabul->FieldByName(QStringLiteral("SOS_GUV_REF")).AsInteger(), kSgk);
+
+    // The doctor's book follows his latest admission of the year; the revisit counts ten days.
+    QCOMPARE(DefterNoVer(*m_dm, *kabul), std::optional<int>(8));
+    QCOMPARE(kabul->FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).AsInteger(), 8);
+    QCOMPARE(TekrarGelisSayisi(*m_dm, *kabul), 1);
+    kabul->FieldByName(QStringLiteral("BOLUM_REF")).Clear();
+    QCOMPARE(DefterNoVer(*m_dm, *kabul), std::nullopt);
+    kabul->FieldByName(QStringLiteral("BOLUM_REF")).SetValue(901);
+
+    // The department's defaults: its diagnoses, the control service on a follow-up of an older one.
+    QCOMPARE(VarsayilanIcdKodlari(QStringLiteral(" a00 ; B01, C02 ,Z99")),
+             (QStringList{QStringLiteral("a00"), QStringLiteral("B01"), QStringLiteral("C02"), QStringLiteral("Z99")}));
+    auto bolum = tablo(QStringLiteral("select 11 as HIZMET_REF, 12 as KONTROL_HIZMET_REF, '1800' as MEDULA_BRANS_KODU"));
+    bolum->Open();
+    QCOMPARE(VarsayilanHizmet(*bolum, *kabul), 12);
+    QVERIFY(FizikTedaviBolumu(*bolum));
+    kabul->FieldByName(QStringLiteral("MEDULA_ESKI_TAKIPNO")).SetValue(QStringLiteral(" "));
+    QCOMPARE(VarsayilanHizmet(*bolum, *kabul), 11);
+    kabul->FieldByName(QStringLiteral("MEDULA_ESKI_TAKIPNO")).SetValue(QStringLiteral("E5"));
+
+    // The checks: a social security without a MEDULA code is refused; a provision of the patient
+    // ten minutes ago only a user of kind 2 takes again, after the question.
+    auto sosyal = tablo(SosyalGuvenceSql());
+    const QDateTime simdi = QDateTime::currentDateTime();
+    QCOMPARE(ProvizyonOnKontrol(*m_dm, *kabul, *sosyal, 0, simdi), false);
+    QCOMPARE(MedulaKodu(*sosyal, *kabul), QStringLiteral("1"));
+    QVERIFY(!ProvizyonKilitli(QStringLiteral("1"), *kabul));
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_PROV_TRH = ? where REF = ?"), {simdi.addSecs(-600), kAdmission + 1});
+    QCOMPARE(ProvizyonOnKontrol(*m_dm, *kabul, *sosyal, 2, simdi), true);
+    for (const auto& [sosGuv, tur, mesaj] :
+         {std::tuple{kSgk, 0, QStringLiteral("Aynı kişi için 15 dakika geçmeden 2. kez provizyon alamazsınız!")},
+          std::tuple{kUcretli, 2, QStringLiteral("Bu sosyal güvence türü için provizyon alamazsınız!")}}) {
+      kabul->FieldByName(QStringLiteral("SOS_GUV_REF")).SetValue(sosGuv);
+      try {
+        ProvizyonOnKontrol(*m_dm, *kabul, *sosyal, tur, simdi);
+        QFAIL("not refused");
+      } catch (const EKorError& e) {
+        QCOMPARE(e.Message(), mesaj);
+      }
+    }
+    kabul->FieldByName(QStringLiteral("SOS_GUV_REF")).SetValue(kSgk);
+
+    // The request from the rows: the home phone for the empty-mask mobile, the address's parts.
+    bolum = tablo(QStringLiteral("select * from TBL_BOLUM where REF = 901"));
+    bolum->Open();
+    QVERIFY(sosyal->Locate(QStringLiteral("REF"), kSgk));
+    const Provizyon::TIstekBilgisi b = IstekBilgisi(*kabul, *sosyal, *bolum, *kimlik);
+    QCOMPARE(b.MedulaKod, QStringLiteral("1"));
+    QCOMPARE(b.BransKodu, QStringLiteral("1000"));
+    QCOMPARE(b.Telefon, QStringLiteral("2324445566"));
+    QCOMPARE(b.Adres, QStringLiteral("GAZİ MAH.  İZMİR"));
+    const auto giris = Provizyon::Istek(*kabul, b);
+    QCOMPARE(giris->hastaTCKimlikNo(), Tc(423456781));
+    QCOMPARE(giris->takipNo(), QStringLiteral("E5"));
+
+    // The answers written (not posted): success, a warning that goes on, "1163" naming the
+    // follow-up MEDULA holds, and a refusal that writes nothing.
+    auto cevap = [](const char* kod, const QString& mesaj) {
+      auto c = std::make_unique<hastaKabulIslemleriWS::provizyonCevapDVO>();
+      c->setSonucKodu(QString::fromLatin1(kod));
+      c->setSonucMesaji(mesaj);
+      c->setTakipNo(QStringLiteral("TKP9"));
+      c->setHastaBasvuruNo(QStringLiteral("BSV9"));
+      return c;
+    };
+    auto alan = [&kabul](const char* f) { return kabul->FieldByName(QLatin1String(f)).AsString(); };
+    kabul->Cancel();
+    TProvizyonSonucu r = CevapYaz(*kabul, *giris, *cevap("1163", QStringLiteral("Takip var [12345] kullanınız")), simdi);
+    QCOMPARE(kabul->State(), TDataSetState::dsEdit);
+    QVERIFY(r.TakipGuncellendi);
+    QCOMPARE(r.Uyari, QStringLiteral("MEDULA: (1163) (İŞLEME DEVAM EDİLECEK) Takip var [12345] kullanınız"));
+    QCOMPARE(alan("MEDULA_TAKIP_NO") + '/' + alan("MEDULA_BASVURU_NO"), QStringLiteral("12345/"));
+    kabul->Cancel();
+    r = CevapYaz(*kabul, *giris, *cevap("0000", QStringLiteral("Başarılı")), simdi);
+    QVERIFY(!r.TakipGuncellendi);
+    QCOMPARE(r.Uyari, QString());
+    QCOMPARE(alan("MEDULA_TAKIP_NO") + '/' + alan("MEDULA_BASVURU_NO") + '/' + alan("MEDULA_ESKI_TAKIPNO"),
+             QStringLiteral("TKP9/BSV9/E5"));
+    QCOMPARE(kabul->FieldByName(QStringLiteral("MEDULA_PROV_TRH")).AsDateTime(), simdi);
+    QVERIFY(ProvizyonKilitli(QStringLiteral("1"), *kabul));
+    kabul->Cancel();
+    r = CevapYaz(*kabul, *giris, *cevap("9000", QStringLiteral("Devam")), simdi);
+    QCOMPARE(r.Uyari, QStringLiteral("MEDULA: (9000) (İŞLEME DEVAM EDİLECEK) Devam"));
+    QCOMPARE(alan("MEDULA_TAKIP_NO"), QStringLiteral("TKP9"));
+    kabul->Cancel();
+    try {
+      CevapYaz(*kabul, *giris, *cevap("1234", QStringLiteral("Red")), simdi);
+      QFAIL("not refused");
+    } catch (const EKorError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("MEDULA: (1234) Red"));
+    }
+    QCOMPARE(kabul->State(), TDataSetState::dsBrowse);
+    QCOMPARE(alan("MEDULA_TAKIP_NO"), QString());
+    QVERIFY(H(QStringLiteral("MEDULA_TAKIP_NO")).toString().isEmpty());
   }
 };
 

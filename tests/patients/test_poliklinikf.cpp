@@ -13,6 +13,7 @@
 #include "OnModal.h"
 #include "ParaDurumu.h"
 #include "PoliklinikF.h"
+#include "PoliklinikIslem.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "KorGroupModel.h"
@@ -748,6 +749,131 @@ private slots:
   }
 
   void letters() { QCOMPARE(EpikrizHarfSayisi(QStringLiteral("AB\r\nC\nD")), 8); }
+
+  // The record's work without its window, on the rows it reads: the letters, the features'
+  // line, the book number, the copied texts, a service priced with its debt row, a drug with
+  // its consumption line, and a lab result flagged on its line.
+  void workWithoutWindow()
+  {
+    using namespace PoliklinikIslem;
+    QCOMPARE(ToplamHarf({QStringLiteral("AB\r\nC"), QStringLiteral("D"), QString()}), 6);
+    QCOMPARE(HarfSayisiMetni(1234), QStringLiteral("     Toplam Harf Sayısı: 1.234"));
+    QVERIFY(!HarfSiniriAsildi(1000));
+    QVERIFY(HarfSiniriAsildi(1001));
+
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), {},
+              {{QStringLiteral("MEDULA_ESKI_TAKIPNO"), QStringLiteral("T9")}, {QStringLiteral("HIKAYE"), QStringLiteral("YENİ")},
+               {QStringLiteral("MEDULA_CALISMA_DURUMU"), 2}});
+    Admission(kKabul + 1, kHasta, QDateTime(kGun.addDays(-2), QTime(9, 0)), 41);
+    Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, "
+                        "DEGER_ACK) values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 1, 'PENİSİLİN'), "
+                        "(902, 901, 0, 1, ?, 2, 'KAN', 'KAN GRUBU', 0, 'A+'), (903, 901, 0, 1, ?, 3, 'DIY', 'DİYABET', 1, '')"),
+         {kHasta, kHasta, kHasta});
+    auto kabul = m_dm->CloneQuery(m_dm->HstKabul, QStringLiteral("REF = :K"), QString(), {{QStringLiteral("K"), kKabul}});
+    TKorQuery kimlik, ozellikler, satirlar, hizmet;
+    for (TKorQuery* q : {&kimlik, &ozellikler, &hizmet}) {
+      q->Connection = &m_dm->AppConnection;
+      q->ReadOnly = true;
+    }
+    kimlik.SQL = KimlikSql();
+    kimlik.SetParam(QStringLiteral("KIMLIKREF"), kHasta);
+    kimlik.Open();
+    QVERIFY(Erkek(kimlik));
+    ozellikler.SQL = OzelliklerSql();
+    ozellikler.SetParam(QStringLiteral("KART_REF"), kHasta);
+    ozellikler.Open();
+    QCOMPARE(OzellikMesaji(ozellikler), QStringLiteral("ALERJİ (ALR) = PENİSİLİN  DİYABET (DIY) ="));
+
+    // The department's book follows its latest admission of the year; without a department
+    // nothing is written.
+    kabul->Edit();
+    QCOMPARE(DefterNoVer(*m_dm, *kabul), std::optional<int>(42));
+    QCOMPARE(kabul->FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).AsInteger(), 42);
+    kabul->FieldByName(QStringLiteral("BOLUM_REF")).Clear();
+    kabul->FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).Clear();
+    QCOMPARE(DefterNoVer(*m_dm, *kabul), std::nullopt);
+    QVERIFY(kabul->FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).IsNull());
+    kabul->Cancel();
+
+    // The copy: nothing of a follow-up not found, the ten texts of the one found, left unsaved.
+    QCOMPARE(EpikrizKopyala(*m_dm, *kabul), QStringLiteral("\"T9\" nolu takip bulunamadı!"));
+    QCOMPARE(kabul->State(), TDataSetState::dsBrowse);
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_TAKIP_NO = 'T9', SIKAYET = 'ESKİ', DIGER_NOTLAR = 'NOT' where REF = ?"),
+         {kKabul + 1});
+    QCOMPARE(EpikrizKopyala(*m_dm, *kabul), QString());
+    QCOMPARE(kabul->State(), TDataSetState::dsEdit);
+    QCOMPARE(kabul->FieldByName(QStringLiteral("SIKAYET")).AsString(), QStringLiteral("ESKİ"));
+    QCOMPARE(kabul->FieldByName(QStringLiteral("DIGER_NOTLAR")).AsString(), QStringLiteral("NOT"));
+    QCOMPARE(kabul->FieldByName(QStringLiteral("HIKAYE")).AsString(), QString());
+    QCOMPARE(Value(QStringLiteral("select HIKAYE from TBL_HSTKABUL where REF = ?"), {kKabul}).toString(), QStringLiteral("YENİ"));
+    kabul->Cancel();
+
+    // A service found by its code, priced by the admission's price type and working status
+    // (retired), stored with the patient's debt; the footer's total.
+    m_dm->QueryEsitle(m_dm->Alinan_Hizmet, satirlar);
+    satirlar.SQL = AlinanHizmetSql();
+    satirlar.SetParam(QStringLiteral("HSTKABULREF"), kKabul);
+    satirlar.Open();
+    HizmetSorgusu(*m_dm, *kabul, QStringLiteral("610010"), 0, hizmet);
+    QCOMPARE(hizmet.RecordCount(), 1);
+    HizmetSatiriEkle(*m_dm, satirlar, hizmet, *kabul, kimlik);
+    const int hat = satirlar.FieldByName(QStringLiteral("REF")).AsInteger();
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, hat),
+                TParaDurumu::Hesapla({.KurumFiyat = 120, .KisiFiyat = 15, .KisiFark = 150}, kKabul));
+    QCOMPARE(Value(QStringLiteral("select SNET_DURUM from TBL_ALINAN_HIZMET where REF = ?"), {hat}).toInt(), 0);
+    satirlar.Close();
+    satirlar.Open();
+    QCOMPARE(ToplamMetni(satirlar), QStringLiteral("Tutar: %1    Satır: 1")
+                                        .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(120.0 + 15.0, 'f', 2)));
+    QVERIFY(!RadyolojiSatiri(satirlar));
+    QVERIFY(AyrintisiAcilir(satirlar));
+    QCOMPARE(Accession(satirlar), QString::number(hat));
+
+    // A drug by its key: class 10, the doctor and department of the admission, no price, its
+    // consumption line.
+    auto ilac = IlacSorgusu(*m_dm, QString(), 901);
+    QCOMPARE(ilac->RecordCount(), 1);
+    IlacSatiriEkle(*m_dm, satirlar, *ilac, *kabul);
+    QCOMPARE(Value(QStringLiteral("select HIZMET_SINIF::text || '/' || PERSONEL_REF || '/' || BOLUM_REF || '/' || MIKTAR || '/' || "
+                                  "coalesce(KURUM_FIYAT, 0) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? and HIZMET_REF = 901"),
+                   {kKabul})
+                 .toString(),
+             QStringLiteral("10/901/%1/1/0").arg(kBolum));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR where KAYNAK_TIP = 8 and STKREF = 901")).toInt(), 1);
+    QCOMPARE(IlacSorgusu(*m_dm, QStringLiteral("parol"), 0)->RecordCount(), 2);
+
+    // A lab result on the patient's lab lines, flagged by the women's range for a woman.
+    Exec(QStringLiteral("update TBL_HIZMET set LAB_ARALIK_TURU = 0, LAB_E_MIN = 70, LAB_E_MAX = 110, LAB_K_MIN = 60, "
+                        "LAB_K_MAX = 160 where REF = 905"));
+    const auto geri = qScopeGuard([this] {
+      Exec(QStringLiteral("update TBL_HIZMET set LAB_ARALIK_TURU = null, LAB_E_MIN = null, LAB_E_MAX = null, LAB_K_MIN = null, "
+                          "LAB_K_MAX = null where REF = 905"));
+    });
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, HIZMET_SINIF) values "
+                        "(9102, ?, now(), 905, '902290', 'GLUKOZ', 1)"),
+         {kKabul});
+    TKorQuery tahlil;
+    tahlil.Connection = &m_dm->AppConnection;
+    tahlil.ReadOnly = true;
+    tahlil.SQL = TahlilSql();
+    tahlil.SetParam(QStringLiteral("KIMLIKREF"), kHasta);
+    tahlil.Open();
+    QCOMPARE(tahlil.RecordCount(), 1);
+    for (const auto& [erkek, beklenen] : {std::pair{true, TDM::LabDegerlendir(0, QStringLiteral("150"), 70, 110)},
+                                          std::pair{false, TDM::LabDegerlendir(0, QStringLiteral("150"), 60, 160)}}) {
+      TahlilSonucuYaz(*m_dm, tahlil, 0, QStringLiteral(" 150 "), erkek);
+      QCOMPARE(Value(QStringLiteral("select LAB_SONUC || '/' || coalesce(LAB_HI_LO, '') from TBL_ALINAN_HIZMET where REF = 9102"))
+                   .toString(),
+               QStringLiteral("150/") + beklenen);
+      QCOMPARE(tahlil.FieldByName(QStringLiteral("LAB_HI_LO")).AsString(), beklenen);
+    }
+    QVERIFY(!TDM::LabDegerlendir(0, QStringLiteral("150"), 70, 110).isEmpty());
+    // An emptied result clears the line's mark too.
+    TahlilSonucuYaz(*m_dm, tahlil, 0, QString(), true);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where REF = 9102 and LAB_SONUC is null and LAB_HI_LO is null"))
+                 .toInt(),
+             1);
+  }
 };
 
 QTEST_MAIN(test_poliklinikf)
