@@ -45,6 +45,7 @@ const TGonderimAdimTanimi kGonderimAdimlari[] = {
     // Only a line not sent, or not to be sent, becomes a package of its own again.
     {TGonderimAdimi::MsvsSeansDuzeltildi, TGonderimAilesi::Gonderim, "seans düzeltme", "MSVS_DURUM", {0, 9}, {}, 0, false},
     {TGonderimAdimi::SnetDuzeltildi, TGonderimAilesi::Gonderim, "Sağlık Net düzeltme", "SNET_DURUM", {}, {}, kGonderimSecilen, false},
+    {TGonderimAdimi::SnetYeniSatir, TGonderimAilesi::Gonderim, "yeni hizmet", "SNET_DURUM", {}, {}, kGonderimSecilen, false},
     // The details' answer covers every line it was built of, whatever each one's state.
     {TGonderimAdimi::GirisimselGonderildi, TGonderimAilesi::Gonderim, "girişimsel işlem gönderimi", "SNET_DURUM_GI", {}, {}, 2, false},
     {TGonderimAdimi::GirisimselSilindi, TGonderimAilesi::Gonderim, "girişimsel işlem silme", "SNET_DURUM_GI", {}, {}, 0, false},

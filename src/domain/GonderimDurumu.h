@@ -22,6 +22,7 @@ enum class TGonderimAdimi {
   MsvsSilindi,              // Sağlık Net MSVS deleted the line it held
   MsvsSeansDuzeltildi,      // a session line made a package of its own again, not sent
   SnetDuzeltildi,           // the correction screen: SNET_DURUM as typed
+  SnetYeniSatir,            // a new line: SNET_DURUM "Gönderilmemiş", or "Gönderilmeyecek" as its service says
   GirisimselGonderildi,     // the interventional details accepted: SNET_DURUM_GI "Gönderilmiş"
   GirisimselSilindi,        // the interventional details deleted at Sağlık Net, or unknown there
   HizmetMedulaIsaretlendi,  // a service line's MEDULA_DURUM marked by hand from its list

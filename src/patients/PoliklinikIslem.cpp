@@ -1,6 +1,7 @@
 #include "PoliklinikIslem.h"
 
 #include "DM.h"
+#include "GonderimDurumu.h"
 #include "HizmetSatiri.h"
 #include "KorError.h"
 #include "KorText.h"
@@ -192,7 +193,7 @@ void HizmetSatiriEkle(TDM& dm, TKorQuery& Satirlar, TKorDataSet& Hizmet, TKorDat
     if (!H("MEDULA_OZEL_DURUM").AsString().isEmpty())
       A("MEDULA_OZEL_DURUM").SetValue(H("MEDULA_OZEL_DURUM").Value());
     const bool gonderme = !H("SNET_DURUM").IsNull() && H("SNET_DURUM").AsInteger() <= 0;
-    A("SNET_DURUM").SetValue(gonderme ? 9 : 0);
+    GonderimDurumuAta(Satirlar, TGonderimAdimi::SnetYeniSatir, gonderme ? 9 : 0);
     for (const char* f : {"SNET_SINIF", "SNET_PUAN", "SNET_EVDE"})
       if (!H(f).IsNull() && H(f).AsFloat() > 0)
         A(f).SetValue(H(f).Value());

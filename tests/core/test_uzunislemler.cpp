@@ -1543,11 +1543,8 @@ private slots:
     if (m_cocuk)
       QSKIP("a row's program");
     const QString kok = QStringLiteral(TIBROVA_SOURCE_ROOT);
-    // Files being converted beside this one; they leave the list as they pass.
     const QStringList izinli{
-        QStringLiteral("admin/DBYapi.cpp"),             // the schema's upgrade
-        QStringLiteral("patients/PoliklinikF.cpp"),     // the out-patient screen, converted with its work file
-        QStringLiteral("patients/HastaM3F.cpp"),        // the MEDULA 3 admission screen, converted with its work file
+        QStringLiteral("admin/DBYapi.cpp"),  // the schema's upgrade
     };
     const QStringList izinliKlasor{
         QStringLiteral("domain/"),   // the routines themselves
