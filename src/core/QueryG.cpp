@@ -480,8 +480,7 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
     QueryG.SQL = sql;
     if (reopen) {
       QueryG.Open();
-      while (QueryG.RecordCount() < had && QueryG.CanFetchMore())
-        QueryG.FetchMore();
+      QueryG.FetchTo(had);
     }
   }
   if (reopen) {

@@ -1252,6 +1252,12 @@ void TKorDataSet::FetchAll()
     FetchMore();
 }
 
+void TKorDataSet::FetchTo(int rows)
+{
+  while (RecordCount() < rows && CanFetchMore())
+    FetchMore();
+}
+
 void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
 {
   m_store->set(row, field, v);
@@ -1523,8 +1529,7 @@ void TKorDataSet::Requery()
   const int had = RecordCount();
   Close();
   Open();
-  while (RecordCount() < had && CanFetchMore())
-    FetchMore();
+  FetchTo(had);
   if (!key.isNull())
     Locate(QStringLiteral("REF"), key);
 }
@@ -2373,6 +2378,14 @@ void TKorQuery::FetchAll()
 {
   if (CanFetchMore())
     ReadPage(0);
+}
+
+void TKorQuery::FetchTo(int rows)
+{
+  if (!CanFetchMore() || RecordCount() >= rows)
+    return;
+  const int pages = (rows - RecordCount() + PageRows - 1) / PageRows;
+  ReadPage(pages * PageRows);
 }
 
 int TKorQuery::TotalRows() const

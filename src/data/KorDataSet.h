@@ -178,6 +178,9 @@ public:
   virtual bool CanFetchMore() const { return false; }
   virtual void FetchMore() {}
   virtual void FetchAll();
+  // Reads on until `rows` rows are held or none are to come, in one reading where it can (a
+  // list read again comes back with as many rows as it held).
+  virtual void FetchTo(int rows);
   // The whole list's row count and the total of a field over it (the sum of a number field,
   // the count of values of any other): while rows are still to come, what the list's totals
   // statement gave, kept up to date as rows are posted and deleted (a field it does not
@@ -339,6 +342,7 @@ public:
   bool CanFetchMore() const override;
   void FetchMore() override;
   void FetchAll() override;
+  void FetchTo(int rows) override;  // whole pages: as many as it takes, in one statement
   int TotalRows() const override;
   std::optional<double> WholeSum(int field) const override;
   bool TotalsPending() const override;
