@@ -479,8 +479,7 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
     QueryG.Close();
     QueryG.SQL = sql;
     if (reopen) {
-      QueryG.Open();
-      QueryG.FetchTo(had);
+      QueryG.OpenTo(had);
     }
   }
   if (reopen) {

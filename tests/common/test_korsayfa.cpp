@@ -167,8 +167,8 @@ private Q_SLOTS:
     QVERIFY2(!sent[0].contains(QStringLiteral("LIMIT")), qPrintable(sent[0]));
     QCOMPARE(keys(f), whole);
 
-    // Read anew, the list comes back with as many rows as it held, on the same row: the
-    // pages after the first in one statement.
+    // Read anew, the list comes back with as many rows as it held, on the same row, in one
+    // statement.
     TKorQuery r;
     pagedList(r);
     r.Open();
@@ -181,7 +181,7 @@ private Q_SLOTS:
     dm.SetStatementRecorder([&](const QString& s) { sent << s; });
     r.Requery();
     dm.SetStatementRecorder({});
-    QVERIFY2(sent.size() == 2 && sent[1].endsWith(QStringLiteral("LIMIT 300")), qPrintable(sent.join(QStringLiteral("\n---\n"))));
+    QVERIFY2(sent.size() == 1 && sent[0].endsWith(QStringLiteral("LIMIT 400")), qPrintable(sent.join(QStringLiteral("\n---\n"))));
     QCOMPARE(r.RecordCount(), 400);
     QCOMPARE(keys(r), whole.mid(0, 400));
     QCOMPARE(r.FieldByName(QStringLiteral("REF")).AsInteger(), at);
