@@ -269,6 +269,7 @@ struct TSayfaliOlcum {
   TPairs Ilk, Toplam, Tum;
   int IlkSatir = 0, TumSatir = 0, ToplamSatir = 0;
   QString IlkSql, ToplamSql, TumSql;
+  QString KalanSql;  // the rest after the first page, as reading the whole list sends it
 };
 inline TSayfaliOlcum MeasurePaged(TKorQuery& q, TKorConnection& c, QWidget* grid, const std::function<void()>& search,
                                   const std::function<void()>& readAll, int runs)
@@ -287,7 +288,10 @@ inline TSayfaliOlcum MeasurePaged(TKorQuery& q, TKorConnection& c, QWidget* grid
   TParams params;
   r.IlkSql = Bound(q.PageSql(false, q.PageRows, params), params, d);
   r.ToplamSql = q.CanFetchMore() ? Bound(q.TotalsStatement(), q.Params, d) : QString();
-  r.TumSql = Bound(q.PageSql(false, 0, params), params, d);
+  // A list of at most RowLimit rows is read to its limit, the bare statement too.
+  r.TumSql = Bound(q.PageSql(false, q.RowLimit, params), params, d);
+  if (q.CanFetchMore())
+    r.KalanSql = Bound(q.PageSql(true, q.RowLimit > 0 ? q.RowLimit - q.RecordCount() : 0, params), params, d);
   BenchBare(c, r.IlkSql);
   if (!r.ToplamSql.isEmpty())
     BenchBare(c, r.ToplamSql);
@@ -295,7 +299,9 @@ inline TSayfaliOlcum MeasurePaged(TKorQuery& q, TKorConnection& c, QWidget* grid
     QElapsedTimer t;
     t.start();
     search();
-    grid->repaint();
+    // The paint the search left pending (its own pass of events may have painted already),
+    // and nothing else: the totals asked from the event loop are the next measure's.
+    QCoreApplication::sendPostedEvents(grid->window(), QEvent::UpdateRequest);
     r.Ilk.Program << t.nsecsElapsed() / 1e6;
     t.start();
     totals();

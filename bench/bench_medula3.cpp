@@ -80,10 +80,12 @@ int main(int argc, char** argv)
                                            [&g] { KorTumunuOku(g.DBGrid->model()); }, a.Runs);
       std::printf("\nadmissions %s, listed %d at most\n",
                   qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()), r.TumSatir);
-      ok &= BenchPagedRows(QStringLiteral("MEDULA 3 list %1").arg(BenchSize(n)), r, 2.0) && (r.TumSatir == 15000 || BenchShort());
+      ok &= BenchPagedRows(QStringLiteral("MEDULA 3 list %1").arg(BenchSize(n)), r, 2.0) && (r.TumSatir == r.ToplamSatir || BenchShort());
       BenchPlan(c, QStringLiteral("first page"), r.IlkSql);
       if (!r.ToplamSql.isEmpty())
         BenchPlan(c, QStringLiteral("totals"), r.ToplamSql);
+      if (!r.KalanSql.isEmpty())
+        BenchPlan(c, QStringLiteral("the rest after the first page"), r.KalanSql);
       DM = nullptr;
     }
     return BenchExit(ok);

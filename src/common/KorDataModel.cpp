@@ -2,6 +2,7 @@
 #include "KorError.h"
 #include "KorGirdi.h"
 #include "KorGridHeader.h"
+#include "KorPompa.h"
 #include "KorPrompter.h"
 
 #include <QAbstractProxyModel>
@@ -22,10 +23,21 @@ void TKorDataModel::AskTotalsLater()
 {
   if (!m_ds || !m_ds->TotalsPending())
     return;
-  const int reading = ++m_reading;
+  ReadTotalsLater(++m_reading);
+}
+
+void TKorDataModel::ReadTotalsLater(int reading)
+{
   QTimer::singleShot(0, this, [this, reading] {
     if (reading != m_reading || !m_ds || !m_ds->TotalsPending())
       return;
+    // The pass of events an action makes before it returns (its batch guard's last look) shows
+    // the first rows; the totals statement runs after the action, from the event loop's next
+    // pass, so that the rows are on the screen while it runs.
+    if (KorPompa::Isleniyor()) {
+      ReadTotalsLater(reading);
+      return;
+    }
     try {
       m_ds->ReadTotals();
     } catch (const EKorError& e) {

@@ -66,6 +66,7 @@ private:
   void RowRemoved(TKorDataSet&, int row) override;
   void RowsAppended(TKorDataSet&, int first, int count) override;
   void AskTotalsLater();
+  void ReadTotalsLater(int reading);
 
   TKorDataSet* m_ds;
   QHash<QString, QString> m_captions;

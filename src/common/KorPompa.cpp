@@ -10,6 +10,7 @@
 
 namespace {
 int g_bekleyen = 0;  // framework waits running now, nested
+int g_isleniyor = 0;  // passes of Isle running now, nested
 std::vector<QPointer<QWidget>> g_bekleyenPencereler;  // the window in use as each began
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_bitince;
 
@@ -27,11 +28,17 @@ void KorPompa::Isle(bool KullaniciGirdisi, int EnCokMs)
   if (Gozlemci)
     Gozlemci();
   const QEventLoop::ProcessEventsFlags f = KullaniciGirdisi ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+  struct TSayac {
+    TSayac() { ++g_isleniyor; }
+    ~TSayac() { --g_isleniyor; }
+  } const sayac;
   if (EnCokMs > 0)
     QCoreApplication::processEvents(f, EnCokMs);
   else
     QCoreApplication::processEvents(f);
 }
+
+bool KorPompa::Isleniyor() { return g_isleniyor > 0; }
 
 void KorPompa::Bekle(int Ms, bool KullaniciGirdisi, const std::function<bool()>& Bitti)
 {

@@ -12,6 +12,9 @@ namespace KorPompa {
 // Handles the pending events once, for at most EnCokMs (0: what is there now). KullaniciGirdisi
 // false: painting, timers and sockets only; the user's presses wait in the queue.
 void Isle(bool KullaniciGirdisi, int EnCokMs = 0);
+// Whether such a pass runs now: what waits for the action around it to return (a list's totals
+// after its first rows are shown) waits for the event loop's own next pass instead.
+bool Isleniyor();
 // Handles events as they come for Ms milliseconds, sleeping between them; sooner once Bitti()
 // turns true (asked every few milliseconds).
 void Bekle(int Ms, bool KullaniciGirdisi, const std::function<bool()>& Bitti = {});

@@ -479,9 +479,7 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
     QueryG.Close();
     QueryG.SQL = sql;
     if (reopen) {
-      QueryG.Open();
-      while (QueryG.RecordCount() < had && QueryG.CanFetchMore())
-        QueryG.FetchMore();
+      QueryG.OpenTo(had);
     }
   }
   if (reopen) {

@@ -4,6 +4,7 @@
 #include "KorText.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 #include <charconv>
@@ -1252,6 +1253,13 @@ void TKorDataSet::FetchAll()
     FetchMore();
 }
 
+void TKorDataSet::OpenTo(int rows)
+{
+  Open();
+  while (RecordCount() < rows && CanFetchMore())
+    FetchMore();
+}
+
 void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
 {
   m_store->set(row, field, v);
@@ -1522,9 +1530,7 @@ void TKorDataSet::Requery()
   // A list read a page at a time comes back with as many pages as it had.
   const int had = RecordCount();
   Close();
-  Open();
-  while (RecordCount() < had && CanFetchMore())
-    FetchMore();
+  OpenTo(had);
   if (!key.isNull())
     Locate(QStringLiteral("REF"), key);
 }
@@ -2144,7 +2150,9 @@ void TKorQuery::DoOpen()
     if (k.Field.isEmpty() || k.Expr.isEmpty())
       throw EKorError(QStringLiteral("%1: Sayfa anahtarı eksik.").arg(Name));
   TParams params;
-  const int limit = RowLimit > 0 ? std::min(PageRows, RowLimit) : PageRows;
+  // The first page, or as many whole pages as the rows asked for take.
+  const int pages = std::max(1, (m_openTo + PageRows - 1) / PageRows);
+  const int limit = RowLimit > 0 ? std::min(pages * PageRows, RowLimit) : pages * PageRows;
   const QString first = PageSql(false, limit, params);
   ReadRows(first, params, info, true);
   try {
@@ -2373,6 +2381,13 @@ void TKorQuery::FetchAll()
 {
   if (CanFetchMore())
     ReadPage(0);
+}
+
+void TKorQuery::OpenTo(int rows)
+{
+  m_openTo = rows;
+  const auto reset = qScopeGuard([this] { m_openTo = 0; });
+  Open();
 }
 
 int TKorQuery::TotalRows() const

@@ -178,6 +178,9 @@ public:
   virtual bool CanFetchMore() const { return false; }
   virtual void FetchMore() {}
   virtual void FetchAll();
+  // Opens holding at least `rows` rows, or all there are, in one reading where it can (a
+  // list read again comes back with as many rows as it held).
+  virtual void OpenTo(int rows);
   // The whole list's row count and the total of a field over it (the sum of a number field,
   // the count of values of any other): while rows are still to come, what the list's totals
   // statement gave, kept up to date as rows are posted and deleted (a field it does not
@@ -339,6 +342,7 @@ public:
   bool CanFetchMore() const override;
   void FetchMore() override;
   void FetchAll() override;
+  void OpenTo(int rows) override;  // whole pages: as many as it takes, in the first statement
   int TotalRows() const override;
   std::optional<double> WholeSum(int field) const override;
   bool TotalsPending() const override;
@@ -373,6 +377,7 @@ private:
   QVariantList m_lastKey;  // the page keys' values of the last row read
   bool m_more = false;     // the last page came full: rows may still come
   int m_read = 0;          // rows read from the server
+  int m_openTo = 0;        // rows the first page holds at least (OpenTo)
   std::optional<qint64> m_totalRows;
   std::vector<std::optional<double>> m_sums;  // per field, while m_totalRows holds
   int KeyIndex() const;

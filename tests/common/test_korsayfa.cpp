@@ -2,6 +2,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorGroupModel.h"
+#include "KorPompa.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
@@ -166,16 +167,25 @@ private Q_SLOTS:
     QVERIFY2(!sent[0].contains(QStringLiteral("LIMIT")), qPrintable(sent[0]));
     QCOMPARE(keys(f), whole);
 
-    // Read anew, the list comes back with as many rows as it held, on the same row.
+    // Read anew, the list comes back with as many rows as it held, on the same row, in one
+    // statement.
     TKorQuery r;
     pagedList(r);
     r.Open();
     r.FetchMore();
-    r.SetRecNo(150);
+    r.FetchMore();
+    r.FetchMore();
+    r.SetRecNo(350);
     const int at = r.FieldByName(QStringLiteral("REF")).AsInteger();
+    sent.clear();
+    dm.SetStatementRecorder([&](const QString& s) { sent << s; });
     r.Requery();
-    QCOMPARE(r.RecordCount(), 200);
+    dm.SetStatementRecorder({});
+    QVERIFY2(sent.size() == 1 && sent[0].endsWith(QStringLiteral("LIMIT 400")), qPrintable(sent.join(QStringLiteral("\n---\n"))));
+    QCOMPARE(r.RecordCount(), 400);
+    QCOMPARE(keys(r), whole.mid(0, 400));
     QCOMPARE(r.FieldByName(QStringLiteral("REF")).AsInteger(), at);
+    QVERIFY(r.CanFetchMore());
   }
 
   // Orders of every kind: descending, mixed, on a column with empty values (where the server
@@ -359,6 +369,9 @@ private Q_SLOTS:
     // The first rows at once, the totals once the events waiting are done.
     QVERIFY(q.TotalsPending());
     QCOMPARE(groups.index(100, tutar).data(), QVariant());
+    // Not in the pass of events an action makes before it returns: its rows are shown first.
+    KorPompa::Isle(true);
+    QVERIFY(q.TotalsPending());
     QSignalSpy footer(&groups, &QAbstractItemModel::dataChanged);
     QTRY_VERIFY(!q.TotalsPending());
     QVERIFY(!footer.isEmpty());
