@@ -10,12 +10,12 @@
 
 // The name and the surname of patient g as SQL: Turkish letters, 20 names, surnames of 400
 // forms.
-#define TIBROVA_BENCH_ADLAR                                                                                          \
-  "(array['AHMET','MEHMET','AYŞE','FATMA','İSMAİL','ÖZLEM','ÇAĞRI','ŞULE','EMRE','ZEYNEP','İBRAHİM','ELİF',"      \
-  "'MUSTAFA','HATİCE','ÖMER','EMİNE','HÜSEYİN','SEDA','KADİR','GÜL'])[1 + g % 20], "                              \
-  "(array['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','YILDIZ','YILDIRIM','ÖZTÜRK','AYDIN','ÖZDEMİR','ARSLAN',"       \
-  "'DOĞAN','KILIÇ','ASLAN','ÇETİN','KARA','KOÇ','KURT','ÖZKAN','ŞİMŞEK'])[1 + (g / 20) % 20] || "                 \
-  "(array['','OĞLU','ER','GİL','CAN','TAŞ','SOY','KAN','ALP','TEKİN','BAŞ','EL','ÖZ','SU','TUNA','AY','IŞIK','ÇAM',"  \
+#define TIBROVA_BENCH_ADLAR                                                                                                  \
+  "(array['AHMET','MEHMET','AYŞE','FATMA','İSMAİL','ÖZLEM','ÇAĞRI','ŞULE','EMRE','ZEYNEP','İBRAHİM','ELİF',"       \
+  "'MUSTAFA','HATİCE','ÖMER','EMİNE','HÜSEYİN','SEDA','KADİR','GÜL'])[1 + g % 20], "                                  \
+  "(array['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','YILDIZ','YILDIRIM','ÖZTÜRK','AYDIN','ÖZDEMİR','ARSLAN',"         \
+  "'DOĞAN','KILIÇ','ASLAN','ÇETİN','KARA','KOÇ','KURT','ÖZKAN','ŞİMŞEK'])[1 + (g / 20) % 20] || "                   \
+  "(array['','OĞLU','ER','GİL','CAN','TAŞ','SOY','KAN','ALP','TEKİN','BAŞ','EL','ÖZ','SU','TUNA','AY','IŞIK','ÇAM'," \
   "'ERDEM','UÇAR'])[1 + (g / 400) % 20]"
 
 // The list's statement with its inner query (filters, order and row limit) replaced by the one

@@ -58,7 +58,7 @@ struct TResult {
   int Rows = 0;
   QString Sql;
   QList<double> ListMs, DrawnMs, PlainMs;  // every run, for percentiles over several searches
-  QList<double> Ratios() const;              // list over bare, run by run
+  QList<double> Ratios() const;            // list over bare, run by run
 };
 
 // Program over bare for each pair of turns.
@@ -145,7 +145,8 @@ struct TBenchArgs {
 inline TBenchArgs BenchArgs(const QStringList& args, int defaultRuns)
 {
   const int ri = int(args.indexOf(QStringLiteral("--runs")));
-  return {BenchShort() ? 1 : ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : defaultRuns,
+  return {BenchShort() ? 1 : ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt()
+                                                            : defaultRuns,
           args.contains(QStringLiteral("--keep"))};
 }
 
@@ -215,8 +216,7 @@ inline bool BenchRow(const QString& measure, double programMs, double bareMs, co
                      const QString& target, bool met, TBenchRowKind kind = TBenchRowKind::Verdict)
 {
   const QString r = ratios.isEmpty() ? QStringLiteral("-")
-                                     : QStringLiteral("%1/%2/%3x").arg(Quantile(ratios, 0), 0, 'f', 2).arg(Quantile(ratios, 0.5), 0, 'f', 2)
-                                           .arg(Quantile(ratios, 1), 0, 'f', 2);
+                                     : QStringLiteral("%1/%2/%3x").arg(Quantile(ratios, 0), 0, 'f', 2).arg(Quantile(ratios, 0.5), 0, 'f', 2).arg(Quantile(ratios, 1), 0, 'f', 2);
   const QString b = bareMs > 0 ? QStringLiteral("%1 ms").arg(bareMs, 0, 'f', 2) : QStringLiteral("-");
   std::printf("| %-46s | %7.2f ms | %10s | %-20s | %-22s | %-7s |\n", qPrintable(measure), programMs, qPrintable(b),
               qPrintable(r), qPrintable(target), BenchVerdict(met, kind));
@@ -256,7 +256,8 @@ inline bool BenchListRow(const QString& measure, const TResult& r, double ratio)
 // A size as a measure names it: 100k, 1M.
 inline QString BenchSize(int n)
 {
-  return n % 1000000 == 0 ? QStringLiteral("%1M").arg(n / 1000000) : n % 1000 == 0 ? QStringLiteral("%1k").arg(n / 1000) : QString::number(n);
+  return n % 1000000 == 0 ? QStringLiteral("%1M").arg(n / 1000000) : n % 1000 == 0 ? QStringLiteral("%1k").arg(n / 1000)
+                                                                                   : QString::number(n);
 }
 
 // A list read a page at a time (TKorQuery::PageRows), measured in turns with its least

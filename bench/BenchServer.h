@@ -68,7 +68,8 @@ inline bool BenchDatabase(const QString& name, bool keep)
     return false;
   admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
   admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
-                                 "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(name));
+                                 "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'")
+                      .arg(name));
   return true;
 }
 
@@ -112,7 +113,10 @@ inline QList<int> BenchSizes(const QStringList& args, const QString& defaults)
 // What a table row's last column says, and how it counts. A verdict is "met" or "NOT met"; every
 // "NOT met" row fails the program (BenchExit), whatever the rest of it says. A row the machine
 // cannot give by design (more desks than processors, say) only informs: "info", never a verdict.
-enum class TBenchRowKind { Verdict, Info };
+enum class TBenchRowKind {
+  Verdict,
+  Info
+};
 inline int& BenchNotMetRows()
 {
   static int n = 0;

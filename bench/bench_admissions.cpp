@@ -45,8 +45,7 @@ void Fill(TKorConnection& c)
       "from generate_series(1, 40) g",
       "insert into TBL_KURUM_BRM (REF, KOD, ACK) select g, 'B' || g, 'BİRİM ' || g from generate_series(1, 30) g",
       "insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, DOGTRH, CEPTEL) "
-      "select g, (10000000000 + g::bigint * 37)::text, "
-      TIBROVA_BENCH_ADLAR ", "
+      "select g, (10000000000 + g::bigint * 37)::text, " TIBROVA_BENCH_ADLAR ", "
       "date '1950-01-01' + (g % 25000), '0532' || lpad((g % 10000000)::text, 7, '0') "
       "from generate_series(1, 1000000) g",
       // Admissions: ten years up to yesterday, then 4,000 today; open when recent.
@@ -109,9 +108,11 @@ int main(int argc, char** argv)
                          {QStringLiteral("EditSonTrh"), today}});
     };
     defaultView();
-    const TResult limited = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
+    const TResult limited = Measure(
+        Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
     const QString footerLimited = g.LabelFooter->text();
-    const TResult all = Measure(Liste(g), c, [&g] { g.ActionBulTamami->trigger(); }, runs);
+    const TResult all = Measure(
+        Liste(g), c, [&g] { g.ActionBulTamami->trigger(); }, runs);
     const QString footerAll = g.LabelFooter->text();
     // Every search of the filter panel, each against the minimal statement for its rows.
     const QString kimlik = QStringLiteral("\n  join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_HSTKABUL.KIMLIK_REF");
@@ -127,25 +128,18 @@ int main(int argc, char** argv)
       QString ListeSql{};
     };
     QList<TArama> aramalar = {
-        {QStringLiteral("surname 'YILDIRIMSOY'"), {{QStringLiteral("EditSoyadi"), QStringLiteral("yıldırımsoy")}}, kimlik,
-         katli("TBL_KIMLIK.SOYADI", "YILDIRIMSOY")},
-        {QStringLiteral("surname 'YIL'"), {{QStringLiteral("EditSoyadi"), QStringLiteral("yıl")}}, kimlik,
-         katli("TBL_KIMLIK.SOYADI", "YIL")},
-        {QStringLiteral("name 'ÖZLEM'"), {{QStringLiteral("EditAdi"), QStringLiteral("özlem")}}, kimlik,
-         katli("TBL_KIMLIK.ADI", "ÖZLEM")},
+        {QStringLiteral("surname 'YILDIRIMSOY'"), {{QStringLiteral("EditSoyadi"), QStringLiteral("yıldırımsoy")}}, kimlik, katli("TBL_KIMLIK.SOYADI", "YILDIRIMSOY")},
+        {QStringLiteral("surname 'YIL'"), {{QStringLiteral("EditSoyadi"), QStringLiteral("yıl")}}, kimlik, katli("TBL_KIMLIK.SOYADI", "YIL")},
+        {QStringLiteral("name 'ÖZLEM'"), {{QStringLiteral("EditAdi"), QStringLiteral("özlem")}}, kimlik, katli("TBL_KIMLIK.ADI", "ÖZLEM")},
         {QStringLiteral("name and surname 'ÖZLEM ÖZD'"),
-         {{QStringLiteral("EditAdi"), QStringLiteral("özlem")}, {QStringLiteral("EditSoyadi"), QStringLiteral("özd")}}, kimlik,
+         {{QStringLiteral("EditAdi"), QStringLiteral("özlem")}, {QStringLiteral("EditSoyadi"), QStringLiteral("özd")}},
+         kimlik,
          katli("TBL_KIMLIK.ADI", "ÖZLEM") + QStringLiteral(" and ") + katli("TBL_KIMLIK.SOYADI", "ÖZD")},
-        {QStringLiteral("identity number"), {{QStringLiteral("EditKimlikNo"), QStringLiteral("10000999999")}}, kimlik,
-         StartsWithRange(QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("'10000999999'"))},
-        {QStringLiteral("unit 'BİRİM 16'"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 16")}}, birim,
-         katli("TBL_KURUM_BRM.ACK", "BIRIM 16")},
-        {QStringLiteral("unit 'BİRİM 17' (no admissions)"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 17")}},
-         birim, katli("TBL_KURUM_BRM.ACK", "BIRIM 17")},
-        {QStringLiteral("protocol number"), {{QStringLiteral("EditProtokol"), 654321}}, QString(),
-         QStringLiteral("TBL_HSTKABUL.REF = 654321")},
-        {QStringLiteral("follow-up number"), {{QStringLiteral("EditTakipNo"), QStringLiteral("T300000")}}, QString(),
-         QStringLiteral("TBL_HSTKABUL.MEDULA_TAKIP_NO = 'T300000'")},
+        {QStringLiteral("identity number"), {{QStringLiteral("EditKimlikNo"), QStringLiteral("10000999999")}}, kimlik, StartsWithRange(QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("'10000999999'"))},
+        {QStringLiteral("unit 'BİRİM 16'"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 16")}}, birim, katli("TBL_KURUM_BRM.ACK", "BIRIM 16")},
+        {QStringLiteral("unit 'BİRİM 17' (no admissions)"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 17")}}, birim, katli("TBL_KURUM_BRM.ACK", "BIRIM 17")},
+        {QStringLiteral("protocol number"), {{QStringLiteral("EditProtokol"), 654321}}, QString(), QStringLiteral("TBL_HSTKABUL.REF = 654321")},
+        {QStringLiteral("follow-up number"), {{QStringLiteral("EditTakipNo"), QStringLiteral("T300000")}}, QString(), QStringLiteral("TBL_HSTKABUL.MEDULA_TAKIP_NO = 'T300000'")},
     };
     bool sameRows = true;
     for (TArama& s : aramalar) {
@@ -173,7 +167,8 @@ int main(int argc, char** argv)
       }
       o.Sql = [&g, &s, once] { return HstKabulEnAz(g.SonSql(), s.Join, s.Kosul, once); };
       o.Parametreler = [] { return QVariantMap(); };
-      s.R = Measure(o, c, [&g] { g.ActionBul->trigger(); }, runs);
+      s.R = Measure(
+          o, c, [&g] { g.ActionBul->trigger(); }, runs);
       s.ListeSql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
       const QList<qint64> list = SiraliRefler(g), bare = SiraliRefler(c, s.R.Sql);
       if (list != bare) {

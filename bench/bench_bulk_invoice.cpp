@@ -50,10 +50,12 @@ void Fill(TKorConnection& c)
            QStringLiteral("insert into TBL_KURUM_BRM (REF, KOD, ACK, ALT_KURUM_REF) values (1, 'B1', 'BİRİM', 1)"),
            QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) values (1, 'H1', 'MUAYENE'), (2, 'H2', 'HEMOGRAM')"),
            QStringLiteral("insert into TBL_HSTKABUL (REF, TRH, BIRIM_REF) select g, date '2026-02-01' + (g % 28), 1 "
-                          "from generate_series(1, %1) g").arg(n),
+                          "from generate_series(1, %1) g")
+               .arg(n),
            QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, HIZMET_REF, HIZMET_SINIF, KURUM_FIYAT, KURUM_TOPLAM, "
                           "KURUM_TUTAR, KDVOR) select row_number() over (order by a, k), a, k, 1, 40 + k, 40 + k, 40 + k, 8 "
-                          "from generate_series(1, %1) a cross join generate_series(1, 2) k").arg(n),
+                          "from generate_series(1, %1) a cross join generate_series(1, 2) k")
+               .arg(n),
            QStringLiteral("insert into TBL_FISSAYAC (REF, FATURA07) values (1, '00000000')")})
     c.ExecCount(BenchFew(s));
 }
@@ -164,9 +166,10 @@ int main(int argc, char** argv)
       acilis = Alternate([&] { f.FormDegis(700); },
                          [&] {
                            QSqlQuery q = c.Exec(QStringLiteral(
-                               "SELECT REF, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, TARIH, IND, KDV, ARATOP, TOP_IND, TOP_KDV, "
-                               "TOPLAM, ACK1, STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, OZELKOD2 "
-                               "FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF"), {700});
+                                                    "SELECT REF, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, TARIH, IND, KDV, ARATOP, TOP_IND, TOP_KDV, "
+                                                    "TOPLAM, ACK1, STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, OZELKOD2 "
+                                                    "FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF"),
+                                                {700});
                            while (q.next())
                              for (int i = 0; i < 23; ++i)
                                (void)q.value(i);

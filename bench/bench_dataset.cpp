@@ -121,7 +121,8 @@ double datasetOpen(TKorConnection& c, const QString& sql, Result* bytes)
         switch (q.FieldDef(f).DataType) {
         case TFieldType::ftSmallint: bytes->valueBytes += 2; break;
         case TFieldType::ftInteger: bytes->valueBytes += 4; break;
-        case TFieldType::ftString: case TFieldType::ftMemo: bytes->valueBytes += v.toString().toUtf8().size(); break;
+        case TFieldType::ftString:
+        case TFieldType::ftMemo: bytes->valueBytes += v.toString().toUtf8().size(); break;
         default: bytes->valueBytes += 8; break;
         }
       }
@@ -140,7 +141,10 @@ Result measureSize(const QString& db, int rows, int pairs)
   c.Open();
   const TConnectParams cp = TConnectParams::Parse(c.ConnectionString());
   const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                                  .arg(cp.Host).arg(cp.Port > 0 ? cp.Port : 5432).arg(cp.User, cp.Database).toUtf8();
+                                  .arg(cp.Host)
+                                  .arg(cp.Port > 0 ? cp.Port : 5432)
+                                  .arg(cp.User, cp.Database)
+                                  .toUtf8();
   PGconn* pg = PQconnectdb(conninfo.constData());
   if (PQstatus(pg) != CONNECTION_OK) {
     std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pg));
@@ -204,7 +208,10 @@ int profileHere(const QString& db, const QString& kind, int rows, int times)
   c.Open();
   const TConnectParams cp = TConnectParams::Parse(c.ConnectionString());
   const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                                  .arg(cp.Host).arg(cp.Port > 0 ? cp.Port : 5432).arg(cp.User, cp.Database).toUtf8();
+                                  .arg(cp.Host)
+                                  .arg(cp.Port > 0 ? cp.Port : 5432)
+                                  .arg(cp.User, cp.Database)
+                                  .toUtf8();
   PGconn* pg = PQconnectdb(conninfo.constData());
   const QString sql = QString::fromLatin1(kSelect).arg(rows);
   const QByteArray sqlText = sql.toUtf8();
@@ -217,9 +224,9 @@ int profileHere(const QString& db, const QString& kind, int rows, int times)
   for (int i = 0; i < times; ++i) {
     for (const QString& k : kind == QLatin1String("alt") ? QStringList{QStringLiteral("dataset"), QStringLiteral("libpq")} : QStringList{kind}) {
       const double cpu0 = cpuMs();
-      const double ms = k == QLatin1String("dataset") ? datasetOpen(c, sql, nullptr)
+      const double ms = k == QLatin1String("dataset")   ? datasetOpen(c, sql, nullptr)
                         : k == QLatin1String("variant") ? variantLoop(c, sql)
-                                                         : libpqLoop(pg, sqlText, k == QLatin1String("libpq-row"));
+                                                        : libpqLoop(pg, sqlText, k == QLatin1String("libpq-row"));
       std::printf("%s %.2f ms, cpu %.2f ms\n", qPrintable(k), ms, cpuMs() - cpu0);
     }
   }
@@ -305,8 +312,9 @@ int main(int argc, char** argv)
         "CREATE TABLE TBL_BENCH (REF integer PRIMARY KEY, ADI varchar(30), SOYADI varchar(30), TCKIMLIK varchar(11), "
         "TUTAR double precision, TRH timestamp(3), DURUM smallint)"));
     c.ExecCount(QStringLiteral(
-        "INSERT INTO TBL_BENCH SELECT g, 'Adı ' || (g % 997), 'SOYADI' || (g % 113), lpad(g::text, 11, '1'), "
-        "g * 1.25, TIMESTAMP '2026-01-01' + g * INTERVAL '1 minute', g % 3 FROM generate_series(1, ?) g"), {rows});
+                    "INSERT INTO TBL_BENCH SELECT g, 'Adı ' || (g % 997), 'SOYADI' || (g % 113), lpad(g::text, 11, '1'), "
+                    "g * 1.25, TIMESTAMP '2026-01-01' + g * INTERVAL '1 minute', g % 3 FROM generate_series(1, ?) g"),
+                {rows});
     c.ExecCount(QStringLiteral("VACUUM ANALYZE TBL_BENCH"));
     c.Close();
     BenchHeader();

@@ -52,9 +52,10 @@ int RunDesk(int desk, int seconds, const QString& out)
   // Each desk admits again patients of the demonstration centre, with the doctor, department
   // and social security of one of their earlier admissions, and a service it already had.
   QSqlQuery q = dm.AppConnection.Exec(QStringLiteral(
-      "SELECT h.KIMLIK_REF, h.DOKTOR_REF, h.BOLUM_REF, h.SOS_GUV_REF, a.HIZMET_REF, a.HIZMET_ACK "
-      "FROM TBL_HSTKABUL h JOIN TBL_ALINAN_HIZMET a ON a.HSTKABUL_REF = h.REF "
-      "ORDER BY h.REF, a.REF LIMIT 1 OFFSET ?"), {(desk % 10) * 3});
+                                          "SELECT h.KIMLIK_REF, h.DOKTOR_REF, h.BOLUM_REF, h.SOS_GUV_REF, a.HIZMET_REF, a.HIZMET_ACK "
+                                          "FROM TBL_HSTKABUL h JOIN TBL_ALINAN_HIZMET a ON a.HSTKABUL_REF = h.REF "
+                                          "ORDER BY h.REF, a.REF LIMIT 1 OFFSET ?"),
+                                      {(desk % 10) * 3});
   QVariantList visit;
   if (q.next())
     for (int i = 0; i < 6; ++i)
@@ -192,9 +193,10 @@ QList<TDeskResult> RunDesks(int desks, int seconds, int firstDesk, TKorConnectio
     t.start();
     for (bool running = true; running && t.elapsed() < seconds * 1000 + 120000;) {
       QSqlQuery q = sampler->Exec(QStringLiteral(
-          "SELECT COALESCE(wait_event_type || ':' || wait_event, 'cpu') || ' ' || state || ' ' || "
-          "COALESCE(regexp_replace(left(query, 40), '\\s+', ' ', 'g'), '') "
-          "FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() AND state <> 'idle'"), {kDb});
+                                      "SELECT COALESCE(wait_event_type || ':' || wait_event, 'cpu') || ' ' || state || ' ' || "
+                                      "COALESCE(regexp_replace(left(query, 40), '\\s+', ' ', 'g'), '') "
+                                      "FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() AND state <> 'idle'"),
+                                  {kDb});
       while (q.next())
         ++g_waits[q.value(0).toString()];
       q.finish();
@@ -237,7 +239,8 @@ int main(int argc, char** argv)
       admin.Open();
       admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
       admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
-                                     "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
+                                     "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'")
+                          .arg(kDb));
     }
     TDM dm;
     dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
@@ -254,14 +257,18 @@ int main(int argc, char** argv)
     // desks together against one desk alone, after a short warming run.
     QList<int> deskCounts;
     for (const QString& n : (args.contains(QStringLiteral("--desks")) ? args[args.indexOf(QStringLiteral("--desks")) + 1]
-                                                                      : QStringLiteral("2,8,16")).split(QLatin1Char(',')))
+                                                                      : QStringLiteral("2,8,16"))
+                                .split(QLatin1Char(',')))
       if (n.toInt() > 0)
         deskCounts << n.toInt();
     const int pairs = std::max(1, arg("--pairs", 5));
     QList<TDeskResult> all;
     int nextDesk = 0;
     auto rateOf = [](const TDeskResult& r) { return r.ms > 0 ? r.work * 1000.0 / r.ms : 0.0; };
-    struct TScale { int desks; std::vector<double> ratios; };
+    struct TScale {
+      int desks;
+      std::vector<double> ratios;
+    };
     QList<TScale> scales;
     all << RunDesks(1, 1, 900);  // warm: the server's caches and plans; its numbers count too
     for (int desks : deskCounts) {
@@ -307,11 +314,13 @@ int main(int argc, char** argv)
       gaps += int(stored - counterBefore.value(it.key()) - distinct.size());
     }
     const int orphanMoves = dm.AppConnection.Scalar(QStringLiteral(
-        "SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP IN (0, 30) "
-        "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_HIZMET a WHERE a.REF = c.KAYNAK_REF)")).toInt();
+                                                        "SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP IN (0, 30) "
+                                                        "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_HIZMET a WHERE a.REF = c.KAYNAK_REF)"))
+                                .toInt();
     const int linesWithoutDebt = dm.AppConnection.Scalar(QStringLiteral(
-        "SELECT count(*) FROM TBL_ALINAN_HIZMET a WHERE a.KISI_TUTAR > 0 AND a.MEDULA_DURUM > 0 "
-        "AND NOT EXISTS (SELECT 1 FROM TBL_CHISLEM c WHERE c.KAYNAK_REF = a.REF AND c.KAYNAK_TIP = 0 AND c.TIP = 0)")).toInt();
+                                                             "SELECT count(*) FROM TBL_ALINAN_HIZMET a WHERE a.KISI_TUTAR > 0 AND a.MEDULA_DURUM > 0 "
+                                                             "AND NOT EXISTS (SELECT 1 FROM TBL_CHISLEM c WHERE c.KAYNAK_REF = a.REF AND c.KAYNAK_TIP = 0 AND c.TIP = 0)"))
+                                     .toInt();
 
     std::printf("%d s each run; work = one admission, two posted lines and a cash-desk save taking its numbers\n", seconds);
     if (g_samples > 0) {
@@ -340,7 +349,9 @@ int main(int argc, char** argv)
     std::printf("processors: %d\n", processors);
     for (const TScale& sc : scales)
       BenchRatios(qPrintable(QStringLiteral("%1 desks together / one desk alone").arg(sc.desks)), sc.ratios,
-                  sc.desks >= 16 ? 6.0 : sc.desks >= 8 ? 4.0 : 0.5 * sc.desks, false,
+                  sc.desks >= 16 ? 6.0 : sc.desks >= 8 ? 4.0
+                                                       : 0.5 * sc.desks,
+                  false,
                   sc.desks > processors ? TBenchRowKind::Info : TBenchRowKind::Verdict);
     std::printf("refused for duplicate keys: %d\nother failures: %d\nreported but absent: %d\n", refused, failed, lost);
     std::printf("document numbers repeated: %d, missing: %d\n", repeats, gaps);

@@ -39,17 +39,21 @@ void Fill(TKorConnection& c, int n)
       QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) values (1, 'J06.9', 'AKUT ÜSYE')"),
       QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI) select g, (10000000000 + g::bigint * 37)::text, "
                      "(array['AHMET','AYŞE','İSMAİL','ÖZLEM','ÇAĞRI','ŞULE'])[1 + g % 6], "
-                     "(array['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','ÖZTÜRK'])[1 + (g / 6) % 6] from generate_series(1, %1) g").arg(P),
+                     "(array['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','ÖZTÜRK'])[1 + (g / 6) % 6] from generate_series(1, %1) g")
+          .arg(P),
       // Five years up to today, closed the same day, with a follow-up and application number.
       QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, DOKTOR_REF, BOLUM_REF, SOS_GUV_REF, KAPATMA_TRH, "
                      "MEDULA_TAKIP_NO, MEDULA_BASVURU_NO, MEDULA_AKTARIM, MEDULA_TEDAVI_TURU, MEDULA_ODEME_TUTAR) "
                      "select g, 1 + g % %2, current_date - ((%1 - g) * 1825 / %1) + time '09:00', 1, 1 + g % 40, 1 + g % 12, "
                      "1 + g % 2, current_date - ((%1 - g) * 1825 / %1) + time '11:00', 'T' || g, 'B' || (g / 2), g % 4, 1 + g % 3, "
-                     "g % 100 from generate_series(1, %1) g").arg(N, P),
+                     "g % 100 from generate_series(1, %1) g")
+          .arg(N, P),
       QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, MEDULA_DURUM) "
-                     "select g, 1 + (g - 1) / 2, current_date, 19, 1 from generate_series(1, 2 * %1) g").arg(N),
+                     "select g, 1 + (g - 1) / 2, current_date, 19, 1 from generate_series(1, 2 * %1) g")
+          .arg(N),
       QStringLiteral("insert into TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF, TIP, BIRINCIL, MEDULA_DURUM) "
-                     "select g, g, 1, 1, 1, 1 from generate_series(1, %1) g").arg(N),
+                     "select g, g, 1, 1, 1, 1 from generate_series(1, %1) g")
+          .arg(N),
       QStringLiteral("analyze"),
   };
   BenchFill(c, sqls);
@@ -76,8 +80,9 @@ int main(int argc, char** argv)
       TKorConnection& c = dm.AppConnection;
       TFormMedula3G g;
       g.show();
-      const TSayfaliOlcum r = MeasurePaged(g.QueryG, c, g.DBGrid, [&g] { g.ActionYenileExecute(); },
-                                           [&g] { KorTumunuOku(g.DBGrid->model()); }, a.Runs);
+      const TSayfaliOlcum r = MeasurePaged(
+          g.QueryG, c, g.DBGrid, [&g] { g.ActionYenileExecute(); },
+          [&g] { KorTumunuOku(g.DBGrid->model()); }, a.Runs);
       std::printf("\nadmissions %s, listed %d at most\n",
                   qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()), r.TumSatir);
       ok &= BenchPagedRows(QStringLiteral("MEDULA 3 list %1").arg(BenchSize(n)), r, 2.0) && (r.TumSatir == r.ToplamSatir || BenchShort());

@@ -95,13 +95,9 @@ QList<TTur> Turler()
   };
   return {
       // Texts that begin names only, or surnames only: the one condition finds the same rows.
-      {"name prefix", {ad("h", "H"), ad("ze", "ZE"), ad("em", "EM"), ad("ahm", "AHM"), ad("ism", "İSM"), ad("ılga", "ILGA"),
-                       ad("şev", "ŞEV"), ad("mehm", "MEHM")}},
-      {"surname prefix", {soyad("d", "D"), soyad("yı", "YI"), soyad("şa", "ŞA"), soyad("çe", "ÇE"), soyad("tü", "TÜ"),
-                          soyad("ünal", "ÜNAL"), soyad("şimş", "ŞİMŞ"), soyad("ışık", "IŞIK")}},
-      {"name and surname", {tam("özlem özd", "ÖZLEM", "ÖZD"), tam("ahmet y", "AHMET", "Y"), tam("çağrı ç", "ÇAĞRI", "Ç"),
-                            tam("ismail ı", "İSMAİL", "I"), tam("şule ş", "ŞULE", "Ş"), tam("ümit üst", "ÜMİT", "ÜST"),
-                            tam("ılgaz ılgın", "ILGAZ", "ILGIN"), tam("zeynep kara", "ZEYNEP", "KARA")}},
+      {"name prefix", {ad("h", "H"), ad("ze", "ZE"), ad("em", "EM"), ad("ahm", "AHM"), ad("ism", "İSM"), ad("ılga", "ILGA"), ad("şev", "ŞEV"), ad("mehm", "MEHM")}},
+      {"surname prefix", {soyad("d", "D"), soyad("yı", "YI"), soyad("şa", "ŞA"), soyad("çe", "ÇE"), soyad("tü", "TÜ"), soyad("ünal", "ÜNAL"), soyad("şimş", "ŞİMŞ"), soyad("ışık", "IŞIK")}},
+      {"name and surname", {tam("özlem özd", "ÖZLEM", "ÖZD"), tam("ahmet y", "AHMET", "Y"), tam("çağrı ç", "ÇAĞRI", "Ç"), tam("ismail ı", "İSMAİL", "I"), tam("şule ş", "ŞULE", "Ş"), tam("ümit üst", "ÜMİT", "ÜST"), tam("ılgaz ılgın", "ILGAZ", "ILGIN"), tam("zeynep kara", "ZEYNEP", "KARA")}},
       {"identity number", {tc(1), tc(4711), tc(Dolu() / 4), tc(Dolu() - 1)}},
       {"workplace code", {qMakePair(QStringLiteral("S123"), QStringLiteral("translate(upper(TBL_KIMLIK.SICIL_KODU), 'İ', 'I') "
                                                                            "COLLATE \"C\" like 'S123%'")),

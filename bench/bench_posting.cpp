@@ -113,16 +113,20 @@ int main(int argc, char** argv)
       for (int i = 0; i < n; ++i) {
         run(QStringLiteral("BEGIN"));
         QSqlQuery q = run(QStringLiteral(
-            "INSERT INTO TBL_ALINAN_HIZMET (HSTKABUL_REF, HIZMET_REF, HIZMET_ACK, HIZMET_KOD, PERSONEL_REF, TUTAR, KISI_TUTAR, "
-            "KURUM_FIYAT, KISI_FIYAT, TRH, SAAT, MEDULA_DURUM) VALUES (%1, 1, 'Muayene', 'M1', 5, 100, 20, 100, 20, "
-            "CURRENT_DATE, '10:00', 1) RETURNING REF").arg(hk));
+                              "INSERT INTO TBL_ALINAN_HIZMET (HSTKABUL_REF, HIZMET_REF, HIZMET_ACK, HIZMET_KOD, PERSONEL_REF, TUTAR, KISI_TUTAR, "
+                              "KURUM_FIYAT, KISI_FIYAT, TRH, SAAT, MEDULA_DURUM) VALUES (%1, 1, 'Muayene', 'M1', 5, 100, 20, 100, 20, "
+                              "CURRENT_DATE, '10:00', 1) RETURNING REF")
+                              .arg(hk));
         q.next();
         const int line = q.value(0).toInt();
         q.finish();
         run(QStringLiteral("INSERT INTO TBL_CHISLEM (TIP, KAYNAK_TIP, KAYNAK_REF, CARI_REF, PERSONEL_REF, HIZMET_REF, TUTAR, BORC, "
-                           "ALACAK, DURUM, TRH, SAAT) VALUES (0, 0, %1, %2, 5, 1, 20, 20, 0, 0, CURRENT_DATE, '10:00')").arg(line).arg(hk));
+                           "ALACAK, DURUM, TRH, SAAT) VALUES (0, 0, %1, %2, 5, 1, 20, 20, 0, 0, CURRENT_DATE, '10:00')")
+                .arg(line)
+                .arg(hk));
         run(QStringLiteral("INSERT INTO TBL_CHISLEM (TIP, KAYNAK_TIP, KAYNAK_REF, CARI_REF, HIZMET_REF, TUTAR, BORC, ALACAK, "
-                           "DURUM, ODEME_TUR_REF, TRH, SAAT) VALUES (30, 30, %1, 5, 1, 10, 10, 0, 0, -1, CURRENT_DATE, '10:00')").arg(line));
+                           "DURUM, ODEME_TUR_REF, TRH, SAAT) VALUES (30, 30, %1, 5, 1, 10, 10, 0, 0, -1, CURRENT_DATE, '10:00')")
+                .arg(line));
         run(QStringLiteral("COMMIT"));
       }
       return double(t.nsecsElapsed()) / 1e6;
@@ -147,7 +151,8 @@ int main(int argc, char** argv)
     addLine(v);
     dm.SetStatementRecorder(nullptr);
     const int movements = dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM c JOIN TBL_ALINAN_HIZMET a "
-                                                                 "ON a.REF = c.KAYNAK_REF AND c.KAYNAK_TIP IN (0, 30)")).toInt();
+                                                                 "ON a.REF = c.KAYNAK_REF AND c.KAYNAK_TIP IN (0, 30)"))
+                              .toInt();
     const int stored = dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET")).toInt();
 
     std::printf("service lines: %d per run, %d lines stored, %d money rows with their lines\n", lines, stored, movements);

@@ -48,11 +48,13 @@ void Fill(TKorConnection& c)
       QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, GEL_NEDEN, DOKTOR_REF, BOLUM_REF, BIRIM_REF, SOS_GUV_REF, "
                      "MEDULA_ODEME_TUTAR, DEFTER_KAYIT_NO) select g, 1 + g % 50000, current_date - (g % 365) + time '09:00', '09:00', "
                      "g % 4, 1 + g % 40, 1 + g % 12, case when g % 5 = 0 then 1 + g % 30 end, 1 + g % 3, 40, g "
-                     "from generate_series(1, %1) g").arg(n),
+                     "from generate_series(1, %1) g")
+          .arg(n),
       // Two or three service lines for every admission, written with it as a visit writes them.
       QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, HIZMET_SINIF, TRH, TUTAR, KURUM_TUTAR, KISI_TUTAR, KDVOR) "
                      "select row_number() over (order by a, k), a, k % 3, current_date, 100, 80, 20, 8 "
-                     "from generate_series(1, %1) a cross join lateral generate_series(1, 2 + a % 2) k").arg(n),
+                     "from generate_series(1, %1) a cross join lateral generate_series(1, 2 + a % 2) k")
+          .arg(n),
       // Each line's debt row and staff share, a collection for every third admission, a
       // transfer for every fifth; an admission's rows lie together as the desk writes them.
       QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM, ACK1) "
@@ -61,11 +63,14 @@ void Fill(TKorConnection& c)
                      "case when k = 1 then 20 else 5 end, 0, case when k = 1 then 20 else 5 end, 0, '' "
                      "from TBL_ALINAN_HIZMET a cross join generate_series(1, 2) k"),
       QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
-                     "select %1 * 6 + g, 0, g * 3, 10, g * 3, 0, 20, -20, 0 from generate_series(1, %1 / 3) g").arg(n),
+                     "select %1 * 6 + g, 0, g * 3, 10, g * 3, 0, 20, -20, 0 from generate_series(1, %1 / 3) g")
+          .arg(n),
       QStringLiteral("insert into TBL_CHISLEM (REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM, ACK1) "
-                     "select %1 * 7 + g, 0, g * 5, 0, 40, -40, 0, 'Borcun kuruma transferi' from generate_series(1, %1 / 5) g").arg(n),
+                     "select %1 * 7 + g, 0, g * 5, 0, 40, -40, 0, 'Borcun kuruma transferi' from generate_series(1, %1 / 5) g")
+          .arg(n),
       QStringLiteral("insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI, TRH, TOPLAM, TUTAR) "
-                     "select g, lpad(g::text, 8, '0'), g * 10, 7, current_date, 100, 108 from generate_series(1, %1 / 10) g").arg(n),
+                     "select g, lpad(g::text, 8, '0'), g * 10, 7, current_date, 100, 108 from generate_series(1, %1 / 10) g")
+          .arg(n),
       // as autovacuum leaves the tables of a working centre
       QStringLiteral("vacuum analyze"),
   };

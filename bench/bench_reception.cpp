@@ -74,7 +74,8 @@ int main(int argc, char** argv)
   try {
     AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
     AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
-                             "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
+                             "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'")
+                  .arg(kDb));
     bool ok = false;
     {
       TDM dm;
@@ -85,24 +86,23 @@ int main(int argc, char** argv)
       // The patients as the admissions list's benchmark has them; one admission each over ten years up to
       // yesterday, the last 4,000 today; open when recent.
       dm.AppConnection.Exec(QStringLiteral(
-          "INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, CEPTEL, EVTEL, EVADR1, EVADR2, SEHIR) "
-          "SELECT g, (10000000000 + g * 7)::varchar, "
-          TIBROVA_BENCH_ADLAR ", "
-          "CASE WHEN g % 3 = 0 THEN '(   )          ' ELSE '(532) 000 00 00' END, '(312) 000 00 00', "
-          "'CADDE ' || (g % 500), 'NO ' || (g % 90), 'ANKARA' FROM generate_series(1, ?) g"),
-          {patients});
+                                "INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, CEPTEL, EVTEL, EVADR1, EVADR2, SEHIR) "
+                                "SELECT g, (10000000000 + g * 7)::varchar, " TIBROVA_BENCH_ADLAR ", "
+                                "CASE WHEN g % 3 = 0 THEN '(   )          ' ELSE '(532) 000 00 00' END, '(312) 000 00 00', "
+                                "'CADDE ' || (g % 500), 'NO ' || (g % 90), 'ANKARA' FROM generate_series(1, ?) g"),
+                            {patients});
       dm.AppConnection.Exec(QStringLiteral(
-          "INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DURUM, SOS_GUV_REF, MEDULA_TAKIP_NO) "
-          "SELECT g, 1 + (g::bigint * 7919) % ?, "
-          "CASE WHEN g > ? - 4000 THEN current_date + time '08:00' + (g % 600) * interval '1 minute' "
-          "ELSE current_date - 1 - ((? - 4000 - g)::bigint * 3650 / ?)::int + time '09:00' END, '09:00', "
-          "CASE WHEN g > ? - 10000 OR g % 50 = 0 THEN 0 ELSE 1 END, 1, CASE WHEN g % 3 = 0 THEN 'T' || g END "
-          "FROM generate_series(1, ?) g"),
-          {patients, patients, patients, patients, patients, patients});
+                                "INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DURUM, SOS_GUV_REF, MEDULA_TAKIP_NO) "
+                                "SELECT g, 1 + (g::bigint * 7919) % ?, "
+                                "CASE WHEN g > ? - 4000 THEN current_date + time '08:00' + (g % 600) * interval '1 minute' "
+                                "ELSE current_date - 1 - ((? - 4000 - g)::bigint * 3650 / ?)::int + time '09:00' END, '09:00', "
+                                "CASE WHEN g > ? - 10000 OR g % 50 = 0 THEN 0 ELSE 1 END, 1, CASE WHEN g % 3 = 0 THEN 'T' || g END "
+                                "FROM generate_series(1, ?) g"),
+                            {patients, patients, patients, patients, patients, patients});
       dm.AppConnection.Exec(QStringLiteral(
-          "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, TUTAR, KURUM_TUTAR, KISI_TUTAR) "
-          "SELECT g, g, current_date, 100, 50 + g % 50, 10 FROM generate_series(1, ?) g"),
-          {patients});
+                                "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, TUTAR, KURUM_TUTAR, KISI_TUTAR) "
+                                "SELECT g, g, current_date, 100, 50 + g % 50, 10 FROM generate_series(1, ?) g"),
+                            {patients});
       dm.AppConnection.Exec(QStringLiteral("VACUUM ANALYZE"));
       std::printf("patients: %d (filled in %.1f s)\n", patients, fill.elapsed() / 1000.0);
 
@@ -190,7 +190,8 @@ int main(int argc, char** argv)
       const QString sonTakip = QStringLiteral("T") + QString::number((patients - 4999) / 3 * 3);
       const QString tc = dm.AppConnection
                              .Scalar(QStringLiteral("select K.TCKIMLIK from TBL_HSTKABUL H join TBL_KIMLIK K on K.REF = H.KIMLIK_REF "
-                                                    "where H.REF = ") + sonProtokol)
+                                                    "where H.REF = ") +
+                                     sonProtokol)
                              .toString();
       struct TArama {
         QString Ad;
@@ -226,7 +227,8 @@ int main(int argc, char** argv)
         TOlculen o = Liste(*liste);
         o.Sql = [liste, &a] { return HstKabulEnAz(liste->SonSql(), a.Join, a.Kosul); };
         o.Parametreler = [] { return QVariantMap(); };
-        a.R = Measure(o, dm.AppConnection, [&desk] { desk.ActionHastaBul->trigger(); }, runs);
+        a.R = Measure(
+            o, dm.AppConnection, [&desk] { desk.ActionHastaBul->trigger(); }, runs);
         a.ListeSql = Bound(liste->SonSql(), liste->QueryG.Params, dm.AppConnection.Database().driver());
         const QList<qint64> l = SiraliRefler(*liste), b = SiraliRefler(dm.AppConnection, a.R.Sql);
         if (l != b || l.isEmpty()) {

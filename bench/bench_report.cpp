@@ -21,8 +21,10 @@ int main(int argc, char** argv)
 {
   KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QGuiApplication app(argc, argv);
-  const int rows = BenchShort() ? 20 : argc > 1 ? std::atoi(argv[1]) : 1000;
-  const int pairs = BenchShort() ? 1 : argc > 2 ? std::atoi(argv[2]) : 5;
+  const int rows = BenchShort() ? 20 : argc > 1 ? std::atoi(argv[1])
+                                                : 1000;
+  const int pairs = BenchShort() ? 1 : argc > 2 ? std::atoi(argv[2])
+                                                : 5;
   QTemporaryDir dir;
 
   int at = 0;
@@ -31,25 +33,29 @@ int main(int argc, char** argv)
   data.OnNext = [&] { ++at; };
   data.OnCheckEOF = [&] { return at >= rows; };
   data.OnGetValue = [&](const QString& f, QVariant& v) {
-    if (f == QLatin1String("NO")) v = at + 1;
-    else if (f == QLatin1String("ADI")) v = QStringLiteral("Hasta adı soyadı %1").arg(at + 1);
-    else if (f == QLatin1String("TUTAR")) v = (at % 97) * 12.5;
-    else return false;
+    if (f == QLatin1String("NO"))
+      v = at + 1;
+    else if (f == QLatin1String("ADI"))
+      v = QStringLiteral("Hasta adı soyadı %1").arg(at + 1);
+    else if (f == QLatin1String("TUTAR"))
+      v = (at % 97) * 12.5;
+    else
+      return false;
     return true;
   };
   TKorReport r;
   TKorReportPage p;
   p.Bands.push_back(KorBand(TKorBandKind::PageHeader, QStringLiteral("PH"), 30, {KorMemo(QStringLiteral("H"), QStringLiteral("Hasta Listesi"), 0, 500)}));
   TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MD"), 18.89765,
-                           {KorMemo(QStringLiteral("A"), QStringLiteral("[Satir.\"NO\"]"), 0, 60),
-                            KorMemo(QStringLiteral("B"), QStringLiteral("[Satir.\"ADI\"]"), 60, 300),
-                            KorMemo(QStringLiteral("C"), QStringLiteral("[FormatFloat(',0.00', Satir.\"TUTAR\")]"), 360, 120)});
+                              {KorMemo(QStringLiteral("A"), QStringLiteral("[Satir.\"NO\"]"), 0, 60),
+                               KorMemo(QStringLiteral("B"), QStringLiteral("[Satir.\"ADI\"]"), 60, 300),
+                               KorMemo(QStringLiteral("C"), QStringLiteral("[FormatFloat(',0.00', Satir.\"TUTAR\")]"), 360, 120)});
   md.DataSet = QStringLiteral("Satir");
   md.Objects[2].HAlign = TKorHAlign::Right;
   p.Bands.push_back(md);
   p.Bands.push_back(KorBand(TKorBandKind::PageFooter, QStringLiteral("PF"), 30,
-                         {KorMemo(QStringLiteral("S"), QStringLiteral("Sayfa toplamı: [FormatFloat(',0.00', SUM(Satir.\"TUTAR\", MD))]"), 0, 300),
-                          KorMemo(QStringLiteral("P"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 400, 100)}));
+                            {KorMemo(QStringLiteral("S"), QStringLiteral("Sayfa toplamı: [FormatFloat(',0.00', SUM(Satir.\"TUTAR\", MD))]"), 0, 300),
+                             KorMemo(QStringLiteral("P"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 400, 100)}));
   for (auto& b : p.Bands)
     for (auto& o : b.Objects)
       o.Frame = FrameAll;

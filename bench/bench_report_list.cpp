@@ -85,11 +85,13 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
       menu.show();
     QCoreApplication::processEvents();
-    const TResult first = Measure(Liste(menu), c, [&] { menu.ActionTemizleExecute(); }, runs);
+    const TResult first = Measure(
+        Liste(menu), c, [&] { menu.ActionTemizleExecute(); }, runs);
 
     // Where the time goes: the list's dataset reopened under its grid, and the bare statement
     // with its bound values through the connection.
-    const TResult open = Measure(Liste(menu), c, [&] { menu.QueryG.Close(); menu.QueryG.Open(); }, runs);
+    const TResult open = Measure(
+        Liste(menu), c, [&] { menu.QueryG.Close(); menu.QueryG.Open(); }, runs);
     QList<double> exec;
     for (int i = 0; i < runs; ++i) {
       QElapsedTimer t;
@@ -107,7 +109,8 @@ int main(int argc, char** argv)
     visit.show();
     const int kimlik = c.Scalar(QStringLiteral("select KIMLIK_REF from TBL_HSTKABUL where REF = 77777")).toInt();
     g->BaslangicSartlari = QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik);
-    const TResult embedded = Measure(Liste(*g), c, [&] { g->ActionTemizleExecute(); }, runs);
+    const TResult embedded = Measure(
+        Liste(*g), c, [&] { g->ActionTemizleExecute(); }, runs);
 
     std::printf("\nreports %s, patients %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_RAPOR")).toString()),

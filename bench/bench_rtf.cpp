@@ -72,7 +72,8 @@ void QtTable(QTextDocument& doc, int rows, bool borders)
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
-  const int pairs = BenchShort() ? 1 : argc > 1 ? std::atoi(argv[1]) : 5;
+  const int pairs = BenchShort() ? 1 : argc > 1 ? std::atoi(argv[1])
+                                                : 5;
   const int unit = BenchShort() ? 100 : 1000;
   const QByteArray small = TableRtf(unit);
   QTextEdit editor;
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
                                  },
                                  pairs);
       met = BenchRatioRow(QStringLiteral("RTF of %1 table rows into %2").arg(unit * k).arg(inEditor ? "the editor" : "a document"),
-                          p, 1.5) && met;
+                          p, 1.5) &&
+            met;
     }
   }
   // The editor's own cost: our reading of the largest text against the same table built
@@ -110,7 +112,8 @@ int main(int argc, char** argv)
     const TPairs p = Alternate([&] { RtfToDocument(big, *editor.document()); },
                                [&] { QtTable(*editor.document(), most, borders); }, pairs);
     met = BenchRatioRow(QStringLiteral("RTF of %1 %2rows into the editor over Qt's").arg(most).arg(borders ? "bordered " : ""), p,
-                        1.5) && met;
+                        1.5) &&
+          met;
   }
   return met ? 0 : 1;
 }

@@ -87,8 +87,9 @@ int main(int argc, char** argv)
       TFormVezneF f;
       f.show();
       f.PageControl1->setCurrentIndex(2);
-      const TSayfaliOlcum r = MeasurePaged(f.QBorclu, dm.AppConnection, f.GridBorclu, [&f] { f.ActionBorcluGuncelle->trigger(); },
-                                           [&f] { KorTumunuOku(f.GridBorclu->model()); }, a.Runs);
+      const TSayfaliOlcum r = MeasurePaged(
+          f.QBorclu, dm.AppConnection, f.GridBorclu, [&f] { f.ActionBorcluGuncelle->trigger(); },
+          [&f] { KorTumunuOku(f.GridBorclu->model()); }, a.Runs);
       std::printf("\nadmissions %s, account rows %s, debtors %d\n",
                   qPrintable(dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),
                   qPrintable(dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_CHISLEM")).toString()), r.TumSatir);

@@ -27,9 +27,9 @@
 
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_visit_open");
-constexpr int kBirZiyaret = 1;     // the patient with one visit
-constexpr int kGecmisli = 2;       // the patient with 1,000 past visits
-constexpr int kAcilanBir = 900001;   // the admission opened for each
+constexpr int kBirZiyaret = 1;      // the patient with one visit
+constexpr int kGecmisli = 2;        // the patient with 1,000 past visits
+constexpr int kAcilanBir = 900001;  // the admission opened for each
 constexpr int kAcilanGecmisli = 900002;
 
 

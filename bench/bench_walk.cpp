@@ -56,8 +56,8 @@
 
 namespace {
 
-const char* const kAdimlar[] = {"login",       "desk",        "identity number", "Yeni Prot.",    "service",
-                                "F2",          "cash desk",   "admission list",  "invoice stored", "stored invoice"};
+const char* const kAdimlar[] = {"login", "desk", "identity number", "Yeni Prot.", "service",
+                                "F2", "cash desk", "admission list", "invoice stored", "stored invoice"};
 constexpr int kAdimSayisi = int(std::size(kAdimlar));
 constexpr int kYeniProt = 3;
 constexpr int kYeniProtKomut = 20;
@@ -73,8 +73,8 @@ struct TMerkez {
   QStringList Kimlikler;
   QList<double> Ms[kAdimSayisi];
   QList<int> Komut[kAdimSayisi];
-  QStringList Tekrar;  // statements "Yeni Prot." sent more than once
-  QStringList YeniProtKomutlari;  // of the last walk
+  QStringList Tekrar;                    // statements "Yeni Prot." sent more than once
+  QStringList YeniProtKomutlari;         // of the last walk
   QStringList SonKomutlar[kAdimSayisi];  // each step's of the last walk
 };
 
@@ -92,7 +92,8 @@ void Doldur(TDM& dm, int hastalar)
   const int sgk = Deger(c, QStringLiteral("select REF from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '1'")).toInt();
   const int muayene = Deger(c, QStringLiteral("select REF from TBL_HIZMET where KOD = '520030'")).toInt();
   const int ikinci = Deger(c, QStringLiteral("select REF from TBL_HIZMET where KOD <> '520030' and KOD <> '520031' "
-                                             "order by REF limit 1")).toInt();
+                                             "order by REF limit 1"))
+                         .toInt();
   if (bolum <= 0 || doktor <= 0 || sgk <= 0 || muayene <= 0 || ikinci <= 0)
     throw EKorError(QStringLiteral("the demonstration centre lacks the department, doctor or services walked"));
   const int fiyatTuru = Deger(c, QStringLiteral("select FIYAT_TURU from TBL_SOSYAL_GUVENCE where REF = %1").arg(sgk)).toInt();
@@ -102,7 +103,10 @@ void Doldur(TDM& dm, int hastalar)
                                "KISI_FIYAT_CALISAN, KISI_FIYAT_EMEKLI, KISI_FIYAT_SGK_PERSONELI, KISI_FARK_CALISAN, "
                                "KISI_FARK_EMEKLI, KISI_FARK_SGK_PERSONELI) select max(REF) + 1, %1, current_date, %2, %3, %4, "
                                "%4, %4, %4, 0, 0, 0 from TBL_HIZMET_FIYAT")
-                    .arg(hizmet).arg(fiyatTuru).arg(kurum).arg(kisi));
+                    .arg(hizmet)
+                    .arg(fiyatTuru)
+                    .arg(kurum)
+                    .arg(kisi));
   c.ExecCount(QStringLiteral("update TBL_HIZMET set KISAYOL = 'HMG;' where REF = %1").arg(ikinci));
   if (Deger(c, QStringLiteral("select count(*) from TBL_DEPO where REF = 1")).toInt() == 0)
     c.ExecCount(QStringLiteral("insert into TBL_DEPO (REF, DEPOADI) values (1, 'ANA DEPO')"));
@@ -123,19 +127,34 @@ void Doldur(TDM& dm, int hastalar)
       QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF, EMEKLI, CINSIYET, EVADR1, CEPTEL) "
                      "select %1 + g, pg_temp.tc(300000000 + g), " TIBROVA_BENCH_ADLAR ", %2, 1, g % 2, "
                      "'CADDE ' || (g % 500) || ' NO ' || (g % 90), '(532) 000 00 00' from generate_series(1, %3) g")
-          .arg(kb).arg(sgk).arg(n),
+          .arg(kb)
+          .arg(sgk)
+          .arg(n),
       QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, DURUM) "
                      "select %1 + g, %2 + g, current_date - 40 - (g % 3600), '10:00', %3, %4, %5, 1 "
                      "from generate_series(1, %6) g")
-          .arg(hb).arg(kb).arg(bolum).arg(doktor).arg(sgk).arg(n),
+          .arg(hb)
+          .arg(kb)
+          .arg(bolum)
+          .arg(doktor)
+          .arg(sgk)
+          .arg(n),
       QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, SAAT, HIZMET_SINIF, HIZMET_REF, HIZMET_ACK, "
                      "PERSONEL_REF, BOLUM_REF, KURUM_MIKTAR, KURUM_FIYAT, KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, KISI_TUTAR, "
                      "MIKTAR, FIYAT, TUTAR) select %1 + g, %2 + g, current_date - 40 - (g % 3600), '10:00', 0, %3, "
                      "'MUAYENE', %4, %5, 1, 100, 100, 1, 10, 10, 1, 110, 110 from generate_series(1, %6) g")
-          .arg(sb).arg(hb).arg(muayene).arg(doktor).arg(bolum).arg(n),
+          .arg(sb)
+          .arg(hb)
+          .arg(muayene)
+          .arg(doktor)
+          .arg(bolum)
+          .arg(n),
       QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
                      "select %1 + g, 0, %2 + g, 0, %3 + g, 10, 0, 10, 0 from generate_series(1, %4) g")
-          .arg(cb).arg(sb).arg(hb).arg(n),
+          .arg(cb)
+          .arg(sb)
+          .arg(hb)
+          .arg(n),
       QStringLiteral("analyze"),
   };
   QElapsedTimer t;
@@ -167,9 +186,10 @@ void Ac(TMerkez& m, bool keep)
   m.Sgk = Deger(c, QStringLiteral("select REF from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '1'")).toInt();
   // Patients of the large series not seen lately, spread over the whole register, in a fixed order.
   QSqlQuery q = c.Exec(QStringLiteral(
-      "select K.TCKIMLIK from TBL_KIMLIK K where K.REF > (select max(REF) from TBL_KIMLIK) - %1 and not exists "
-      "(select 1 from TBL_HSTKABUL H where H.KIMLIK_REF = K.REF and H.TRH > current_date - 30) "
-      "order by md5(K.REF::text) limit 400").arg(m.Hastalar));
+                           "select K.TCKIMLIK from TBL_KIMLIK K where K.REF > (select max(REF) from TBL_KIMLIK) - %1 and not exists "
+                           "(select 1 from TBL_HSTKABUL H where H.KIMLIK_REF = K.REF and H.TRH > current_date - 30) "
+                           "order by md5(K.REF::text) limit 400")
+                           .arg(m.Hastalar));
   while (q.next())
     m.Kimlikler << q.value(0).toString();
   if (m.Kimlikler.isEmpty())
@@ -346,7 +366,9 @@ void Yuru(TMerkez& m)
   });
   liste->ActionFaturaKisi->trigger();
   if (fisNo.isEmpty() || Deger(dm.AppConnection, QStringLiteral("select count(*) from TBL_FATURA where HSTKABUL_REF = %1 "
-                                                                "and TIPI = 6").arg(kabul)).toInt() != 1)
+                                                                "and TIPI = 6")
+                                                     .arg(kabul))
+                                 .toInt() != 1)
     hata("invoice stored");
   bitti();
   basla();

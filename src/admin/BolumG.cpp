@@ -28,7 +28,12 @@ TFormBolumG::TFormBolumG(QWidget* parent) : TFormQueryG_V11(parent)
                         {"MEDULA_BRANS_KODU", "Branş Kodu"},
                         {"SNET_KOD", "S.Net Kodu"},
                         {"SNET_ALT_KOD", "S.Net Sıra"},
-                        {"REF", ""}, {"HIZMET_ACK", ""}, {"HIZMET_KOD", ""}, {"HIZMET_REF", ""}, {"VARSAYILAN_ICD", ""}, {"DOKTOR_REF", ""}});
+                        {"REF", ""},
+                        {"HIZMET_ACK", ""},
+                        {"HIZMET_KOD", ""},
+                        {"HIZMET_REF", ""},
+                        {"VARSAYILAN_ICD", ""},
+                        {"DOKTOR_REF", ""}});
   PanelFilter->show();  // the search box
   FormF = new TFormBolumF(this);
 }

@@ -426,7 +426,8 @@ bool TFormCnnSet_ADO::Restore()
   // stops it too. A stopped restore leaves nothing behind (one transaction, the new database
   // dropped again).
   bool durdur = false;
-  TTopluIslem islem(this, [&durdur] { durdur = true; }, ActionRestore);
+  TTopluIslem islem(
+      this, [&durdur] { durdur = true; }, ActionRestore);
   islem.KendiSoyler();
   return Guarded([&] {
     if (!QFileInfo(file).isFile())
@@ -437,14 +438,15 @@ bool TFormCnnSet_ADO::Restore()
     TKorRunResult r;
     {
       // One transaction: a refused step leaves nothing half restored.
-      r = RunPgProgram(QStringLiteral("pg_restore"),
-                       {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                        QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + PgConnInfo(target), file},
-                       target,
-                       [this](const QString& line) {
-                         ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!\n") + line.left(80));
-                       },
-                       -1, [&durdur] { return durdur; }, [this] { OlaylariIsle(); });
+      r = RunPgProgram(
+          QStringLiteral("pg_restore"),
+          {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+           QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + PgConnInfo(target), file},
+          target,
+          [this](const QString& line) {
+            ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!\n") + line.left(80));
+          },
+          -1, [&durdur] { return durdur; }, [this] { OlaylariIsle(); });
     }
     HideProgressMessage();
     if (!r.Ok()) {

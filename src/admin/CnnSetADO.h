@@ -23,7 +23,7 @@ public:
   explicit TFormCnnSet_ADO(QWidget* owner = nullptr);
   ~TFormCnnSet_ADO() override;
 
-  QComboBox* EditServer = nullptr;    // "server" or "server:port", several separated by commas (a standby)
+  QComboBox* EditServer = nullptr;  // "server" or "server:port", several separated by commas (a standby)
   // Which of several servers a session takes (libpq's target_session_attrs); empty: the
   // one that takes writes when several are named.
   QComboBox* EditTargetSessionAttrs = nullptr;

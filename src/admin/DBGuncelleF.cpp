@@ -119,10 +119,10 @@ TFormDBGuncelleF::TFormDBGuncelleF(QWidget* parent) : TFormQueryF(parent)
   };
   EditScriptFileName = edit("EditScriptFileName");
   m_dosyaSatiri = PickerRow(EditScriptFileName, [](const QString&) {
-                 return Prompter().OpenFileName(QStringLiteral("Script dosyası"),
-                                                QStringLiteral("SQL betiği (*.sql);;Metin dosyası (*.txt);;"
-                                                               "Tüm dosyalar (*.*)"));
-               });
+    return Prompter().OpenFileName(QStringLiteral("Script dosyası"),
+                                   QStringLiteral("SQL betiği (*.sql);;Metin dosyası (*.txt);;"
+                                                  "Tüm dosyalar (*.*)"));
+  });
   form->addRow(QStringLiteral("Script dosyası:"), m_dosyaSatiri);
   EditMasterHost = edit("EditMasterHost");
   EditMasterUser = edit("EditMasterUser");
@@ -421,7 +421,8 @@ bool TFormDBGuncelleF::ActionApplyExecute()
   // Stopped between two commands, the transaction is rolled back whole; once committed, the
   // steps after it run to their end.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionApply);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionApply);
   toplu.KendiSoyler();
   try {
     TKorConnection& cnn = Oturum();
@@ -495,7 +496,8 @@ void TFormDBGuncelleF::ActionRunSQLExecute()
   const QStringList komutlar = SplitSqlScript(secili);
   // Stopped between two statements: those run stay run.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionRunSQL);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionRunSQL);
   toplu.Birim(QStringLiteral("komut çalıştırıldı"));
   int no = 0;
   for (const QString& s : komutlar) {
@@ -538,7 +540,8 @@ bool TFormDBGuncelleF::TumunuSil(QAction* Baslatan, const TSilme& s, const std::
     return false;
   // Each object is dropped on its own: a stop keeps those dropped.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, Baslatan);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, Baslatan);
   toplu.Birim(QStringLiteral("nesne silindi"));
   ShowProgressMessage(s.Ilerleme);
   MemoResult->clear();
@@ -583,9 +586,7 @@ bool TFormDBGuncelleF::TumunuSil(QAction* Baslatan, const TSilme& s, const std::
 
 bool TFormDBGuncelleF::ActionVWSilExecute()
 {
-  return TumunuSil(ActionVWSil, {QStringLiteral("Görünümler silinecektir. Devam edilsin mi?"), QStringLiteral("Görünümler siliniyor..."),
-                    QStringLiteral("Görünümler siliniyor: "), QStringLiteral(" adet görünüm okundu."),
-                    QStringLiteral("Görünümler siliniyor...")},
+  return TumunuSil(ActionVWSil, {QStringLiteral("Görünümler silinecektir. Devam edilsin mi?"), QStringLiteral("Görünümler siliniyor..."), QStringLiteral("Görünümler siliniyor: "), QStringLiteral(" adet görünüm okundu."), QStringLiteral("Görünümler siliniyor...")},
                    [this] {
                      const QString sema = CalisanSema();
                      const TDBYapi y = DBYapiOku(DM->AppConnection, sema);
@@ -600,8 +601,7 @@ bool TFormDBGuncelleF::ActionVWSilExecute()
 
 bool TFormDBGuncelleF::ActionUDFSilExecute()
 {
-  return TumunuSil(ActionUDFSil, {QStringLiteral("UDF'ler silinecektir. Devam edilsin mi?"), QStringLiteral("UDF'ler siliniyor..."),
-                    QStringLiteral("UDF'ler siliniyor: "), QStringLiteral(" adet UDF okundu."), QStringLiteral("UDF'ler siliniyor")},
+  return TumunuSil(ActionUDFSil, {QStringLiteral("UDF'ler silinecektir. Devam edilsin mi?"), QStringLiteral("UDF'ler siliniyor..."), QStringLiteral("UDF'ler siliniyor: "), QStringLiteral(" adet UDF okundu."), QStringLiteral("UDF'ler siliniyor")},
                    [this] {
                      const QString sema = CalisanSema();
                      QList<TNesne> r;
@@ -613,9 +613,7 @@ bool TFormDBGuncelleF::ActionUDFSilExecute()
 
 bool TFormDBGuncelleF::ActionFKSilExecute()
 {
-  return TumunuSil(ActionFKSil, {QStringLiteral("Yabancı anahtarlar silinecektir. Devam edilsin mi?"),
-                    QStringLiteral("Yabancı anahtarlar siliniyor..."), QStringLiteral("Yabancı anahtar siliniyor: "),
-                    QStringLiteral(" adet yabancı anahtar okundu."), QStringLiteral("Yabancı anahtarlar siliniyor.")},
+  return TumunuSil(ActionFKSil, {QStringLiteral("Yabancı anahtarlar silinecektir. Devam edilsin mi?"), QStringLiteral("Yabancı anahtarlar siliniyor..."), QStringLiteral("Yabancı anahtar siliniyor: "), QStringLiteral(" adet yabancı anahtar okundu."), QStringLiteral("Yabancı anahtarlar siliniyor.")},
                    [this] {
                      const QString sema = CalisanSema();
                      QList<TNesne> r;
@@ -630,23 +628,21 @@ bool TFormDBGuncelleF::ActionFKSilExecute()
 
 bool TFormDBGuncelleF::ActionIndexSilExecute()
 {
-  return TumunuSil(ActionIndexSil, {QStringLiteral("İndeksler silinecektir. Devam edilsin mi?"), QStringLiteral("İndeksler siliniyor..."),
-                    QStringLiteral("İndeksler siliniyor: "), QStringLiteral(" adet indeks okundu."),
-                    QStringLiteral("İndeksler siliniyor")},
+  return TumunuSil(ActionIndexSil, {QStringLiteral("İndeksler silinecektir. Devam edilsin mi?"), QStringLiteral("İndeksler siliniyor..."), QStringLiteral("İndeksler siliniyor: "), QStringLiteral(" adet indeks okundu."), QStringLiteral("İndeksler siliniyor")},
                    [this] {
                      const QString sema = CalisanSema();
                      // An index behind a key or a unique constraint goes with its constraint.
                      QSqlQuery q = DM->AppConnection.Exec(QStringLiteral(
-                         "SELECT c.relname, i.relname, k.conname "
-                         "  FROM pg_index x "
-                         "  JOIN pg_class i ON i.oid = x.indexrelid "
-                         "  JOIN pg_class c ON c.oid = x.indrelid "
-                         "  JOIN pg_namespace n ON n.oid = c.relnamespace "
-                         "  LEFT JOIN pg_constraint k ON k.conindid = x.indexrelid AND k.conrelid = c.oid "
-                         "        AND k.contype IN ('p', 'u', 'x') "
-                         " WHERE n.nspname = ? AND c.relkind IN ('r', 'p') "
-                         " ORDER BY c.relname, i.relname"),
-                                                         {sema});
+                                                              "SELECT c.relname, i.relname, k.conname "
+                                                              "  FROM pg_index x "
+                                                              "  JOIN pg_class i ON i.oid = x.indexrelid "
+                                                              "  JOIN pg_class c ON c.oid = x.indrelid "
+                                                              "  JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                              "  LEFT JOIN pg_constraint k ON k.conindid = x.indexrelid AND k.conrelid = c.oid "
+                                                              "        AND k.contype IN ('p', 'u', 'x') "
+                                                              " WHERE n.nspname = ? AND c.relkind IN ('r', 'p') "
+                                                              " ORDER BY c.relname, i.relname"),
+                                                          {sema});
                      QList<TNesne> r;
                      while (q.next()) {
                        const QString tablo = DBAdi(sema) + QLatin1Char('.') + DBAdi(q.value(0).toString());

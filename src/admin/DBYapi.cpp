@@ -233,7 +233,11 @@ std::pair<int, int> Numeric(int typmod)
 
 int ZamanHassasiyeti(int typmod) { return typmod < 0 ? 6 : typmod; }
 
-enum class TTipFarki { Ayni, Genis, Kayipli };
+enum class TTipFarki {
+  Ayni,
+  Genis,
+  Kayipli
+};
 
 // Whether the master's type of a column holds every value of the target's without loss.
 TTipFarki TipKarsilastir(const TDBSutun& hedef, const TDBSutun& ana)

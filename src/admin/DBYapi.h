@@ -15,9 +15,9 @@ class TKorConnection;
 
 struct TDBSutun {
   QString Ad;
-  QString Tip;        // format_type: "character varying(50)"
-  QString TipAdi;     // the base type: varchar, numeric, int4, …
-  int TipMod = -1;    // the type modifier (length, precision), -1 when none
+  QString Tip;      // format_type: "character varying(50)"
+  QString TipAdi;   // the base type: varchar, numeric, int4, …
+  int TipMod = -1;  // the type modifier (length, precision), -1 when none
   bool BosOlabilir = true;
   QString Varsayilan;  // the default's printed expression, empty when none
   QChar Kimlik;        // 'd' or 'a' for an identity column, else null
@@ -26,7 +26,7 @@ struct TDBSutun {
 
 struct TDBKisit {
   QString Ad;
-  QChar Tur;  // p primary key, u unique, f foreign key, c check
+  QChar Tur;      // p primary key, u unique, f foreign key, c check
   QString Tanim;  // without NOT VALID
   bool Dogrulanmis = true;
 };
@@ -43,17 +43,17 @@ struct TDBIndeks {
 };
 
 struct TDBGorunum {
-  QString Ad, Tanim;       // Tanim: the SELECT, without its closing semicolon
-  QStringList Gorunumler;  // views of the schema it reads
+  QString Ad, Tanim;         // Tanim: the SELECT, without its closing semicolon
+  QStringList Gorunumler;    // views of the schema it reads
   QStringList Fonksiyonlar;  // functions of the schema it calls (their keys)
-  QSet<QString> Sutunlar;  // "table.column" of the columns it reads
+  QSet<QString> Sutunlar;    // "table.column" of the columns it reads
 };
 
 struct TDBFonksiyon {
   QString Anahtar;  // name(identity arguments)
   QString Ad, Argumanlar;
-  QString Sonuc;    // the result type
-  QString Tanim;    // CREATE OR REPLACE … as printed
+  QString Sonuc;  // the result type
+  QString Tanim;  // CREATE OR REPLACE … as printed
 };
 
 struct TDBTetikleyici {
@@ -67,7 +67,7 @@ struct TDBYapi {
   QMap<QString, TDBGorunum> Gorunumler;
   QMap<QString, TDBFonksiyon> Fonksiyonlar;
   QMap<QString, TDBTetikleyici> Tetikleyiciler;  // "table.trigger"
-  QSet<QString> Diziler;  // sequences of the schema
+  QSet<QString> Diziler;                         // sequences of the schema
   bool Bos() const { return Tablolar.isEmpty(); }
 };
 

@@ -162,8 +162,7 @@ TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Kopyala(TDM& dm, const TSecim& s,
       auto hedef = dm.CloneQuery(dm.Hizmet_Fiyat,
                                  QStringLiteral("FIYAT_TURU = :T and TRH >= :D1 and TRH < :D2 and HIZMET_REF = :H"),
                                  QStringLiteral("REF"),
-                                 {{QStringLiteral("T"), s.HedefTur}, {QStringLiteral("D1"), Gun(s.HedefTarih)},
-                                  {QStringLiteral("D2"), Gun(s.HedefTarih.addDays(1))}, {QStringLiteral("H"), hizmet}});
+                                 {{QStringLiteral("T"), s.HedefTur}, {QStringLiteral("D1"), Gun(s.HedefTarih)}, {QStringLiteral("D2"), Gun(s.HedefTarih.addDays(1))}, {QStringLiteral("H"), hizmet}});
       const bool var = !hedef->IsEmpty();
       if (var && !s.Guncelle) {
         ++r.Atlanan;
@@ -251,14 +250,15 @@ void TFormFiyatKopyalaF::Calistir(bool silme)
     return;
   }
   const QString soru = silme
-      ? QStringLiteral("\"Eski Fiyat\" bölümünde belirtilen kayıtları silmek istediğinize emin misiniz?")
-      : QStringLiteral("\"Eski Fiyat\" bölümünde belirtilen kayıtların kopyasını oluşturmak istediğinize emin misiniz?");
+                           ? QStringLiteral("\"Eski Fiyat\" bölümünde belirtilen kayıtları silmek istediğinize emin misiniz?")
+                           : QStringLiteral("\"Eski Fiyat\" bölümünde belirtilen kayıtların kopyasını oluşturmak istediğinize emin misiniz?");
   if (!Prompter().Confirm(soru))
     return;
   setCursor(Qt::WaitCursor);
   // Each price on its own: a stop keeps those done, and the counts below say how many.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, silme ? ActionFiyatSil : ActionKopyala);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, silme ? ActionFiyatSil : ActionKopyala);
   toplu.KendiSoyler();
   const TIlerleme ilerleme = [this, &durdur](int hizmet) {
     LabelIlerleme->setText(QString::number(hizmet));

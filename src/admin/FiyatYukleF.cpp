@@ -505,7 +505,8 @@ void TFormFiyatYukleF::ActionYukleExecute()
   };
   TKorBeklemeImleci bekle;
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionYukle);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionYukle);
   // One transaction for the whole list: a failing or stopped row leaves the prices as they were.
   TKorTransaction islem(*m_dm);
   try {
@@ -557,7 +558,8 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
   const int tur = EditFiyatTuru->currentData(KorValueRole).toInt();
   TKorBeklemeImleci bekle;
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionYukleMeduladan);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionYukleMeduladan);
   // The log hooks belong to this call only.
   struct TKancaBirak {
     Soap::TSoapClient& c;

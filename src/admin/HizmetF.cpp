@@ -95,7 +95,7 @@ TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)
   EditACK = MetinKutusu(p, "EditACK", L, QStringLiteral("ACK"));
   EditACK->setMinimumWidth(380);
   EditKISAYOL = MetinKutusu(p, "EditKISAYOL", L, QStringLiteral("KISAYOL"),
-                     QStringLiteral("Araya ; (noktalı virgül) işareti koyarak birden fazla kısayol belirtebilirsiniz."));
+                            QStringLiteral("Araya ; (noktalı virgül) işareti koyarak birden fazla kısayol belirtebilirsiniz."));
   BuyukHarfKutusu(EditKISAYOL);
   QComboBox* islemYeri = Kutu("EditISLEM_YERI", QStringLiteral("ISLEM_YERI"));
   QComboBox* durum = Kutu("EditDURUM", QStringLiteral("DURUM"));
@@ -151,9 +151,9 @@ TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)
     f->addRow(QStringLiteral("Medula İşlem Durum"), islem);
     f->addRow(QStringLiteral("Medula Özel Durum"), ozel);
     f->addRow(QStringLiteral("Doktor Kota"), MetinKutusu(page, "EditDOKTOR_KOTA", L, QStringLiteral("DOKTOR_KOTA"),
-                                                  QStringLiteral("Bir doktoron bir günde yapabileceği maksimum işlem sayısı")));
+                                                         QStringLiteral("Bir doktoron bir günde yapabileceği maksimum işlem sayısı")));
     f->addRow(QStringLiteral("Kurum Kota"), MetinKutusu(page, "EditKURUM_KOTA", L, QStringLiteral("KURUM_KOTA"),
-                                                 QStringLiteral("Kurumun bir günde yapabileceği maksimum işlem sayısı")));
+                                                        QStringLiteral("Kurumun bir günde yapabileceği maksimum işlem sayısı")));
     f->addRow(QStringLiteral("Med. Gönd. Dr."), dr);
     PageControl->addTab(page, QStringLiteral("Medula"));
   }
@@ -324,7 +324,8 @@ void TFormHizmetF::FormShow()
     Prompter().Error(kHizmetYok);
     // The opening stops: the screen closes as soon as it is up.
     CloseRequested = true;
-    QMetaObject::invokeMethod(this, [this] { ActionVazgecExecute(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ActionVazgecExecute(); }, Qt::QueuedConnection);
   }
 }
 

@@ -78,9 +78,17 @@ TFormHizmetFiyatG::TFormHizmetFiyatG(QWidget* parent) : TFormQueryG_V11(parent)
                         {"FIYAT_TURU_ADI", "Fiyat Türü", 160},
                         {"KISI_FIYAT", "Kişi Fiyatı"},
                         {"KURUM_FIYAT", "Kurum Fiyatı"},
-                        {"REF", ""}, {"HIZMET_REF", ""}, {"FIYAT_TURU", ""}, {"BOLUM_REF", ""}, {"KDV", ""},
-                        {"KISI_FIYAT_CALISAN", ""}, {"KISI_FIYAT_EMEKLI", ""}, {"KISI_FIYAT_SGK_PERSONELI", ""},
-                        {"KISI_FARK_CALISAN", ""}, {"KISI_FARK_EMEKLI", ""}, {"KISI_FARK_SGK_PERSONELI", ""}});
+                        {"REF", ""},
+                        {"HIZMET_REF", ""},
+                        {"FIYAT_TURU", ""},
+                        {"BOLUM_REF", ""},
+                        {"KDV", ""},
+                        {"KISI_FIYAT_CALISAN", ""},
+                        {"KISI_FIYAT_EMEKLI", ""},
+                        {"KISI_FIYAT_SGK_PERSONELI", ""},
+                        {"KISI_FARK_CALISAN", ""},
+                        {"KISI_FARK_EMEKLI", ""},
+                        {"KISI_FARK_SGK_PERSONELI", ""}});
   // A price holds from its day on: the time of day means nothing here.
   SutunBicimi(this, QStringLiteral("TRH"), [](const QVariant& v) { return v.toDateTime().toString(kTarihBicimi); });
   PanelFilter->show();  // the search box

@@ -30,7 +30,7 @@ const QString kHizmetGSql = QStringLiteral(
 
 // The six SağlıkNet columns the reference database keeps for each service code.
 const QStringList kSNetAlanlari = {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_SINIF"), QStringLiteral("SNET_PUAN"),
-                                   QStringLiteral("SNET_EVDE"),  QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_TIP")};
+                                   QStringLiteral("SNET_EVDE"), QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_TIP")};
 }  // namespace
 
 TFormHizmetG::TFormHizmetG(QWidget* parent) : TFormQueryG_V11(parent)
@@ -74,7 +74,8 @@ void TFormHizmetG::ActionSNetDurumGuncelleExecute()
     return;
   // Each service's values in a statement of their own: a stop keeps the ones taken.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionSNetDurumGuncelle);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionSNetDurumGuncelle);
   TKorConnection& ref = dm->KorvandoConnection;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The cursor comes back and the reference database is let go on every way out.

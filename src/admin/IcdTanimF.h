@@ -16,7 +16,7 @@ public:
   QComboBox* EditGrupKodu = nullptr;  // GRUP_KODU, from the ICD groups
   QLineEdit* EditKod = nullptr;
   QLineEdit* EditAck = nullptr;
-  QComboBox* EditFtrGrup = nullptr;   // free text, "A" to "J" offered
+  QComboBox* EditFtrGrup = nullptr;  // free text, "A" to "J" offered
   QCheckBox* EditBzbh = nullptr;
 
   // The ICD groups again, for a group added since the screen was made.

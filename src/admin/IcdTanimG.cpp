@@ -131,7 +131,8 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
   m_aktariliyor = true;
   m_durdur = false;
   // A stop keeps the codes added before it; the guard says how far it got.
-  TTopluIslem toplu(this, [this] { m_durdur = true; }, ActionExceldenYukleme);
+  TTopluIslem toplu(
+      this, [this] { m_durdur = true; }, ActionExceldenYukleme);
   const auto sonu = qScopeGuard([this] {
     m_aktariliyor = false;
     DurumPaneliYaz(1, QString());
@@ -224,7 +225,8 @@ void TFormIcdTanimG::ActionSnetGuncellemeExecute()
   m_aktariliyor = true;
   m_durdur = false;
   // Each code saved on its own: a stop keeps the ones before it; the guard says how far.
-  TTopluIslem toplu(this, [this] { m_durdur = true; }, ActionSnetGuncelleme);
+  TTopluIslem toplu(
+      this, [this] { m_durdur = true; }, ActionSnetGuncelleme);
   setCursor(Qt::WaitCursor);
   const auto sonu = qScopeGuard([this] {
     m_aktariliyor = false;

@@ -92,8 +92,8 @@ TFormIlacTanimG::TFormIlacTanimG(QWidget* parent) : TFormQueryG_V11(parent)
   FormFClass = QStringLiteral("TFormIlacTanimF");
   AutoOpenOnShow = false;
   DB_MaxRecords = kSatirSiniri;
-  ShiftMaxRecords = 0;        // Shift lifts the limit
-  AramaBeklemesi = 0;         // the list's own one-second tick decides when typing searches
+  ShiftMaxRecords = 0;  // Shift lifts the limit
+  AramaBeklemesi = 0;   // the list's own one-second tick decides when typing searches
   ListeSutunlari(this, {{QStringLiteral("TIP"), QStringLiteral("Tipi")},
                         {QStringLiteral("BARKOD"), QStringLiteral("Barkodu")},
                         {QStringLiteral("ADI"), QStringLiteral("İlaç Adı")},
@@ -308,7 +308,8 @@ void TFormIlacTanimG::ActionKontrolExecute()
   const QString tablo = TableName;
   // Each row is fixed on its own: a stop keeps those fixed and leaves the keys' constraints as they are.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionKontrol);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionKontrol);
   try {
     // Rows of equal keys are told apart by their physical place: an update by key would
     // change the whole group.
@@ -381,7 +382,8 @@ void TFormIlacTanimG::Aktar(QAction* Baslatan, const QString& Soru, const QStrin
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString hata;
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, Baslatan);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, Baslatan);
   toplu.KendiSoyler();
   {
     m_aktarim = &toplu;

@@ -48,10 +48,26 @@ TFormKurumBirimG::TFormKurumBirimG(QWidget* parent) : TFormQueryG(parent)
                         {"ILCE", "İlçe"},
                         {"SEHIR", "Şehir"},
                         {"FIYAT_TURU_ADI", "Fiyat Türü"},
-                        {"REF", ""}, {"TUR", ""}, {"FIYAT_TURU", ""}, {"ALT_KURUM_REF", ""}, {"KURUM_REF", ""},
-                        {"SAYMAN_REF", ""}, {"KURUM_ACK", ""}, {"SAYMANLIK_ACK", ""}, {"KURUM_ALT_KOD", ""},
-                        {"ADRES1", ""}, {"ADRES2", ""}, {"VD", ""}, {"VN", ""}, {"TEL1", ""}, {"TEL2", ""},
-                        {"FAX", ""}, {"YETKILI", ""}, {"EPOSTA", ""}, {"EKONOMIK", ""}, {"AYRINTI", ""}});
+                        {"REF", ""},
+                        {"TUR", ""},
+                        {"FIYAT_TURU", ""},
+                        {"ALT_KURUM_REF", ""},
+                        {"KURUM_REF", ""},
+                        {"SAYMAN_REF", ""},
+                        {"KURUM_ACK", ""},
+                        {"SAYMANLIK_ACK", ""},
+                        {"KURUM_ALT_KOD", ""},
+                        {"ADRES1", ""},
+                        {"ADRES2", ""},
+                        {"VD", ""},
+                        {"VN", ""},
+                        {"TEL1", ""},
+                        {"TEL2", ""},
+                        {"FAX", ""},
+                        {"YETKILI", ""},
+                        {"EPOSTA", ""},
+                        {"EKONOMIK", ""},
+                        {"AYRINTI", ""}});
   FormF = new TFormKurumBirimF(this);
 
   // Only a manager changes the units; the others look at them.

@@ -18,9 +18,7 @@ QList<QPair<QString, QString>> TFormLogF::Basliklar()
   QList<QPair<QString, QString>> l{{QStringLiteral("REF"), QStringLiteral("Kayıt No")},
                                    {QStringLiteral("TABLO_ADI"), QStringLiteral("Tablo / Log Türü")},
                                    {QStringLiteral("TABLO_REF"), QStringLiteral("Tablo Kaydı")}};
-  const std::pair<const char*, const char*> kisiler[] = {{"EKLEME", "Ekleyen"},         {"DEGIS1", "Değiştiren 1"},
-                                                         {"DEGIS2", "Değiştiren 2"},    {"DEGIS3", "Değiştiren 3"},
-                                                         {"SIL", "İptal eden"}};
+  const std::pair<const char*, const char*> kisiler[] = {{"EKLEME", "Ekleyen"}, {"DEGIS1", "Değiştiren 1"}, {"DEGIS2", "Değiştiren 2"}, {"DEGIS3", "Değiştiren 3"}, {"SIL", "İptal eden"}};
   for (const auto& [onek, kim] : kisiler) {
     const QString o = QString::fromLatin1(onek), k = QString::fromUtf8(kim);
     l.append({o + QStringLiteral("_USER"), k});

@@ -44,9 +44,7 @@ struct TSayfaTanimi {
   int Durum;
   const char* Ad;
 };
-const TSayfaTanimi kSayfalar[] = {{-10, "Ana Bilgi"},       {-20, "Medula"},        {-30, "Sağlık Net"},
-                                  {-40, "SMS Ayarları"},    {-50, "Epikriz Başlıkları"}, {-51, "PACS Ayarları"},
-                                  {-90, "Diğer"}};
+const TSayfaTanimi kSayfalar[] = {{-10, "Ana Bilgi"}, {-20, "Medula"}, {-30, "Sağlık Net"}, {-40, "SMS Ayarları"}, {-50, "Epikriz Başlıkları"}, {-51, "PACS Ayarları"}, {-90, "Diğer"}};
 constexpr int kMuhasebe = -60;  // kept with its editors, reached from no tree entry
 
 const char* const kTestYollari[] = {
@@ -56,7 +54,7 @@ const char* const kTestYollari[] = {
     "/medulaws/services/RaporIslemleri/wsdl/RaporIslemleri.wsdl",
     "/medulaws/services/YardimciIslemler/wsdl/YardimciIslemler.wsdl",
 };
-const char* const kGercekServisler[] = {"ProvizyonIslemleri",     "SevkBildirimIslemleri",      "OdemeBilgisiIslemleri",
+const char* const kGercekServisler[] = {"ProvizyonIslemleri", "SevkBildirimIslemleri", "OdemeBilgisiIslemleri",
                                         "OdemeDurumKontrolIslemleri", "FaturaBilgisiIslemleri", "RaporIslemleri",
                                         "YardimciIslemler"};
 
@@ -192,7 +190,7 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
   TanimEdit(this, form, QStringLiteral("Tesis Kodunuz"), QStringLiteral("MEDULA_TESIS_KODU"));
   TanimEdit(this, form, QStringLiteral("Giriş Kodunuz"), QStringLiteral("MEDULA_USERNAME"));
   sifre(form, QStringLiteral("Şifre"), QStringLiteral("MEDULA_PASSWORD"));
-  const char* const servisler[] = {"Hasta Kabul",        "Hizmet Kayıt", "Fatura Kayıt",      "Rapor Bilgisi Kayıt",
+  const char* const servisler[] = {"Hasta Kabul", "Hizmet Kayıt", "Fatura Kayıt", "Rapor Bilgisi Kayıt",
                                    "Yardımcı Servisler", "Rapor Bilgisi Kayıt", "Yardımcı Servisler"};
   for (int i = 0; i < 7; ++i)
     TanimEdit(this, form, QString::fromUtf8(servisler[i]), Servis(i + 1))->setMinimumWidth(340);
@@ -510,7 +508,8 @@ void TFormParamF::ActionVemSabitleriOlusturExecute()
     return;
   // Stopped between two kinds, or while a code list is read: the kinds written stay written.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionVemSabitleriOlustur);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionVemSabitleriOlustur);
   const auto bak = [this, &durdur] {
     OlaylariIsle();
     if (durdur)

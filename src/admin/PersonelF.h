@@ -20,18 +20,18 @@ public:
   int KayitRef() const { return SonKayitRef; }
   void SetKayitRef(int Ref);
 
-  QComboBox* EditTip = nullptr;          // TIP
-  QComboBox* EditSube = nullptr;         // SUBE_REF
-  QComboBox* EditSertifika = nullptr;    // SERTIFIKA_KODU
-  QComboBox* EditBolum = nullptr;        // BOLUM_REF
-  QComboBox* EditDurum = nullptr;        // DURUM
-  QComboBox* EditEpikriz = nullptr;      // VARSAYILAN_EPIKRIZ
+  QComboBox* EditTip = nullptr;        // TIP
+  QComboBox* EditSube = nullptr;       // SUBE_REF
+  QComboBox* EditSertifika = nullptr;  // SERTIFIKA_KODU
+  QComboBox* EditBolum = nullptr;      // BOLUM_REF
+  QComboBox* EditDurum = nullptr;      // DURUM
+  QComboBox* EditEpikriz = nullptr;    // VARSAYILAN_EPIKRIZ
   QComboBox* EditMuayeneEkrani = nullptr;
   QComboBox* EditLoginYetki = nullptr;
   QLineEdit* EditLoginUser = nullptr;
-  QLineEdit* EditSifre = nullptr;        // not bound: a typed password becomes a salted hash
-  QLineEdit* EditERecete = nullptr;      // not bound: the column holds the cipher text
-  QLabel* Label23 = nullptr;             // "Şifre işlemleri"
+  QLineEdit* EditSifre = nullptr;    // not bound: a typed password becomes a salted hash
+  QLineEdit* EditERecete = nullptr;  // not bound: the column holds the cipher text
+  QLabel* Label23 = nullptr;         // "Şifre işlemleri"
 
   // The e-prescription doctor login page, on the host of the e-prescription services;
   // empty when the installation names no such host.

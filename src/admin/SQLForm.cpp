@@ -133,11 +133,12 @@ QString DuzenlenecekTablo(TKorConnection& cnn, TKorQuery& q, QString& key)
     if (s.TableOid == 0 || s.TableOid != oid || s.Column <= 0)
       return {};
   QSqlQuery t = cnn.Exec(QStringLiteral(
-      "SELECT n.nspname, c.relname, "
-      "       (SELECT k.conkey[1] FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'p' "
-      "           AND array_length(k.conkey, 1) = 1) "
-      "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-      "WHERE c.oid = ? AND c.relkind IN ('r', 'p')"), {qint64(oid)});
+                             "SELECT n.nspname, c.relname, "
+                             "       (SELECT k.conkey[1] FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'p' "
+                             "           AND array_length(k.conkey, 1) = 1) "
+                             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE c.oid = ? AND c.relkind IN ('r', 'p')"),
+                         {qint64(oid)});
   if (!t.next() || t.value(2).isNull())
     return {};
   const QString table = TabloAdi(t.value(0).toString(), t.value(1).toString());
@@ -580,7 +581,8 @@ void TFormSQLForm::ActionRunScriptExecute()
   cxPageControl1->setCurrentWidget(TabMesajlar);
   // Stopped between two statements: those run stay run, the rest are not.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionRunScript);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionRunScript);
   toplu.KendiSoyler();
   toplu.Birim(QStringLiteral("komut çalıştırıldı"));
   int no = 0;

@@ -212,6 +212,8 @@ void TFormSifreDegis::UpdateSettingsFile(const QString& role, const QString& pas
     SaveSettingsFileConnection(file, v);
   } catch (const EKorError& e) {
     Prompter().Warning(QStringLiteral("Yeni şifre bağlantı ayar dosyasına yazılamadı; bir sonraki girişte bağlantı "
-                                      "ayarlarından girin: %1").arg(e.Message()), kHata);
+                                      "ayarlarından girin: %1")
+                           .arg(e.Message()),
+                       kHata);
   }
 }

@@ -31,10 +31,7 @@ bool Editing(const TKorDataSet& ds)
 const TKorSecenekler& TFormTahlilTnmF::AralikTurleri()
 {
   static const TKorSecenekler l = {
-      {0, QStringLiteral("Min ile Max Arası")}, {1, QStringLiteral("Min eşit")},  {2, QStringLiteral("Min küçük")},
-      {3, QStringLiteral("Min büyük")},         {4, QStringLiteral("Max eşit")},  {5, QStringLiteral("Max küçük")},
-      {6, QStringLiteral("Max büyük")},         {7, QStringLiteral("Hiçbiri")},   {8, QStringLiteral("<")},
-      {9, QStringLiteral("< = ")},              {10, QStringLiteral(">")},        {11, QStringLiteral("> = ")}};
+      {0, QStringLiteral("Min ile Max Arası")}, {1, QStringLiteral("Min eşit")}, {2, QStringLiteral("Min küçük")}, {3, QStringLiteral("Min büyük")}, {4, QStringLiteral("Max eşit")}, {5, QStringLiteral("Max küçük")}, {6, QStringLiteral("Max büyük")}, {7, QStringLiteral("Hiçbiri")}, {8, QStringLiteral("<")}, {9, QStringLiteral("< = ")}, {10, QStringLiteral(">")}, {11, QStringLiteral("> = ")}};
   return l;
 }
 
@@ -108,13 +105,7 @@ TFormTahlilTnmF::TFormTahlilTnmF(QWidget* parent) : TFormQueryF(parent)
   main->addLayout(ranges);
 
   const std::pair<QWidget*, const char*> binds[] = {
-      {EditHizmet, "HIZMET_REF"},        {EditAck, "ACK"},
-      {EditBirim, "BIRIM_REF"},          {EditNormalTip, "NORMAL_TIP"},
-      {EditSiraNo, "SIRANO"},            {EditCihazTestAdi, "CIHAZ_TEST_ADI"},
-      {EditMedulaKod, "MEDULA_KOD"},     {EditLabFormat, "LAB_FORMAT"},
-      {EditEMin, "E_MIN"},               {EditEMax, "E_MAX"},
-      {EditENormal, "E_NORMAL"},         {EditKMin, "K_MIN"},
-      {EditKMax, "K_MAX"},               {EditKNormal, "K_NORMAL"}};
+      {EditHizmet, "HIZMET_REF"}, {EditAck, "ACK"}, {EditBirim, "BIRIM_REF"}, {EditNormalTip, "NORMAL_TIP"}, {EditSiraNo, "SIRANO"}, {EditCihazTestAdi, "CIHAZ_TEST_ADI"}, {EditMedulaKod, "MEDULA_KOD"}, {EditLabFormat, "LAB_FORMAT"}, {EditEMin, "E_MIN"}, {EditEMax, "E_MAX"}, {EditENormal, "E_NORMAL"}, {EditKMin, "K_MIN"}, {EditKMax, "K_MAX"}, {EditKNormal, "K_NORMAL"}};
   for (const auto& [w, field] : binds)
     QueryFSrc->Bind(w, QLatin1String(field));
 }

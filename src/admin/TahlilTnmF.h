@@ -19,11 +19,11 @@ public:
   // The texts of the range kinds (NORMAL_TIP), by code.
   static const TKorSecenekler& AralikTurleri();
 
-  QComboBox* EditHizmet = nullptr;      // HIZMET_REF
-  QLineEdit* EditAck = nullptr;         // ACK
-  QComboBox* EditBirim = nullptr;       // BIRIM_REF
-  QComboBox* EditNormalTip = nullptr;   // NORMAL_TIP
-  QLineEdit* EditSiraNo = nullptr;      // SIRANO
+  QComboBox* EditHizmet = nullptr;     // HIZMET_REF
+  QLineEdit* EditAck = nullptr;        // ACK
+  QComboBox* EditBirim = nullptr;      // BIRIM_REF
+  QComboBox* EditNormalTip = nullptr;  // NORMAL_TIP
+  QLineEdit* EditSiraNo = nullptr;     // SIRANO
   QLineEdit* EditCihazTestAdi = nullptr;
   QLineEdit* EditMedulaKod = nullptr;
   QLineEdit* EditLabFormat = nullptr;

@@ -52,8 +52,8 @@ const TColumn kShown[] = {{"SECIM", "Seç", 40},
                           {"BIRIM", "Birim", 90},
                           {"CIHAZ_TEST_ADI", "Cihaz Test Kodu", 110},
                           {"MEDULA_KOD", "Medula Kodu", 90}};
-const char* const kHidden[] = {"REF",   "HIZMET_REF", "TUR",   "BIRIM_REF", "NORMAL_TIP", "E_MIN",     "E_MAX",
-                               "E_NORMAL", "K_MIN",   "K_MAX", "K_NORMAL",  "LAB_FORMAT", "TAHLIL_REF"};
+const char* const kHidden[] = {"REF", "HIZMET_REF", "TUR", "BIRIM_REF", "NORMAL_TIP", "E_MIN", "E_MAX",
+                               "E_NORMAL", "K_MIN", "K_MAX", "K_NORMAL", "LAB_FORMAT", "TAHLIL_REF"};
 
 const QString kHizmetSarti = QStringLiteral("(TBL_TAHLIL_TNM.HIZMET_REF = :HIZMETREF)");
 const QString kHizmetParam = QStringLiteral("HIZMETREF");

@@ -34,5 +34,5 @@ private:
 };
 
 // The code lists of a diagnosis row.
-QStringList TaniTipiListesi();          // 1 "1: Ön tanı", 2 "2: Kesin tanı", 3 "3: Ayırıcı tanı"
-QStringList BirincilListesi();          // 0 "H: Hayır", 1 "E: Evet"
+QStringList TaniTipiListesi();  // 1 "1: Ön tanı", 2 "2: Kesin tanı", 3 "3: Ayırıcı tanı"
+QStringList BirincilListesi();  // 0 "H: Hayır", 1 "E: Evet"

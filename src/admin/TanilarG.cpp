@@ -386,8 +386,7 @@ void TFormTanilarG::ActionIcdEkleExecute(QObject* Sender)
     const int n = dm->CountWhere(
         QStringLiteral("TBL_TANILAR T join TBL_HSTKABUL H on H.REF = T.HSTKABUL_REF"),
         QStringLiteral("T.ICD_REF = :ICD AND H.KIMLIK_REF = :KIMLIK AND CAST(H.TRH AS date) = :GUN AND H.REF <> :KABUL"),
-        {{QStringLiteral("ICD"), icdRef}, {QStringLiteral("KIMLIK"), kimlik}, {QStringLiteral("GUN"), gun},
-         {QStringLiteral("KABUL"), HstKabulRef}});
+        {{QStringLiteral("ICD"), icdRef}, {QStringLiteral("KIMLIK"), kimlik}, {QStringLiteral("GUN"), gun}, {QStringLiteral("KABUL"), HstKabulRef}});
     if (n > 0) {
       Prompter().Error(QStringLiteral("Bu tanı (") + kod + QStringLiteral(") bu hastaya bugün başka bir servisten zaten eklenmiş."));
       return;

@@ -47,8 +47,7 @@ TTanim Firma(const char* liste, const char* duzen, const char* tablo)
       .ListeBasligi = "İlaç Üretici Firma Tanımı",
       .DuzenBasligi = "İlaç Üretici Firma Bilgileri",
       .Tablo = tablo,
-      .Sutunlar = {{"KOD", "Kod"}, {"ACK", "Firma Adı"}, {"TEL1", "Telefon"}, {"YETKILI_ADSOYAD", "Yetkili"},
-                   {"YETKILI_CEP", "Yetkili Cep"}},
+      .Sutunlar = {{"KOD", "Kod"}, {"ACK", "Firma Adı"}, {"TEL1", "Telefon"}, {"YETKILI_ADSOYAD", "Yetkili"}, {"YETKILI_CEP", "Yetkili Cep"}},
       .Alanlar = {{"KOD", "Kod", Buyuk},
                   {"ACK", "Firma Adı"},
                   {"TEL1", "Telefon 1"},
@@ -83,11 +82,9 @@ const bool kKayitli = [] {
       .ListeBasligi = "Kurum Bilgileri",
       .DuzenBasligi = "Kurum Bilgisi",
       .Tablo = "TBL_KURUM",
-      .Sutunlar = QList<S>{{"KOD", "Kod"}, {"ACK", "Açıklama"}, {"KURUMSAL_KOD", "Kurumsal Kod"},
-                           {"FONKSIYONEL", "Fonksiyonel Kod"}} +
+      .Sutunlar = QList<S>{{"KOD", "Kod"}, {"ACK", "Açıklama"}, {"KURUMSAL_KOD", "Kurumsal Kod"}, {"FONKSIYONEL", "Fonksiyonel Kod"}} +
                   OzelKodSutunlari(5),
-      .Alanlar = QList<A>{{"KOD", "Kod", Buyuk}, {"ACK", "Açıklama"}, {"KURUMSAL_KOD", "Kurumsal Kod"},
-                          {"FONKSIYONEL", "Fonksiyonel Kod"}} +
+      .Alanlar = QList<A>{{"KOD", "Kod", Buyuk}, {"ACK", "Açıklama"}, {"KURUMSAL_KOD", "Kurumsal Kod"}, {"FONKSIYONEL", "Fonksiyonel Kod"}} +
                  OzelKodAlanlari(),
       .Numara = TNumaralama::AltiHane,
       .NumaraKutusuAcik = true,
@@ -105,8 +102,7 @@ const bool kKayitli = [] {
              "  left join TBL_KURUM K on K.REF = TBL_KURUM_ALT.KURUM_REF",
       .Sutunlar = QList<S>{{"KOD", "Kod"}, {"ACK", "Açıklama"}} + OzelKodSutunlari(2) +
                   QList<S>{{"SAYMAN_ACK", "Saymanlık"}, {"KURUM_ACK", "Kurum"}, {"BIRIM_SAY", "Birim Sayısı"}},
-      .Alanlar = QList<A>{{"KURUM_REF", "Kurum", Kod}, {"SAYMAN_REF", "Saymanlık", Kod}, {"KOD", "Kod", Buyuk},
-                          {"ACK", "Açıklama"}} +
+      .Alanlar = QList<A>{{"KURUM_REF", "Kurum", Kod}, {"SAYMAN_REF", "Saymanlık", Kod}, {"KOD", "Kod", Buyuk}, {"ACK", "Açıklama"}} +
                  OzelKodAlanlari(),
       .KodListeleri = {{"KURUM_REF", {.Tablo = "TBL_KURUM", .Siralama = "ACK", .HerGosterimde = true}},
                        {"SAYMAN_REF",
@@ -122,10 +118,8 @@ const bool kKayitli = [] {
       .ListeBasligi = "Kurum Birimleri Türleri",
       .DuzenBasligi = "Kurum Birim Türleri",
       .Tablo = "TBL_KURUM_BRM_TUR",
-      .Sutunlar = {{"ACK", "Açıklama"}, {"EK1", "Ek 1"}, {"EK2", "Ek 2"}, {"KURUMSAL", "Kurumsal"},
-                   {"FONKSIYONEL", "Fonksiyonel"}, {"OZEL1", "Özel 1"}, {"OZEL2", "Özel 2"}},
-      .Alanlar = {{"ACK", "Açıklama"}, {"EK1", "Ek 1"}, {"EK2", "Ek 2"}, {"KURUMSAL", "Kurumsal"},
-                  {"FONKSIYONEL", "Fonksiyonel"}, {"OZEL1", "Özel 1"}, {"OZEL2", "Özel 2"}},
+      .Sutunlar = {{"ACK", "Açıklama"}, {"EK1", "Ek 1"}, {"EK2", "Ek 2"}, {"KURUMSAL", "Kurumsal"}, {"FONKSIYONEL", "Fonksiyonel"}, {"OZEL1", "Özel 1"}, {"OZEL2", "Özel 2"}},
+      .Alanlar = {{"ACK", "Açıklama"}, {"EK1", "Ek 1"}, {"EK2", "Ek 2"}, {"KURUMSAL", "Kurumsal"}, {"FONKSIYONEL", "Fonksiyonel"}, {"OZEL1", "Özel 1"}, {"OZEL2", "Özel 2"}},
   });
   TanimKaydet({
       .Liste = "TFormDepoG",
@@ -143,12 +137,10 @@ const bool kKayitli = [] {
       .DuzenBasligi = "Hizmet Yeri",
       .Tablo = "TBL_HIZMET_YERI",
       .YeniTaban = true,
-      .Sutunlar = {{"KOD", "Kod"}, {"ADI", "Adı"}, {"OZEL_KOD1", "Özel Kod 1"}, {"OZEL_KOD2", "Özel Kod 2"},
-                   {"ACIKLAMA", "Açıklama"}},
+      .Sutunlar = {{"KOD", "Kod"}, {"ADI", "Adı"}, {"OZEL_KOD1", "Özel Kod 1"}, {"OZEL_KOD2", "Özel Kod 2"}, {"ACIKLAMA", "Açıklama"}},
       .AramaAlanlari = {"KOD", "ADI"},
       .Siralama = "REF",
-      .Alanlar = {{"KOD", "Kod", Buyuk}, {"ADI", "Adı"}, {"OZEL_KOD1", "Özel Kod 1"}, {"OZEL_KOD2", "Özel Kod 2"},
-                  {"ACIKLAMA", "Açıklama"}},
+      .Alanlar = {{"KOD", "Kod", Buyuk}, {"ADI", "Adı"}, {"OZEL_KOD1", "Özel Kod 1"}, {"OZEL_KOD2", "Özel Kod 2"}, {"ACIKLAMA", "Açıklama"}},
       .Numara = TNumaralama::BesHaneYeni,
   });
   TanimKaydet({
@@ -158,12 +150,10 @@ const bool kKayitli = [] {
       .DuzenBasligi = "Cihaz Bilgisi",
       .Tablo = "TBL_CIHAZ",
       .YeniTaban = true,
-      .Sutunlar = {{"KOD", "Kod"}, {"ADI", "Adı"}, {"CONN_COM", "Port No"}, {"CONN_SPEED", "Bağ.Hızı"},
-                   {"CONN_PARITY", "Eşlik", true}, {"CONN_DATA", "Veri Biti", true}, {"CONN_STOP", "Dur Biti", true}},
+      .Sutunlar = {{"KOD", "Kod"}, {"ADI", "Adı"}, {"CONN_COM", "Port No"}, {"CONN_SPEED", "Bağ.Hızı"}, {"CONN_PARITY", "Eşlik", true}, {"CONN_DATA", "Veri Biti", true}, {"CONN_STOP", "Dur Biti", true}},
       .AramaAlanlari = {"KOD", "ADI"},
       .Siralama = "REF",
-      .Alanlar = {{"KOD", "Kod", Buyuk}, {"ADI", "Adı"}, {"CONN_COM", "Port No", Kod}, {"CONN_SPEED", "Bağlantı Hızı", Kod},
-                  {"CONN_PARITY", "Eşlik", Kod}, {"CONN_DATA", "Veri Biti", Kod}, {"CONN_STOP", "Dur Biti", Kod}},
+      .Alanlar = {{"KOD", "Kod", Buyuk}, {"ADI", "Adı"}, {"CONN_COM", "Port No", Kod}, {"CONN_SPEED", "Bağlantı Hızı", Kod}, {"CONN_PARITY", "Eşlik", Kod}, {"CONN_DATA", "Veri Biti", Kod}, {"CONN_STOP", "Dur Biti", Kod}},
       // The serial settings are only kept for the device programs.
       .KodListeleri = {{"CONN_COM",
                         {.Metinler = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"},
@@ -181,10 +171,8 @@ const bool kKayitli = [] {
       .ListeBasligi = "Sabitler",
       .DuzenBasligi = "Sabitler",
       .Tablo = "TBL_SABITLER",
-      .Sutunlar = {{"SIRA", "Sıra"}, {"DEGER_INT", "Sayı Değeri"}, {"DEGER_STR", "Metin Değeri"}, {"ACK", "Açıklama"},
-                   {"REF", "Ref", true}, {"TIP", "Tip", true}},
-      .Alanlar = {{"TIP", "Tip"}, {"SIRA", "Sıra"}, {"DEGER_INT", "Sayı Değeri"}, {"DEGER_STR", "Metin Değeri"},
-                  {"ACK", "Açıklama"}},
+      .Sutunlar = {{"SIRA", "Sıra"}, {"DEGER_INT", "Sayı Değeri"}, {"DEGER_STR", "Metin Değeri"}, {"ACK", "Açıklama"}, {"REF", "Ref", true}, {"TIP", "Tip", true}},
+      .Alanlar = {{"TIP", "Tip"}, {"SIRA", "Sıra"}, {"DEGER_INT", "Sayı Değeri"}, {"DEGER_STR", "Metin Değeri"}, {"ACK", "Açıklama"}},
   });
   TanimKaydet({
       .Liste = "TFormMeslekG",
@@ -229,12 +217,8 @@ const bool kKayitli = [] {
       .ListeBasligi = "Hasta Özellikleri",
       .DuzenBasligi = "Özellik Ayrıntısı",
       .Tablo = "TBL_OZELLIK",
-      .Sutunlar = {{"SIRA", "Sıra"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"OTOMATIK_EKLE", "Otomatik Ekle"},
-                   {"OTOMATIK_GOSTER", "Otomatik Göster"}, {"DEGER_TIP", "Değer Tipi"}, {"TIP", "Tip", true},
-                   {"DEGER_LISTESI", "Değer Listesi", true}},
-      .Alanlar = {{"SIRA", "Sıra"}, {"KOD", "Kod", Buyuk}, {"ACK", "Açıklama"},
-                  {"DEGER_LISTESI", "Değer Listesi", TAlanTuru::Memo}, {"DEGER_TIP", "Değer Tipi", Kod},
-                  {"OTOMATIK_EKLE", "Otomatik Ekle", Kod}, {"OTOMATIK_GOSTER", "Otomatik Göster", Kod}},
+      .Sutunlar = {{"SIRA", "Sıra"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"OTOMATIK_EKLE", "Otomatik Ekle"}, {"OTOMATIK_GOSTER", "Otomatik Göster"}, {"DEGER_TIP", "Değer Tipi"}, {"TIP", "Tip", true}, {"DEGER_LISTESI", "Değer Listesi", true}},
+      .Alanlar = {{"SIRA", "Sıra"}, {"KOD", "Kod", Buyuk}, {"ACK", "Açıklama"}, {"DEGER_LISTESI", "Değer Listesi", TAlanTuru::Memo}, {"DEGER_TIP", "Değer Tipi", Kod}, {"OTOMATIK_EKLE", "Otomatik Ekle", Kod}, {"OTOMATIK_GOSTER", "Otomatik Göster", Kod}},
       .KodListeleri = {{"DEGER_TIP", {.Metinler = {"Sayısal değer", "Evet/Hayır", "Metinsel veri"}, .Degerler = {1, 2, 3}}},
                        {"OTOMATIK_EKLE", kEvetHayir},
                        {"OTOMATIK_GOSTER", kEvetHayir}},
@@ -270,8 +254,7 @@ const bool kKayitli = [] {
              "from TBL_HAKEDIS_ORAN\n"
              "  left join TBL_HIZMET_GRUP G on G.REF = TBL_HAKEDIS_ORAN.HIZMET_GRUP_REF\n"
              "  left join TBL_PERSONEL P on P.REF = TBL_HAKEDIS_ORAN.PERSONEL_REF",
-      .Sutunlar = {{"HIZMET_GRUP_ACK", "Hizmet Grubu"}, {"PERSONEL_ADI", "Personel"}, {"PERSONEL_UNVAN", "Ünvanı"},
-                   {"YUZDE", "Oran %"}},
+      .Sutunlar = {{"HIZMET_GRUP_ACK", "Hizmet Grubu"}, {"PERSONEL_ADI", "Personel"}, {"PERSONEL_UNVAN", "Ünvanı"}, {"YUZDE", "Oran %"}},
       .Alanlar = {{"PERSONEL_REF", "Personel", Kod}, {"HIZMET_GRUP_REF", "Hizmet Grubu", Kod}, {"YUZDE", "Oran %"}},
       .KodListeleri = {{"PERSONEL_REF", {.Tablo = "TBL_PERSONEL", .MetinAlani = "ADISOYADI", .Siralama = "ADISOYADI"}},
                        {"HIZMET_GRUP_REF", {.Tablo = "TBL_HIZMET_GRUP", .Siralama = "ACK"}}},

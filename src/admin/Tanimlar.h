@@ -32,7 +32,14 @@ struct TTanimSutun {
   bool Gizli = false;  // read but not shown
 };
 
-enum class TAlanTuru { Metin, BuyukHarf, Memo, Telefon, KodListesi, SaltOkunur };
+enum class TAlanTuru {
+  Metin,
+  BuyukHarf,
+  Memo,
+  Telefon,
+  KodListesi,
+  SaltOkunur
+};
 
 struct TTanimAlan {
   QString Alan;
@@ -47,18 +54,18 @@ enum class TNumaralama {
 };
 
 struct TTanim {
-  QString Liste, Duzen;                 // registered class names ("TFormSaymanlikG", "TFormSaymanlikF")
+  QString Liste, Duzen;  // registered class names ("TFormSaymanlikG", "TFormSaymanlikF")
   QString ListeBasligi, DuzenBasligi;
-  QString Tablo;                        // its template table carries the rules
-  bool YeniTaban = false;               // the list on TFormQueryG_V11
-  QString Sql;                          // the list's SELECT; empty: the table's rows
-  QList<TTanimSutun> Sutunlar;          // the grid shows these, in this order
-  QStringList AramaAlanlari;            // newer base only
+  QString Tablo;                // its template table carries the rules
+  bool YeniTaban = false;       // the list on TFormQueryG_V11
+  QString Sql;                  // the list's SELECT; empty: the table's rows
+  QList<TTanimSutun> Sutunlar;  // the grid shows these, in this order
+  QStringList AramaAlanlari;    // newer base only
   QString Siralama;
-  QList<TTanimAlan> Alanlar;            // the edit screen's boxes, in this order
+  QList<TTanimAlan> Alanlar;                 // the edit screen's boxes, in this order
   QHash<QString, TKodListesi> KodListeleri;  // by column: shared by the grid and the edit box
   TNumaralama Numara = TNumaralama::Yok;
-  bool NumaraKutusuAcik = false;        // "Numara Ver" also needs the code box enabled and writable
+  bool NumaraKutusuAcik = false;                                        // "Numara Ver" also needs the code box enabled and writable
   std::function<QWidget*(const TTanim&, QWidget*)> ListeYap, DuzenYap;  // empty: the generic screens
 };
 

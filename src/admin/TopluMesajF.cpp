@@ -588,7 +588,8 @@ void TFormTopluMesajF::ActionSecExecute(bool sec)
       !Prompter().Confirm(QStringLiteral("%1 adet kaydın işaretini değiştirmek istediğinize emin misiniz?").arg(siralar.size())))
     return;
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, sec ? ActionSec : ActionSecKaldir);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, sec ? ActionSec : ActionSecKaldir);
   int n = 0;
   for (int s : std::as_const(siralar)) {
     toplu.Ilerleme(n++, int(siralar.size()));

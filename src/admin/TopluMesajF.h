@@ -36,7 +36,7 @@ public:
   QComboBox* EditAliciAdi = nullptr;
   QComboBox* EditOrijinator = nullptr;
   QComboBox* EditImza = nullptr;
-  QComboBox* EditImzaYeri = nullptr;  // 0 none, 1 before, 2 after
+  QComboBox* EditImzaYeri = nullptr;   // 0 none, 1 before, 2 after
   QComboBox* EditMesajTuru = nullptr;  // 0 normal, 1 with originator
   QDateTimeEdit* EditGonderimZamani = nullptr;
   QCheckBox* cbTekrar = nullptr;

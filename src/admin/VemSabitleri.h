@@ -26,7 +26,10 @@ using TSKRSGetirici = std::function<TSKRSSonucList(const QString& SistemKodu)>;
 // the answer, KOD: the system, DEGER_STR2: the code, DEGER_STR: "name (code)").
 // Etkinler: the active codes of a list not kept yet (the VEM constants). TumListe: the kept
 // list is replaced by every code given, inactive ones too (the auxiliary screen's SKRS page).
-enum class TSKRSKayitKipi { Etkinler, TumListe };
+enum class TSKRSKayitKipi {
+  Etkinler,
+  TumListe
+};
 // One nested transaction: nothing changes when a row fails. A list lacking a column the
 // kind needs ("ADI", the code column, "AKTIF" for Etkinler) raises a message naming it
 // before anything is deleted. satirBasi runs before each row (the caller's window events).

@@ -217,7 +217,8 @@ bool TFormYedekF::YedekAl()
   {
     // Cleared before the message lets events through: a stop asked there holds.
     m_durdur = false;
-    TTopluIslem islem(this, [this] { m_durdur = true; }, ActionYedekAl);
+    TTopluIslem islem(
+        this, [this] { m_durdur = true; }, ActionYedekAl);
     islem.KendiSoyler();
     islem.Izin(BtnDurdur);
     ShowProgressMessage(QStringLiteral("Yedek alınıyor!"));

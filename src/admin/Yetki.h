@@ -52,8 +52,8 @@ public:
   QToolButton* BtnSonraki = nullptr;
   QToolButton* BtnSon = nullptr;
   QTreeWidget* cxGrid1 = nullptr;
-  QAction* ActionHepsiniIsaretle = nullptr;  // "Hepsini İşaretle"
-  QAction* ActionIsaretleriKaldir = nullptr; // "İşaretleri Kaldır"
+  QAction* ActionHepsiniIsaretle = nullptr;   // "Hepsini İşaretle"
+  QAction* ActionIsaretleriKaldir = nullptr;  // "İşaretleri Kaldır"
   QPushButton* KaydetBtn = nullptr;
   QPushButton* KapatBtn = nullptr;
 

@@ -68,10 +68,10 @@ int main(int argc, char** argv)
   for (const QString& hata : install.Hatalar)
     Prompter().Warning(hata);
 
-  WaitForSplash(0, [&clock] { return clock.elapsed(); }, [] {
+  WaitForSplash(
+      0, [&clock] { return clock.elapsed(); }, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(10);
-  });
+    QThread::msleep(10); });
   splash.reset();
 
   const TLocalDefault local = TLocalDefault::FromEnvironment();

@@ -73,10 +73,7 @@ TFormCHIslemG::TFormCHIslemG(QWidget* parent) : TFormQueryG_V11(parent)
                         {QStringLiteral("HASTA_ADSOY"), QStringLiteral("Hasta Adı")}});
   // The columns a user may show besides, under their own captions.
   const std::pair<const char*, const char*> digerleri[] = {
-      {"PERSONEL_REF", "İşlemi Yapan Ref."}, {"VEZNE_REF", "Vezne Ref."},   {"CARI_REF", "Cari Ref."},
-      {"KAYNAK_TIP", "Kaynak Türü"},         {"KAYNAK_REF", "Kaynak Ref."}, {"HIZMET_REF", "Hizmet Ref."},
-      {"HIZMET_ACK", "İşlem Adı"},           {"ACK1", "Açıklama 1"},        {"ACK2", "Açıklama 2"},
-      {"TUTAR", "Tutar"}};
+      {"PERSONEL_REF", "İşlemi Yapan Ref."}, {"VEZNE_REF", "Vezne Ref."}, {"CARI_REF", "Cari Ref."}, {"KAYNAK_TIP", "Kaynak Türü"}, {"KAYNAK_REF", "Kaynak Ref."}, {"HIZMET_REF", "Hizmet Ref."}, {"HIZMET_ACK", "İşlem Adı"}, {"ACK1", "Açıklama 1"}, {"ACK2", "Açıklama 2"}, {"TUTAR", "Tutar"}};
   for (const auto& [field, caption] : digerleri)
     QueryGSrc->SetCaption(QString::fromLatin1(field), QString::fromUtf8(caption));
   SutunBicimi(this, QStringLiteral("TIP"),

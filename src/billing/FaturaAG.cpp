@@ -293,17 +293,15 @@ void TFormFaturaAG::ActionBulExecute()
                   [](const QVariant& v) { return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy")); });
   h->Metin.insert(QFat.FindField(QStringLiteral("FATURA_TOPLAM")),
                   [](const QVariant& v) {  // the footers bring their totals as text
-                    return v.isNull() ? QString() : v.typeId() == QMetaType::QString ? v.toString() : FaturaOrtak::Tutar(v.toDouble());
+                    return v.isNull() ? QString() : v.typeId() == QMetaType::QString ? v.toString()
+                                                                                     : FaturaOrtak::Tutar(v.toDouble());
                   });
   h->Metin.insert(QFat.FindField(QStringLiteral("KAPANO")),
                   [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); });
   // The columns as wide as their first reading's values, as the cells write them.
   FaturaOrtak::Sutunlar(
       Grid, m_model,
-      {{"FISNO", "Fatura No"}, {"TRH", "Tarih"}, {"BELGE", "Belge No"}, {"OKULADI", "Birim Adı"},
-       {"OKULTIPI", "Birim Türü"}, {"FATURA_TOPLAM", "Toplam"}, {"KAPANO", "Kapa No"},
-       {"SAYMANACK", "Saymanlık"}, {"ILCEADI", "Alt Kurum Adı"}, {"KURUMACK", "Kurum Adı"},
-       {"OZEL", "Özel Kod"}, {"YETKI", "Yetki Kod"}},
+      {{"FISNO", "Fatura No"}, {"TRH", "Tarih"}, {"BELGE", "Belge No"}, {"OKULADI", "Birim Adı"}, {"OKULTIPI", "Birim Türü"}, {"FATURA_TOPLAM", "Toplam"}, {"KAPANO", "Kapa No"}, {"SAYMANACK", "Saymanlık"}, {"ILCEADI", "Alt Kurum Adı"}, {"KURUMACK", "Kurum Adı"}, {"OZEL", "Özel Kod"}, {"YETKI", "Yetki Kod"}},
       [this] { Grid->resizeColumnsToContents(); });
   double toplam = 0;
   const int c = QFat.FindField(QStringLiteral("FATURA_TOPLAM"));

@@ -29,8 +29,8 @@ public:
 
   QLineEdit *cxFatNo = nullptr, *cxUnvan = nullptr, *cxKapaNo = nullptr, *cxOzel = nullptr, *cxYetki = nullptr;
   QDateEdit *cxTar1 = nullptr, *cxTar2 = nullptr;
-  QComboBox *cxDurum = nullptr, *cxYazici = nullptr;   // "Bekleyen", ..., "Hepsi"
-  QListWidget *cxDoktor = nullptr, *cxBirimTur = nullptr;  // check lists
+  QComboBox *cxDurum = nullptr, *cxYazici = nullptr;                            // "Bekleyen", ..., "Hepsi"
+  QListWidget *cxDoktor = nullptr, *cxBirimTur = nullptr;                       // check lists
   QComboBox *cxBirimAd = nullptr, *cxAltKrm = nullptr, *cxSaymanAck = nullptr;  // pick lists (item data: REF)
   QTableView* Grid = nullptr;
   QLabel* LabelToplam = nullptr;  // the footer: the sum of "Toplam" and "(Adet:n)"
@@ -41,7 +41,7 @@ public:
 
   void ActionBulExecute();
   void ActionTemizleExecute();
-  void YazdirClick();  // the design chooser of 202, then the preview
+  void YazdirClick();   // the design chooser of 202, then the preview
   bool RaporHazirla();  // the settings row reopened and the list laid out as 202
 
 protected:

@@ -40,8 +40,8 @@ namespace {
 double N(TKorDataSet& d, const QString& f) { return d.FieldByName(f).AsFloat(); }
 void S(TKorDataSet& d, const QString& f, const QVariant& v) { d.FieldByName(f).SetValue(v); }
 // The columns whose typing works the line's amounts out again.
-const QStringList kSatirTetik{QStringLiteral("MIKTAR"), QStringLiteral("FIYAT"),   QStringLiteral("IND"),
-                              QStringLiteral("KDV"),    QStringLiteral("ARATOP"),  QStringLiteral("TOP_IND"),
+const QStringList kSatirTetik{QStringLiteral("MIKTAR"), QStringLiteral("FIYAT"), QStringLiteral("IND"),
+                              QStringLiteral("KDV"), QStringLiteral("ARATOP"), QStringLiteral("TOP_IND"),
                               QStringLiteral("TOP_KDV"), QStringLiteral("TOPLAM")};
 // A line's amounts by the invoice-line calculator, the column typed last (Alan) taken as given:
 // a typed subtotal or VAT-inclusive total gives the unit price, and the line follows from it; a
@@ -217,19 +217,7 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
     const char* alan;
     const char* baslik;
     bool salt;
-  } digerAlanlar[] = {{"YETKI", "Yetki Kodu", false},        {"TURU", "Alt Tür", false},
-                      {"CARI_REF", "Cari No", true},         {"DEPO_REF", "Depo No", false},
-                      {"DOKTOR_REF", "Doktor No", false},    {"ODEME", "Ödeme Durumu", true},
-                      {"ODEMETARIH", "Ödeme Tarihi", true},  {"AK", "Kapama Durumu", true},
-                      {"KAPANO", "Kapama No", true},         {"KAPATARIH", "Kapama Tarihi", true},
-                      {"DURUM", "Durum", true},              {"OKUL_TIPI", "Birim Türü", true},
-                      {"HIZMET_REF", "Hizmet No", true},     {"YAZDIR", "Yazdırma Sayısı", true},
-                      {"ICD_REF", "ICD Kayıt No", true},     {"ICD_TXT", "ICD Kodları", false},
-                      {"SEC", "Seçim", true},                {"KDV1_ORAN", "1. KDV Oranı", false},
-                      {"KDV1_MATRAH", "1. KDV Matrahı", false}, {"KDV1_TUTAR", "1. KDV Tutarı", false},
-                      {"KDV2_ORAN", "2. KDV Oranı", false},  {"KDV2_MATRAH", "2. KDV Matrahı", false},
-                      {"KDV2_TUTAR", "2. KDV Tutarı", false}, {"KDV3_ORAN", "3. KDV Oranı", false},
-                      {"KDV3_MATRAH", "3. KDV Matrahı", false}, {"KDV3_TUTAR", "3. KDV Tutarı", false}};
+  } digerAlanlar[] = {{"YETKI", "Yetki Kodu", false}, {"TURU", "Alt Tür", false}, {"CARI_REF", "Cari No", true}, {"DEPO_REF", "Depo No", false}, {"DOKTOR_REF", "Doktor No", false}, {"ODEME", "Ödeme Durumu", true}, {"ODEMETARIH", "Ödeme Tarihi", true}, {"AK", "Kapama Durumu", true}, {"KAPANO", "Kapama No", true}, {"KAPATARIH", "Kapama Tarihi", true}, {"DURUM", "Durum", true}, {"OKUL_TIPI", "Birim Türü", true}, {"HIZMET_REF", "Hizmet No", true}, {"YAZDIR", "Yazdırma Sayısı", true}, {"ICD_REF", "ICD Kayıt No", true}, {"ICD_TXT", "ICD Kodları", false}, {"SEC", "Seçim", true}, {"KDV1_ORAN", "1. KDV Oranı", false}, {"KDV1_MATRAH", "1. KDV Matrahı", false}, {"KDV1_TUTAR", "1. KDV Tutarı", false}, {"KDV2_ORAN", "2. KDV Oranı", false}, {"KDV2_MATRAH", "2. KDV Matrahı", false}, {"KDV2_TUTAR", "2. KDV Tutarı", false}, {"KDV3_ORAN", "3. KDV Oranı", false}, {"KDV3_MATRAH", "3. KDV Matrahı", false}, {"KDV3_TUTAR", "3. KDV Tutarı", false}};
   const int digerSayisi = int(std::size(digerAlanlar));
   for (int i = 0; i < digerSayisi; ++i)
     kutu(kol[i * 3 / digerSayisi], QString::fromUtf8(digerAlanlar[i].baslik), QLatin1String(digerAlanlar[i].alan),
@@ -306,8 +294,7 @@ void TFormFaturaF::SatirlariAc()
   QFatSatir.Close();
   QFatSatir.Open();
   FaturaOrtak::Sutunlar(GridSatir, m_model,
-                        {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"},
-                         {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}},
+                        {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"}, {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}},
                         [this] {
                           // Every column as wide as its caption and values, also for rows added
                           // later; the line's description takes what is left, so that it is read whole.
@@ -404,8 +391,8 @@ void TFormFaturaF::Yukle()
   m_yukleniyor = true;
   const QString kolonlar = m_ortak.join(QStringLiteral(", "));
   m_tdm->AppConnection.Exec(QStringLiteral("INSERT INTO %1 (REF, %2, %3) SELECT REF, %2, 1 FROM TBL_FATURA_SATIR WHERE FISREF = ?")
-                               .arg(m_satirlar, kolonlar, QLatin1String(kDurum)),
-                           {ref});
+                                .arg(m_satirlar, kolonlar, QLatin1String(kDurum)),
+                            {ref});
   SatirlariAc();
   m_yukleniyor = false;
   FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"),
@@ -441,7 +428,8 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
   const QString on = FaturaTuru == 6 ? QStringLiteral("KISI_") : QStringLiteral("KURUM_");
   QSqlQuery q = m_tdm->AppConnection.Exec(
       QStringLiteral("SELECT HIZMET_KOD, HIZMET_ACK, %1MIKTAR, %1FIYAT, %1TUTAR, KDVOR, HIZMET_REF, HIZMET_SINIF "
-                     "FROM VW_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF").arg(on),
+                     "FROM VW_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF")
+          .arg(on),
       {Ref});
   struct THizmet {
     QVariant kod, ack, miktar, fiyat, tutar, kdv, hizmet, sinif;

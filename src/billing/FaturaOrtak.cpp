@@ -365,8 +365,7 @@ void TFaturaHucre::setEditorData(QWidget* editor, const QModelIndex& index) cons
     return;
   const QVariant v = index.data(Qt::EditRole);
   if (Sayisal.contains(index.column()) && !v.isNull())
-    e->setText(QLocale(QLocale::Turkish, QLocale::Turkey).toString(v.toDouble(), 'f', QLocale::FloatingPointShortest)
-                   .remove(QLatin1Char('.')));
+    e->setText(QLocale(QLocale::Turkish, QLocale::Turkey).toString(v.toDouble(), 'f', QLocale::FloatingPointShortest).remove(QLatin1Char('.')));
   else
     e->setText(v.toString());
 }

@@ -96,8 +96,8 @@ public:
   QHash<int, std::function<QString(const QVariant&)>> Metin;  // by column
   QSet<int> Yazilir;                                          // columns that take typing
   QHash<int, Qt::Alignment> Hiza;                             // columns aligned otherwise
-  QHash<int, QString> Sayisal;  // columns that take a number, with the caption a message names
-  QHash<int, int> Basamak;      // decimals a typed number of the column is kept with
+  QHash<int, QString> Sayisal;                                // columns that take a number, with the caption a message names
+  QHash<int, int> Basamak;                                    // decimals a typed number of the column is kept with
   std::function<void()> Yazildi;                              // after a cell's value went in
   std::function<void(const QString&)> Hata;                   // a typed value that does not fit
   // Raises (EKorError) when the typed value, read, may not go into its cell; told by Hata.

@@ -227,7 +227,8 @@ bool TFormFaturalandirToplu::Button2Click()
     HideProgressMessage();
   };
   // One transaction: a stop (the button again, Esc, a close) rolls the invoice back whole.
-  TTopluIslem toplu(this, [this] { m_durdur = true; }, Button2);
+  TTopluIslem toplu(
+      this, [this] { m_durdur = true; }, Button2);
   toplu.KendiSoyler();
   int yazilan = 0;
   TKorTransaction islem(*m_dm);
@@ -299,7 +300,7 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
   // The admissions first: a row another workstation marked meanwhile is passed over, so no
   // admission lands on two invoices.
   const int isaretli = Fatura::TopluFaturayaAl(*m_dm, fatura, AltKurumRef, QDateTime(EditIlkTrh->date(), QTime(0, 0)),
-                                                QDateTime(EditSonTrh->date().addDays(1), QTime(0, 0)));
+                                               QDateTime(EditSonTrh->date().addDays(1), QTime(0, 0)));
   if (isaretli == 0)
     return 0;
 

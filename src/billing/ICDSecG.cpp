@@ -34,9 +34,10 @@ TFormICDSecG::TFormICDSecG(QWidget* parent)
     alanlar.AddFieldDef(QStringLiteral("GRP_ACK"), TFieldType::ftString, 200);
     ICDTableName = m_tablolar->Create(alanlar, m_tablolar->NewName(QStringLiteral("ICDMEM")));
     DM->AppConnection.ExecCount(QStringLiteral(
-        "INSERT INTO %1 (REF, SEC, KOD, ACK, GRP_KOD, GRP_ACK) "
-        "SELECT i.REF, 0, i.KOD, i.ACK, g.KOD, g.ACK FROM TBL_ICD_KODLARI i "
-        "LEFT JOIN TBL_ICD_GRUP_TANIMLARI g ON g.KOD = i.GRUP_KODU").arg(ICDTableName));
+                                    "INSERT INTO %1 (REF, SEC, KOD, ACK, GRP_KOD, GRP_ACK) "
+                                    "SELECT i.REF, 0, i.KOD, i.ACK, g.KOD, g.ACK FROM TBL_ICD_KODLARI i "
+                                    "LEFT JOIN TBL_ICD_GRUP_TANIMLARI g ON g.KOD = i.GRUP_KODU")
+                                    .arg(ICDTableName));
   }
   QICD.SetTableName(ICDTableName);
 

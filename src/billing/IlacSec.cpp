@@ -94,7 +94,9 @@ void TFormIlacSec::Ac(const QString& Sartlar, const TParams& Degerler, const QSt
   QIlac.Open();
   if (auto* hucre = qobject_cast<TFaturaHucre*>(Grid->itemDelegate()))
     hucre->Metin.insert(QIlac.FindField(QStringLiteral("TIP")), [](const QVariant& t) {
-      return t.isNull() ? QString() : t.toInt() == 1 ? QStringLiteral("Sarf") : t.toInt() == 0 ? QStringLiteral("İlaç") : QString();
+      return t.isNull() ? QString() : t.toInt() == 1 ? QStringLiteral("Sarf")
+                                  : t.toInt() == 0   ? QStringLiteral("İlaç")
+                                                     : QString();
     });
   FaturaOrtak::Sutunlar(Grid, m_model,
                         {{QStringLiteral("GRUP_KODU"), QStringLiteral("Grup Adı")},

@@ -25,7 +25,7 @@ public:
   QComboBox* EditGrup = nullptr;  // "Grup Adı :", value the group's KOD
   QLineEdit* EditBarkod = nullptr;
   QLineEdit* EditAdi = nullptr;
-  QComboBox* EditTip = nullptr;   // "İlaç" 0, "Sarf" 1
+  QComboBox* EditTip = nullptr;  // "İlaç" 0, "Sarf" 1
   QTableView* Grid = nullptr;
   QPushButton* BtnBul = nullptr;
   QPushButton* BtnTemizle = nullptr;

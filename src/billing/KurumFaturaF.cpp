@@ -400,7 +400,8 @@ void TFormKurumFaturaF::GridHazirla()
   m_hucre->Metin.insert(fiyat, [](const QVariant& v) { return v.isNull() ? QString() : FaturaOrtak::Tutar(v.toDouble(), 4); });
   for (const char* n : {"MIKTAR", "FIYAT", "KDV"})
     m_hucre->Sayisal.insert(QSatir.FindField(QLatin1String(n)),
-                            QString::fromUtf8(std::strcmp(n, "MIKTAR") == 0 ? "Miktar" : std::strcmp(n, "FIYAT") == 0 ? "Fiyat" : "Kdv %"));
+                            QString::fromUtf8(std::strcmp(n, "MIKTAR") == 0 ? "Miktar" : std::strcmp(n, "FIYAT") == 0 ? "Fiyat"
+                                                                                                                      : "Kdv %"));
   m_hucre->Basamak.insert(fiyat, 4);  // the price is kept with the four decimals it shows
 }
 

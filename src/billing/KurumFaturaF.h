@@ -65,13 +65,13 @@ public:
   QGroupBox* GroupCari = nullptr;
   QLineEdit* ECrKodu = nullptr;
   QLineEdit* ECrUnvan = nullptr;
-  QLineEdit* EHizmet = nullptr;      // "Hizmet Yeri"
+  QLineEdit* EHizmet = nullptr;  // "Hizmet Yeri"
   QLineEdit* EKurum = nullptr;
   QPushButton* BtnKartlar = nullptr;
-  QLineEdit* EOzel = nullptr;        // "Grup Kodu"
-  QLineEdit* EYetki = nullptr;       // "Yetki Kodu"
-  QComboBox* EDrAdi = nullptr;       // "Doktor"
-  QLineEdit* EInd1 = nullptr;        // "İndirim %"
+  QLineEdit* EOzel = nullptr;   // "Grup Kodu"
+  QLineEdit* EYetki = nullptr;  // "Yetki Kodu"
+  QComboBox* EDrAdi = nullptr;  // "Doktor"
+  QLineEdit* EInd1 = nullptr;   // "İndirim %"
   QLineEdit* cxICD_REF = nullptr;
   QLineEdit* cxICD_TXT = nullptr;
   QGroupBox* GroupDepo = nullptr;
@@ -81,14 +81,14 @@ public:
   QLineEdit* EAraToplam = nullptr;
   QLineEdit* EKdvToplam = nullptr;
   QLineEdit* EToplam = nullptr;
-  QLineEdit* EAck1 = nullptr;        // the current line's note
+  QLineEdit* EAck1 = nullptr;  // the current line's note
   QPushButton* BtnKaydet = nullptr;
   QPushButton* BtnVazgec = nullptr;
   QAction* ActionKaydet = nullptr;
   QAction* ActionVazgec = nullptr;
   QAction* ActionKartlar = nullptr;
-  QAction* ActionIlacSec = nullptr;   // the lines' picker button (goods kinds)
-  QAction* ActionICDSec = nullptr;    // the diagnoses' picker button
+  QAction* ActionIlacSec = nullptr;  // the lines' picker button (goods kinds)
+  QAction* ActionICDSec = nullptr;   // the diagnoses' picker button
   QAction* ActionSatirEkle = nullptr;
   QAction* ActionSatirSil = nullptr;
 
@@ -140,7 +140,7 @@ private:
   QString Kaydet();
   // The new invoice looked for after a lost commit is stored: its number, and what is told.
   QString KayiptanBulundu();
-  QString m_kayiptan;  // what the last save found after its commit's answer was lost
+  QString m_kayiptan;   // what the last save found after its commit's answer was lost
   TKayipKayit m_kayip;  // a new invoice whose commit's answer was lost, looked for by key
 
   std::unique_ptr<TKorTempTables> m_tablolar;
@@ -148,8 +148,8 @@ private:
   TFaturaHucre* m_hucre = nullptr;
   QToolButton* m_ilacDugme = nullptr;
   QString m_teklif;
-  double m_indirim = 0;      // the discount every line carries
-  bool m_hesapla = false;    // the line's amounts are computed whatever changed
+  double m_indirim = 0;    // the discount every line carries
+  bool m_hesapla = false;  // the line's amounts are computed whatever changed
   bool m_toplaniyor = false;
   int m_sonRef = 0;
 };

@@ -110,11 +110,11 @@ TFormKurumFaturaG::TFormKurumFaturaG(QWidget* parent)
   f1->addRow(QStringLiteral("Tarih"), EditTarih);
   EditKapaNo = KurumFaturaGKutu(this, f2, "EditKapaNo", QStringLiteral("Kapama No"), new QLineEdit(this));
   EditDurum = KurumFaturaGKutu(this, f2, "EditDurum", QStringLiteral("Fatura Durumu"),
-                   Secenekler(this, {QStringLiteral("Açık"), QStringLiteral("Kapalı"), QStringLiteral("Hepsi")}));
+                               Secenekler(this, {QStringLiteral("Açık"), QStringLiteral("Kapalı"), QStringLiteral("Hepsi")}));
   EditOzel = KurumFaturaGKutu(this, f2, "EditOzel", QStringLiteral("Grup Kodu"), new QLineEdit(this));
   EditYetki = KurumFaturaGKutu(this, f3, "EditYetki", QStringLiteral("Yetki Kod"), new QLineEdit(this));
   EditYazici = KurumFaturaGKutu(this, f3, "EditYazici", QStringLiteral("Yazıcı Durumu :"),
-                    Secenekler(this, {QStringLiteral("Bekleyen"), QStringLiteral("Faturalanmış"), QStringLiteral("Hepsi")}));
+                                Secenekler(this, {QStringLiteral("Bekleyen"), QStringLiteral("Faturalanmış"), QStringLiteral("Hepsi")}));
   for (QLineEdit* e : {EditUnvan, EditYetki, EditOzel})
     TurkceBuyukHarfKutusu(e);
   m_unvan = {EditUnvan, f1->labelForField(EditUnvan), EditKapaNo, f2->labelForField(EditKapaNo)};
@@ -287,8 +287,7 @@ void TFormKurumFaturaG::ActionBulExecute()
   if (FiltreRef >= 0) {
     sart += QStringLiteral(" AND F.REF = :REF");
     p.insert(QStringLiteral("REF"), FiltreRef);
-  }
-  else {
+  } else {
     const auto ekle = [&](const QString& kosul, const char* ad, const QVariant& v) {
       sart += QStringLiteral(" AND ") + kosul;
       p.insert(QLatin1String(ad), v);

@@ -314,11 +314,7 @@ void TFormMedula2G::Sutunlar()
   for (const char* f : {"TRH", "KAPATMA_TRH", "MEDULA_FATURA_TRH"})
     SutunBicimi(this, QLatin1String(f), [](const QVariant& v) { return v.isNull() ? QString() : Gun(v.toDate()); });
   // Widths for the captions and the state texts.
-  SutunGenislikleri(this, {{QStringLiteral("MEDULA_AKTARIM"), 120}, {QStringLiteral("KIMLIK_ADSOY"), 150},
-                           {QStringLiteral("KAPATMA_TRH"), 105}, {QStringLiteral("ACK"), 130},
-                           {QStringLiteral("MEDULA_ODEME_DURUM"), 130}, {QStringLiteral("MEDULA_ODEME_MESAJ"), 150},
-                           {QStringLiteral("BOLUM_ADI"), 140}, {QStringLiteral("PERSONEL_ADSOY"), 130},
-                           {QStringLiteral("MEDULA_ODEME_TUTAR"), 100}});
+  SutunGenislikleri(this, {{QStringLiteral("MEDULA_AKTARIM"), 120}, {QStringLiteral("KIMLIK_ADSOY"), 150}, {QStringLiteral("KAPATMA_TRH"), 105}, {QStringLiteral("ACK"), 130}, {QStringLiteral("MEDULA_ODEME_DURUM"), 130}, {QStringLiteral("MEDULA_ODEME_MESAJ"), 150}, {QStringLiteral("BOLUM_ADI"), 140}, {QStringLiteral("PERSONEL_ADSOY"), 130}, {QStringLiteral("MEDULA_ODEME_TUTAR"), 100}});
 }
 
 // The five actions of the record kinds: all off, then those of the kind listed.
@@ -491,12 +487,13 @@ void TFormMedula2G::Calistir(QAction* Eylem, const QString& Islem, bool Tek, con
   if (YenidenBasildi())
     return;
   bool durdur = false;
-  TTopluIslem toplu(this,
-                    [this, &durdur] {
-                      durdur = true;
-                      EditSurekliTekrar->setChecked(false);
-                    },
-                    Eylem);
+  TTopluIslem toplu(
+      this,
+      [this, &durdur] {
+        durdur = true;
+        EditSurekliTekrar->setChecked(false);
+      },
+      Eylem);
   toplu.Izin(EditSurekliTekrar);
   do {
     LogBasligi(QStringLiteral("***** %1 İŞLEMİ BAŞLANGICI *****").arg(Islem));
@@ -535,11 +532,13 @@ void TFormMedula2G::Calistir(QAction* Eylem, const QString& Islem, bool Tek, con
 
 void TFormMedula2G::ActionAktarExecute(QObject* Sender)
 {
-  Calistir(ActionAktar, QStringLiteral("AKTARMA"), Sender == ActionTekAktar, [this] {
-    m_islem->AlinanHizmetAc(CurrentRef());
-    ProtokolAktar();
-    m_islem->AlinanHizmetKapat();
-  }, false);
+  Calistir(
+      ActionAktar, QStringLiteral("AKTARMA"), Sender == ActionTekAktar, [this] {
+        m_islem->AlinanHizmetAc(CurrentRef());
+        ProtokolAktar();
+        m_islem->AlinanHizmetKapat();
+      },
+      false);
 }
 
 // ---- payment control -------------------------------------------------------------------
@@ -551,7 +550,8 @@ void TFormMedula2G::OdemeDurumKontrol()
 
 void TFormMedula2G::ActionOdemeKontrolExecute()
 {
-  Calistir(ActionOdemeKontrol, QStringLiteral("KONTROL"), false, [this] { OdemeDurumKontrol(); }, true);
+  Calistir(
+      ActionOdemeKontrol, QStringLiteral("KONTROL"), false, [this] { OdemeDurumKontrol(); }, true);
 }
 
 // ---- invoicing -------------------------------------------------------------------------

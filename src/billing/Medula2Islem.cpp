@@ -403,7 +403,7 @@ void TMedula2Islem::ProtokolAktar(TKorDataSet& Kabul)
     for (int i = 0; i < c->hataliKayitlarCount(); ++i) {
       const OdemeSorguHataBilgisiDVO* e = c->hataliKayitlar(i);
       Log(On(ref) + QStringLiteral("  ") + istek->takipNo() + QStringLiteral(" (") + e->hataKodu() + QStringLiteral(") ") +
-             e->hataMesaji());
+          e->hataMesaji());
       SatirHatasi(e->hizmetSunucuRefNo(), e->islemSiraNo(), e->hataKodu(), e->hataMesaji());
     }
     throw EKorError(Medula::SonucHataMesaji(c->sonucKodu(), c->sonucMesaji()));
@@ -444,7 +444,7 @@ void TMedula2Islem::OdemeDurumKontrol(TKorDataSet& Kabul)
       for (int i = 0; i < c->hataliKayitlarCount(); ++i) {
         const OdemeSorguHataBilgisiDVO* e = c->hataliKayitlar(i);
         Log(On(ref) + QStringLiteral("  ") + g.takipNo() + QStringLiteral(" (") + e->hataKodu() + QStringLiteral(") ") +
-               e->hataMesaji());
+            e->hataMesaji());
         SatirHatasi(e->hizmetSunucuRefNo(), e->islemSiraNo(), e->hataKodu(), e->hataMesaji());
         Log(On(ref) + QStringLiteral("  HATALI KAYIT BUT:") + e->islemButKodu() + QStringLiteral("  MESAJ:") + e->hataMesaji());
       }
@@ -504,7 +504,7 @@ void TMedula2Islem::IcmalFaturalandir(TKorDataSet& Liste, QDate FaturaTrh, const
         for (int i = 0; i < c->hataliKayitlarCount(); ++i) {
           const FaturaHataliKayitDVO* e = c->hataliKayitlar(i);
           Log(kSifirRef + QStringLiteral("  ") + e->takipNo() + QStringLiteral(" (") + e->hataKodu() + QStringLiteral(") ") +
-                 e->hataMesaji());
+              e->hataMesaji());
         }
         throw EKorError(Medula::SonucHataMesaji(c->sonucKodu(), c->sonucMesaji()));
       }
@@ -513,7 +513,7 @@ void TMedula2Islem::IcmalFaturalandir(TKorDataSet& Liste, QDate FaturaTrh, const
                      {TextArray(numaralar)}, {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo, KorSigmali(kTeslimNoAdi, c->faturaTeslimNo(), 20)});
       islem.Commit();
       Log(kSifirRef + QStringLiteral("  ") + c->sonucMesaji() + QStringLiteral("  Toplam fatura tutarı: ") +
-             Tutar(c->hesaplananTutar()));
+          Tutar(c->hesaplananTutar()));
     }
   } catch (const EKorError& e) {
     Log(On(SatirRef(Liste)) + QStringLiteral("  ") + KorUserMessage(e));
@@ -544,14 +544,8 @@ void TMedula2Islem::FaturaDokumu(const FaturaBilgisiIslemleri1::FaturaOkuCevapDV
 void TMedula2Islem::OdemeDokumu(const OdemeBilgisiIslemleri1::OdemeSorguOkuCevapDVO& c)
 {
   static const TDokumSatiri bas[] = {
-      {"Takip No    : ", "takipNo"},       {"Tesis Kodu  : ", "saglikTesisKodu"}, {"Branş Kodu  : ", "bransKodu"},
-      {"Tedavi Türü : ", "tedaviTuru"},    {"Sorgu Türü  : ", "sorguTuru"},       {"Durum Kodu  : ", "durumKodu"},
-      {"Protokol No : ", "protokolNo"},    {"Çıkış Tarihi: ", "hastaCikisTarihi"}, {"Taburcu Kodu: ", "taburcuKodu"},
-      {"İstisnai Dur: ", "istisnaiDurum"}, {"Toplam Tutar: ", "toplamTutar"},     {"Açıklama    : ", "hizmetAciklama"}};
-  static const TDokumSatiri hasta[] = {{"    TC Kimlik : ", "tcKimlikNo"}, {"    Adı       : ", "ad"},
-                                       {"    Soyadı    : ", "soyad"},      {"    D.Tarihi  : ", "dogumTarihi"},
-                                       {"    Cinsiyet  : ", "cinsiyet"},   {"    Sos.Güv.No: ", "sosyalGuvenlikNo"},
-                                       {"    Karne No  : ", "karneNo"},    {"    Yak.Kodu  : ", "yakinlikKodu"}};
+      {"Takip No    : ", "takipNo"}, {"Tesis Kodu  : ", "saglikTesisKodu"}, {"Branş Kodu  : ", "bransKodu"}, {"Tedavi Türü : ", "tedaviTuru"}, {"Sorgu Türü  : ", "sorguTuru"}, {"Durum Kodu  : ", "durumKodu"}, {"Protokol No : ", "protokolNo"}, {"Çıkış Tarihi: ", "hastaCikisTarihi"}, {"Taburcu Kodu: ", "taburcuKodu"}, {"İstisnai Dur: ", "istisnaiDurum"}, {"Toplam Tutar: ", "toplamTutar"}, {"Açıklama    : ", "hizmetAciklama"}};
+  static const TDokumSatiri hasta[] = {{"    TC Kimlik : ", "tcKimlikNo"}, {"    Adı       : ", "ad"}, {"    Soyadı    : ", "soyad"}, {"    D.Tarihi  : ", "dogumTarihi"}, {"    Cinsiyet  : ", "cinsiyet"}, {"    Sos.Güv.No: ", "sosyalGuvenlikNo"}, {"    Karne No  : ", "karneNo"}, {"    Yak.Kodu  : ", "yakinlikKodu"}};
   static const TDokumSatiri sonuc[] = {
       {"Sonuç Kodu  : ", "sonucKodu"}, {"Sonuç Mesajı: ", "sonucMesaji"}, {"Fat. Tes. No: ", "faturaTeslimNo"}};
   static const TDokumSatiri muayene[] = {{"    Muayene Trh.: ", "muayeneTarihi"},
@@ -562,25 +556,12 @@ void TMedula2Islem::OdemeDokumu(const OdemeBilgisiIslemleri1::OdemeSorguOkuCevap
                                       {"    Tanı Kodu   : ", "taniKodu"},
                                       {"    Birincil    : ", "birincilTani"},
                                       {"    Tanı Tipi   : ", "taniTipi"}};
-  static const TDokumSatiri kons[] = {{"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    İşlem Tarihi: ", "islemTarihi"},
-                                      {"    Büt.Kodu    : ", "butKodu"},          {"    Branş Kodu  : ", "bransKodu"},
-                                      {"    Dr. tescil  : ", "drTescilNo"},       {"    İşlem Durum : ", "islemDurum"}};
-  static const TDokumSatiri yatis[] = {{"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    Büt.Kodu    : ", "butKodu"},
-                                       {"    Branş Kodu  : ", "bransKodu"},         {"    Dr. Tescil  : ", "drTescilNo"},
-                                       {"    Yatış Baş.  : ", "yatisBaslangicTarihi"}, {"    Yatış Bit.  : ", "yatisBitisTarihi"},
-                                       {"    Refakat Gün : ", "refakatciGunSayisi"}, {"    İşlem Durum : ", "islemDurum"}};
-  static const TDokumSatiri dis[] = {{"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    İşlem Tarihi: ", "islemTarihi"},
-                                     {"    Büt.Kodu    : ", "butKodu"},          {"    İşlem Durum : ", "islemDurum"},
-                                     {"    Sağ Alt Çene: ", "sagAltCene"},       {"    Sağ Üst Çene: ", "sagUstCene"},
-                                     {"    Sol Alt Çene: ", "solAltCene"},       {"    Sol Üst Çene: ", "solUstCene"}};
+  static const TDokumSatiri kons[] = {{"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    İşlem Tarihi: ", "islemTarihi"}, {"    Büt.Kodu    : ", "butKodu"}, {"    Branş Kodu  : ", "bransKodu"}, {"    Dr. tescil  : ", "drTescilNo"}, {"    İşlem Durum : ", "islemDurum"}};
+  static const TDokumSatiri yatis[] = {{"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    Büt.Kodu    : ", "butKodu"}, {"    Branş Kodu  : ", "bransKodu"}, {"    Dr. Tescil  : ", "drTescilNo"}, {"    Yatış Baş.  : ", "yatisBaslangicTarihi"}, {"    Yatış Bit.  : ", "yatisBitisTarihi"}, {"    Refakat Gün : ", "refakatciGunSayisi"}, {"    İşlem Durum : ", "islemDurum"}};
+  static const TDokumSatiri dis[] = {{"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    İşlem Tarihi: ", "islemTarihi"}, {"    Büt.Kodu    : ", "butKodu"}, {"    İşlem Durum : ", "islemDurum"}, {"    Sağ Alt Çene: ", "sagAltCene"}, {"    Sağ Üst Çene: ", "sagUstCene"}, {"    Sol Alt Çene: ", "solAltCene"}, {"    Sol Üst Çene: ", "solUstCene"}};
   static const TDokumSatiri ameliyat[] = {
-      {"    Büt.Kodu    : ", "butKodu"},      {"    Adet        : ", "adet"},          {"    İşlem Tarihi: ", "islemTarihi"},
-      {"    Dr. tescil  : ", "drTescilNo"},   {"    Branş Kodu  : ", "bransKodu"},     {"    Aynı/Farklı : ", "ayniFarkliKesi"},
-      {"    Sağ/Sol     : ", "sagSol"},       {"    Acil Durum  : ", "acilDurum"},     {"    Açıklama    : ", "aciklama"},
-      {"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    İşlem Durum : ", "islemDurum"}, {"    Euroscore   : ", "euroscore"}};
-  static const TDokumSatiri malzeme[] = {{"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    İşlem Tarihi: ", "islemTarihi"},
-                                         {"    Malzeme Kodu: ", "malzemeKodu"},       {"    Malzeme Adı : ", "kodsuzMalzemeAdi"},
-                                         {"    Malzeme Türü: ", "malzemeTuru"},       {"    İşlem Durum : ", "islemDurum"}};
+      {"    Büt.Kodu    : ", "butKodu"}, {"    Adet        : ", "adet"}, {"    İşlem Tarihi: ", "islemTarihi"}, {"    Dr. tescil  : ", "drTescilNo"}, {"    Branş Kodu  : ", "bransKodu"}, {"    Aynı/Farklı : ", "ayniFarkliKesi"}, {"    Sağ/Sol     : ", "sagSol"}, {"    Acil Durum  : ", "acilDurum"}, {"    Açıklama    : ", "aciklama"}, {"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    İşlem Durum : ", "islemDurum"}, {"    Euroscore   : ", "euroscore"}};
+  static const TDokumSatiri malzeme[] = {{"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    İşlem Tarihi: ", "islemTarihi"}, {"    Malzeme Kodu: ", "malzemeKodu"}, {"    Malzeme Adı : ", "kodsuzMalzemeAdi"}, {"    Malzeme Türü: ", "malzemeTuru"}, {"    İşlem Durum : ", "islemDurum"}};
   static const TDokumSatiri rapor[] = {
       {"    Sunucu Ref  : ", "hizmetSunucuRefNo"}, {"    Rapor No    : ", "raporNo"}, {"    Veriliş Trh.: ", "raporVerilisTarihi"}};
 

@@ -314,7 +314,8 @@ TFormProtokolR::TFormProtokolR(QWidget* parent) : TFormReportF(parent)
   ++row;
   EditTakipDurum = Secenekler(p, "EditTakipDurum",
                               {QStringLiteral("<Tamamı>"), QStringLiteral("Takip numarası olanlar"),
-                               QStringLiteral("Takip numarası olmayanlar")}, {});
+                               QStringLiteral("Takip numarası olmayanlar")},
+                              {});
   satir(0, QStringLiteral("Takip Durumu"), EditTakipDurum);
   ++row;
   EditBorcDurum = Secenekler(p, "EditBorcDurum",

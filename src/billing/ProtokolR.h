@@ -22,7 +22,13 @@ public:
   explicit TFormProtokolR(QWidget* parent = nullptr);
   ~TFormProtokolR() override;
 
-  enum TRaporTur { rtDoktorIslem = 0, rtDonemlikIslem = 1, rtHastaListesi = 2, rtSgkIcmal = 3, rtBorcluHastalar = 4 };
+  enum TRaporTur {
+    rtDoktorIslem = 0,
+    rtDonemlikIslem = 1,
+    rtHastaListesi = 2,
+    rtSgkIcmal = 3,
+    rtBorcluHastalar = 4
+  };
   static constexpr int kIslemRaporu = 403;
   static constexpr int kSgkIcmal = 405;
   static constexpr int kHastaListesi = 406;

@@ -156,9 +156,7 @@ TFormTakipBulG::TFormTakipBulG(QWidget* parent)
                   Metinler({"Normal", "İş kazası", "Acil", "Trafik kazası", "Adli vaka", "Meslek hastalığı"}),
                   {QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("V"),
                    QStringLiteral("M")});
-  SutunGenislikleri(this, {{QStringLiteral("REF"), 50}, {QStringLiteral("TURU"), 160}, {QStringLiteral("SORGU_DURUM"), 180},
-                           {QStringLiteral("TCKIMLIK"), 110}, {QStringLiteral("PROVIZYON_TURU"), 110},
-                           {QStringLiteral("HSTKABUL_REF"), 90}});
+  SutunGenislikleri(this, {{QStringLiteral("REF"), 50}, {QStringLiteral("TURU"), 160}, {QStringLiteral("SORGU_DURUM"), 180}, {QStringLiteral("TCKIMLIK"), 110}, {QStringLiteral("PROVIZYON_TURU"), 110}, {QStringLiteral("HSTKABUL_REF"), 90}});
   SutunBicimi(this, QStringLiteral("HSTKABUL_TRH"), [](const QVariant& v) { return v.isNull() ? QString() : TakipBulGGun(v.toDate()); });
   resize(1100, 560);
 }
@@ -184,7 +182,8 @@ void TFormTakipBulG::ActionBulExecute()
     return;
   // Stopped between two windows of dates: the follow-ups found so far are listed.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionBul);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionBul);
   toplu.Baslatan(findChild<QPushButton*>(QStringLiteral("BtnBul")));
   toplu.Birim(QStringLiteral("tarih aralığı sorgulandı"));
   m_arama = &toplu;
@@ -347,7 +346,8 @@ void TFormTakipBulG::ActionTakipBulExecute()
     return;
   // A stop (the action again, Esc, a close) ends the walk after the patient at hand.
   Islemdeyim = true;
-  TTopluIslem toplu(this, [this] { Islemdeyim = false; }, ActionTakipBul);
+  TTopluIslem toplu(
+      this, [this] { Islemdeyim = false; }, ActionTakipBul);
   toplu.KendiSoyler();
   toplu.Birim(QStringLiteral("hasta tarandı"));
   int taranan = 0;

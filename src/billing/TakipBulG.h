@@ -57,7 +57,7 @@ protected:
 private:
   // The search itself: under the guard of the action that runs it (this one's, or the walk's).
   void Bul();
-  TTopluIslem* m_arama = nullptr;      // the search's own guard while one runs alone
+  TTopluIslem* m_arama = nullptr;       // the search's own guard while one runs alone
   const bool* m_aramaDurdur = nullptr;  // its stop, asked
   std::unique_ptr<TKorTempTables> m_temp;
   std::unique_ptr<Soap::TSoapClient> HTTPRIOYardimci;

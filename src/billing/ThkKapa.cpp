@@ -71,10 +71,10 @@ const QString kTahakkukSql = QStringLiteral(
     "ORDER BY T.KAPANO DESC, T.ISLEM_TRH DESC");
 
 const QStringList kTahakkukBasliklari{
-    QStringLiteral("Ödeme"),        QStringLiteral("Kapama No"),     QStringLiteral("İşlem Tarihi"),
-    QStringLiteral("Yılı"),         QStringLiteral("Ay"),            QStringLiteral("Fat.Toplam"),
-    QStringLiteral("Damga Top."),   QStringLiteral("Net Ödenecek"),  QStringLiteral("Birim Türü"),
-    QStringLiteral("Alt Kurum Adı"), QStringLiteral("Sayman Adı"),   QStringLiteral("Kurum Adı")};
+    QStringLiteral("Ödeme"), QStringLiteral("Kapama No"), QStringLiteral("İşlem Tarihi"),
+    QStringLiteral("Yılı"), QStringLiteral("Ay"), QStringLiteral("Fat.Toplam"),
+    QStringLiteral("Damga Top."), QStringLiteral("Net Ödenecek"), QStringLiteral("Birim Türü"),
+    QStringLiteral("Alt Kurum Adı"), QStringLiteral("Sayman Adı"), QStringLiteral("Kurum Adı")};
 
 QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& basliklar)
 {
@@ -281,7 +281,8 @@ QString TFormThkKapa::DigerBaslat()
   }
   m_dm->AppConnection.ExecCount(QStringLiteral("DELETE FROM %1").arg(m_diger));
   m_dm->AppConnection.ExecCount(QStringLiteral(
-      "INSERT INTO %1 (REF, Para1, Para2, Para3, Para4) SELECT COALESCE(MAX(REF), 0) + 1, 0, 0, 0, 0 FROM %1").arg(m_diger));
+                                    "INSERT INTO %1 (REF, Para1, Para2, Para3, Para4) SELECT COALESCE(MAX(REF), 0) + 1, 0, 0, 0, 0 FROM %1")
+                                    .arg(m_diger));
   return m_diger;
 }
 
@@ -337,7 +338,8 @@ QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
   while (q.next()) {
     const auto dolu = [](const QVariant& v) { return !v.toString().trimmed().isEmpty(); };
     // The insured holder: the named holder, else the patient's note, else the patient.
-    const QVariant memur = dolu(q.value(7)) ? q.value(7) : dolu(q.value(8)) ? q.value(8) : QVariant(QStringLiteral("KENDİSİ"));
+    const QVariant memur = dolu(q.value(7)) ? q.value(7) : dolu(q.value(8)) ? q.value(8)
+                                                                            : QVariant(QStringLiteral("KENDİSİ"));
     const QString ad = q.value(5).isNull() && q.value(6).isNull()
                            ? QString()
                            : (q.value(5).toString() + QLatin1Char(' ') + q.value(6).toString()).left(100);
@@ -364,11 +366,13 @@ QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
         QStringLiteral("INSERT INTO %1 (REF, SIRA, ADISOYADI) SELECT g, g, '' FROM generate_series(?, 100) g").arg(m_icmal), {i + 1});
   // Rows with a unit name first, by that name; then the others.
   m_dm->AppConnection.ExecCount(QStringLiteral(
-      "UPDATE %1 T SET SIRA = X.RN FROM (SELECT REF, row_number() OVER (ORDER BY (COALESCE(OKULU, '') = ''), OKULU, REF) "
-      "AS RN FROM %1) X WHERE X.REF = T.REF").arg(m_icmal));
+                                    "UPDATE %1 T SET SIRA = X.RN FROM (SELECT REF, row_number() OVER (ORDER BY (COALESCE(OKULU, '') = ''), OKULU, REF) "
+                                    "AS RN FROM %1) X WHERE X.REF = T.REF")
+                                    .arg(m_icmal));
   QSqlQuery a = m_dm->AppConnection.Exec(QStringLiteral(
-      "SELECT KA.ACK, BT.ACK FROM TBL_TAHAK T LEFT OUTER JOIN TBL_KURUM_ALT KA ON KA.REF = T.HIZMET_REF "
-      "LEFT OUTER JOIN TBL_KURUM_BRM_TUR BT ON BT.REF = T.OKUL_TIPI WHERE T.REF = ?"), {TahakRef});
+                                             "SELECT KA.ACK, BT.ACK FROM TBL_TAHAK T LEFT OUTER JOIN TBL_KURUM_ALT KA ON KA.REF = T.HIZMET_REF "
+                                             "LEFT OUTER JOIN TBL_KURUM_BRM_TUR BT ON BT.REF = T.OKUL_TIPI WHERE T.REF = ?"),
+                                         {TahakRef});
   const bool var = a.next();
   const QString altKurum = var ? a.value(0).toString() : QString(), birimTur = var ? a.value(1).toString() : QString();
   a.finish();
@@ -403,9 +407,10 @@ QString TFormThkKapa::MuzekkereHazirla(int TahakRef, int Grup, double* Para1)
   m_dm->AppConnection.ExecCount(QStringLiteral("DELETE FROM %1").arg(m_muzekkere));
   DigerBaslat();
   QSqlQuery t = m_dm->AppConnection.Exec(QStringLiteral(
-      "SELECT T.TOPLAM, T.DAMGA_TOP, T.NET_ODENECEK, T.EKONOMIK, BT.KURUMSAL, BT.FONKSIYONEL, "
-      "(SELECT AYRINTI FROM TBL_PARAM ORDER BY REF LIMIT 1) FROM TBL_TAHAK T "
-      "LEFT OUTER JOIN TBL_KURUM_BRM_TUR BT ON BT.REF = T.OKUL_TIPI WHERE T.REF = ?"), {TahakRef});
+                                             "SELECT T.TOPLAM, T.DAMGA_TOP, T.NET_ODENECEK, T.EKONOMIK, BT.KURUMSAL, BT.FONKSIYONEL, "
+                                             "(SELECT AYRINTI FROM TBL_PARAM ORDER BY REF LIMIT 1) FROM TBL_TAHAK T "
+                                             "LEFT OUTER JOIN TBL_KURUM_BRM_TUR BT ON BT.REF = T.OKUL_TIPI WHERE T.REF = ?"),
+                                         {TahakRef});
   if (!t.next())
     throw EKorError(QStringLiteral("Tahakkuk kaydı bulunamadı!"));
   const double T = t.value(0).toDouble(), D = t.value(1).toDouble(), P = t.value(2).toDouble();
@@ -413,8 +418,9 @@ QString TFormThkKapa::MuzekkereHazirla(int TahakRef, int Grup, double* Para1)
   const QString kurumsal = t.value(4).toString(), fonksiyonel = t.value(5).toString();
   t.finish();
   QSqlQuery h = m_dm->AppConnection.Exec(QStringLiteral(
-      "SELECT KOD, ACK, TUR, SIRA, AYRINTI, KOD1, KOD2, KOD3, OZELKOD1, OZELKOD2, OZELKOD3 FROM TBL_HESAP "
-      "WHERE OZEL = ? ORDER BY TUR, SIRA"), {Grup});
+                                             "SELECT KOD, ACK, TUR, SIRA, AYRINTI, KOD1, KOD2, KOD3, OZELKOD1, OZELKOD2, OZELKOD3 FROM TBL_HESAP "
+                                             "WHERE OZEL = ? ORDER BY TUR, SIRA"),
+                                         {Grup});
   QList<QVariantList> satirlar;
   double borcToplam = 0;
   while (h.next()) {
@@ -623,7 +629,7 @@ void TFormThkKapa::TahakkuklariAc(QTableWidget* G, int Odeme)
 
 int TFormThkKapa::SeciliTahakkuk() const
 {
-  QTableWidget* g = PageControl->currentIndex() == 1 ? GridOdemeBekleyen
+  QTableWidget* g = PageControl->currentIndex() == 1   ? GridOdemeBekleyen
                     : PageControl->currentIndex() == 2 ? GridBiten
                                                        : nullptr;
   if (!g || g->currentRow() < 0 || !g->item(g->currentRow(), 1))
@@ -821,15 +827,16 @@ void TFormThkKapa::IcmalSatirlariAc(const QString& Tablo)
   QIcmal.Close();
   QIcmal.Connection = &m_dm->AppConnection;
   QIcmal.SQL = QStringLiteral(
-      "SELECT I.*, H.BOLUM_REF, H.MEDULA_TEDAVI_TURU, H.TRH AS HSTKABUL_TRH, H.KAPATMA_TRH, H.SEVK_KURUM_TRH,\n"
-      "  K.TCKIMLIK, K.SICILNO, K.KARNENO, KB.KOD AS KURUM_BIRIM_KOD, KB.ACK AS KURUM_BIRIM_ADI,\n"
-      "  KB.SEHIR AS KURUM_BIRIM_SEHIR, B.ACK AS BOLUM_ADI\n"
-      "FROM %1 I\n"
-      "LEFT OUTER JOIN TBL_HSTKABUL H ON H.REF = I.PROTOKOL\n"
-      "LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = H.KIMLIK_REF\n"
-      "LEFT OUTER JOIN TBL_KURUM_BRM KB ON KB.REF = H.BIRIM_REF\n"
-      "LEFT OUTER JOIN TBL_BOLUM B ON B.REF = H.BOLUM_REF\n"
-      "ORDER BY I.SIRA, I.OKULU").arg(Tablo);
+                   "SELECT I.*, H.BOLUM_REF, H.MEDULA_TEDAVI_TURU, H.TRH AS HSTKABUL_TRH, H.KAPATMA_TRH, H.SEVK_KURUM_TRH,\n"
+                   "  K.TCKIMLIK, K.SICILNO, K.KARNENO, KB.KOD AS KURUM_BIRIM_KOD, KB.ACK AS KURUM_BIRIM_ADI,\n"
+                   "  KB.SEHIR AS KURUM_BIRIM_SEHIR, B.ACK AS BOLUM_ADI\n"
+                   "FROM %1 I\n"
+                   "LEFT OUTER JOIN TBL_HSTKABUL H ON H.REF = I.PROTOKOL\n"
+                   "LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = H.KIMLIK_REF\n"
+                   "LEFT OUTER JOIN TBL_KURUM_BRM KB ON KB.REF = H.BIRIM_REF\n"
+                   "LEFT OUTER JOIN TBL_BOLUM B ON B.REF = H.BOLUM_REF\n"
+                   "ORDER BY I.SIRA, I.OKULU")
+                   .arg(Tablo);
   QIcmal.Open();
 }
 

@@ -34,19 +34,19 @@ public:
   QPushButton* BtnBul = nullptr;
   QPushButton* BtnTemizle = nullptr;
   QTabWidget* PageControl = nullptr;
-  QTableWidget* GridBekleyen = nullptr;      // "Kapama Bekleyen Fat."
-  QTableWidget* GridOdemeBekleyen = nullptr; // "Ödeme Bekleyen Tah."
-  QTableWidget* GridBiten = nullptr;         // "İşlemi Biten"
-  QPlainTextEdit* MemoHata = nullptr;        // "Hata Görüntüleme"
+  QTableWidget* GridBekleyen = nullptr;       // "Kapama Bekleyen Fat."
+  QTableWidget* GridOdemeBekleyen = nullptr;  // "Ödeme Bekleyen Tah."
+  QTableWidget* GridBiten = nullptr;          // "İşlemi Biten"
+  QPlainTextEdit* MemoHata = nullptr;         // "Hata Görüntüleme"
   QTableWidget* GridHata = nullptr;
-  QPushButton* BitBtn1 = nullptr;            // "Hata Ara"
+  QPushButton* BitBtn1 = nullptr;  // "Hata Ara"
   QLabel* LabelToplam = nullptr;
   QPushButton* BtnKapat = nullptr;
   QPushButton* BtnHesapKapa = nullptr;
   QPushButton* BtnOdeme = nullptr;
   QPushButton* BtnKapamaIptal = nullptr;
-  QPushButton* BtnIcmal = nullptr;       // "İcmal Yazdır"
-  QPushButton* BtnMuzekkere = nullptr;   // "Müzekkere Yazdır", with its two groups
+  QPushButton* BtnIcmal = nullptr;            // "İcmal Yazdır"
+  QPushButton* BtnMuzekkere = nullptr;        // "Müzekkere Yazdır", with its two groups
   QPushButton* BtnIcmalDizayn = nullptr;      // the summary's design chooser
   QPushButton* BtnMuzekkereDizayn = nullptr;  // the memorandum's
 

@@ -363,9 +363,7 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
   EditEAlacakTop = tutarKutusu("EditEAlacakTop");
   EditEBakiye = tutarKutusu("EditEBakiye");
   const QList<std::pair<QString, QLineEdit*>> kutular{
-      {QStringLiteral("Borç"), EditBorcTop},       {QStringLiteral("Eski Borç"), EditEBorcTop},
-      {QStringLiteral("Ödenen"), EditAlacakTop},   {QStringLiteral("Eski Alacak"), EditEAlacakTop},
-      {QStringLiteral("Bakiye"), EditBakiye},      {QStringLiteral("Eski Bakiye"), EditEBakiye}};
+      {QStringLiteral("Borç"), EditBorcTop}, {QStringLiteral("Eski Borç"), EditEBorcTop}, {QStringLiteral("Ödenen"), EditAlacakTop}, {QStringLiteral("Eski Alacak"), EditEAlacakTop}, {QStringLiteral("Bakiye"), EditBakiye}, {QStringLiteral("Eski Bakiye"), EditEBakiye}};
   for (int i = 0; i < kutular.size(); ++i) {
     df->addWidget(new QLabel(kutular[i].first, durum), i / 2, (i % 2) * 2);
     df->addWidget(kutular[i].second, i / 2, (i % 2) * 2 + 1);
@@ -997,7 +995,7 @@ void TFormVezneF::BorcluGuncelle()
     QBorclu.Params.clear();
     QBorclu.SetParam(QStringLiteral("ILK_TRH"), QDateTime(Bos(EditIlkMuayeneTrh) ? QDate(1900, 1, 1) : EditIlkMuayeneTrh->date(), QTime(0, 0)));
     QBorclu.SetParam(QStringLiteral("SON_TRH"), Bos(EditSonMuayeneTrh) ? QDateTime(dm->ServerDate().date().addDays(100), QTime(0, 0))
-                                                                      : QDateTime(EditSonMuayeneTrh->date(), QTime(0, 0)));
+                                                                       : QDateTime(EditSonMuayeneTrh->date(), QTime(0, 0)));
     const int doktor = ComboDoktor->currentData().toInt();
     QBorclu.SetParam(QStringLiteral("DOKTOR1"), doktor > 0 ? doktor : 0);
     QBorclu.SetParam(QStringLiteral("DOKTOR2"), doktor > 0 ? doktor : 2147483647);

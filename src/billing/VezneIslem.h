@@ -17,7 +17,11 @@ namespace Vezne {
 // back to.
 class EVezneRed : public EKorError {
 public:
-  enum TAlan { Yok, Protokol, Tutar };
+  enum TAlan {
+    Yok,
+    Protokol,
+    Tutar
+  };
   EVezneRed(const QString& message, TAlan alan = Yok) : EKorError(message), Alan(alan) {}
   TAlan Alan;
 };
@@ -28,7 +32,7 @@ struct TIstek {
   double Tutar = 0;
   QVariant OdemeTurRef;
   QString Aciklama;
-  QList<int> Secili;  // the account rows chosen, in the order they were chosen
+  QList<int> Secili;     // the account rows chosen, in the order they were chosen
   QVariant PersonelRef;  // the logged-in user: PERSONEL_REF and VEZNE_REF
 };
 

@@ -73,7 +73,11 @@ class QPushButton;
 QLineEdit* FiltreKutusu(QWidget* Parent, const char* Name, bool BuyukHarf);
 QComboBox* DurumSecimi(QWidget* Parent);
 QPushButton* EylemDugmesi(QWidget* Parent, QAction* Action);
-enum { DurumBekleyen = 0, DurumArsiv = 1, DurumHepsi = 2 };
+enum {
+  DurumBekleyen = 0,
+  DurumArsiv = 1,
+  DurumHepsi = 2
+};
 
 class QGridLayout;
 // The head of a search-and-print list on the older list base: its toolbar hidden, its row

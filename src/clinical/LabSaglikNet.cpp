@@ -159,9 +159,7 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
   QList<TSatir> satirlar;
   QVariant yapan;
   while (satir.next()) {
-    satirlar.append({satir.value(0).toInt(), {Hl7::HizmetKodu(Metin(satir, "HIZMET_KOD")), Metin(satir, "HIZMET_ACK"),
-                                              Metin(satir, "LAB_SONUC"), Metin(satir, "LAB_BIRIM"), Metin(satir, "LAB_HI_LO"),
-                                              Metin(satir, "LAB_FORMAT")}});
+    satirlar.append({satir.value(0).toInt(), {Hl7::HizmetKodu(Metin(satir, "HIZMET_KOD")), Metin(satir, "HIZMET_ACK"), Metin(satir, "LAB_SONUC"), Metin(satir, "LAB_BIRIM"), Metin(satir, "LAB_HI_LO"), Metin(satir, "LAB_FORMAT")}});
     if (satirlar.size() == 1)
       yapan = satir.value(QStringLiteral("PERSONEL_REF"));
   }
@@ -302,7 +300,11 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
 namespace {
 // What the user is told once the busy cursor is back.
 struct TBildiri {
-  enum { Bilgi, Uyari, Hata } Tur = Hata;
+  enum {
+    Bilgi,
+    Uyari,
+    Hata
+  } Tur = Hata;
   QString Metin;
 };
 

@@ -102,7 +102,7 @@ public:
   QString Alan(int column) const
   {
     return DataSet()->Active() && column >= 0 && column < DataSet()->FieldCount() ? DataSet()->FieldDef(column).Name.toUpper()
-                                                                                   : QString();
+                                                                                  : QString();
   }
   Qt::ItemFlags flags(const QModelIndex& i) const override
   {
@@ -216,7 +216,8 @@ std::unique_ptr<TKorReportUserDataSet> KurumBasligiOf(TKorDataSet& Kurumlar, con
     const int c = Kurumlar.Active() ? Kurumlar.FindField(field) : -1;
     if (c < 0 && !ack)
       return false;
-    v = satir >= 0 ? Kurumlar.ValueAt(satir, c) : ack ? QVariant(Merkez) : QVariant();
+    v = satir >= 0 ? Kurumlar.ValueAt(satir, c) : ack ? QVariant(Merkez)
+                                                      : QVariant();
     return true;
   };
   return ds;
@@ -306,7 +307,7 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   QAlinanLab.SQL = LaboratuvarIslem::AltDegerSql();
   QAlinanLab.SetTableName(QStringLiteral("TBL_ALINAN_LAB"));
   d->QRaporAlt.SQL = LaboratuvarIslem::AltDegerSql().replace(QStringLiteral("where L.ALINAN_HIZ_REF = :ALINANHIZREF"),
-                                           QStringLiteral("where L.ALINAN_HIZ_REF = :ALINANHIZREF and L.DURUM = 1"));
+                                                             QStringLiteral("where L.ALINAN_HIZ_REF = :ALINANHIZREF and L.DURUM = 1"));
   d->QRaporAlt.ReadOnly = true;
   QAlinanHizmet.BeforePost = [this](TKorDataSet& L) { SatirDegerlendir(L); };
   QAlinanLab.BeforePost = [this](TKorDataSet& L) { AltDegerDegerlendir(L); };
@@ -492,7 +493,6 @@ void TFormLaboratuvarF::BaslikKur(QVBoxLayout* outer)
   head->setColumnStretch(1, 1);
   head->setColumnStretch(3, 1);
   head->setColumnStretch(5, 2);
-
 }
 
 // The lines with their actions, and below them the sub-tests and the explanation.
@@ -702,9 +702,7 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
       GridHizmet,
       [this, dm] {
         Sutunlar(GridHizmet, d->HizmetModel,
-                 {{"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
-                  {"MIKTAR", "Adet"}, {"LAB_SONUC_TMP", "Sonuç"}, {"LAB_HI_LO_TMP", "Durum"}, {"LAB_REFERANS", "Normal Değerler"},
-                  {"LAB_CIHAZ_DURUM", "Cih.Dur."}, {"LAB_DURUM", "Onay"}});
+                 {{"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"LAB_SONUC_TMP", "Sonuç"}, {"LAB_HI_LO_TMP", "Durum"}, {"LAB_REFERANS", "Normal Değerler"}, {"LAB_CIHAZ_DURUM", "Cih.Dur."}, {"LAB_DURUM", "Onay"}});
         // The device state is typed in its box of states: the column is as wide as that box.
         const int cihaz = QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM"));
         GridHizmet->setItemDelegateForColumn(cihaz, new TCihazDurumDelegate(GridHizmet));
@@ -763,8 +761,7 @@ void TFormLaboratuvarF::AltDegerYukle()
       GridAltDeger,
       [this] {
         Sutunlar(GridAltDeger, d->AltModel,
-                 {{"SIRA", "Sıra"}, {"ACK", "Tahlil Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"},
-                  {"LAB_REFERANS", "Normal Değerler"}, {"LAB_BIRIM", "Birim"}});
+                 {{"SIRA", "Sıra"}, {"ACK", "Tahlil Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"}, {"LAB_REFERANS", "Normal Değerler"}, {"LAB_BIRIM", "Birim"}});
         GridAltDeger->resizeColumnsToContents();
         GridAltDeger->horizontalHeader()->setSectionResizeMode(QAlinanLab.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
         GridAltDeger->setColumnWidth(QAlinanLab.FindField(QStringLiteral("SONUC")), 140);

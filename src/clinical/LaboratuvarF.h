@@ -29,11 +29,11 @@ public:
   ~TFormLaboratuvarF() override;
 
   bool EventsEnabled = false;
-  TKorQuery QKimlik;        // the patient
-  TKorQuery QAlinanHizmet;  // the laboratory lines
-  TKorQuery QAlinanLab;     // the sub-tests of the current line
-  TKorQuery QMuayene;       // the admission view, open while a report prints
-  TKorQuery QKurum;         // the institution units
+  TKorQuery QKimlik;                     // the patient
+  TKorQuery QAlinanHizmet;               // the laboratory lines
+  TKorQuery QAlinanLab;                  // the sub-tests of the current line
+  TKorQuery QMuayene;                    // the admission view, open while a report prints
+  TKorQuery QKurum;                      // the institution units
   TKorReport* frxLaboratuvar = nullptr;  // report 304
   TKorReport* frxBarkod = nullptr;       // report 305
   TFormRichEditF* RichForm1 = nullptr;

@@ -62,25 +62,25 @@ QString AltDegerSql()
 QString KimlikSql()
 {
   return QStringLiteral(
-    "select K.*, coalesce(K.ADI, '') || ' ' || coalesce(K.SOYADI, '') as ADSOY,\n"
-    "  FN_GETAGE(K.DOGTRH) as KIMLIK_YAS, FN_GETAGE_STR(K.DOGTRH, current_timestamp::timestamp) as KIMLIK_YAS_STR,\n"
-    "  coalesce(K.EVADR1, '') || ' ' || coalesce(K.EVADR2, '') as ADRES, B.ACK as KURUM_ADI, S.ACK as SOS_GUV_ACK\n"
-    "from TBL_KIMLIK K\n"
-    "left join TBL_KURUM_BRM B on B.REF = K.BIRIM_REF\n"
-    "left join TBL_SOSYAL_GUVENCE S on S.REF = K.SOS_GUV_REF\n"
-    "where K.REF = :KIMLIKREF");
+      "select K.*, coalesce(K.ADI, '') || ' ' || coalesce(K.SOYADI, '') as ADSOY,\n"
+      "  FN_GETAGE(K.DOGTRH) as KIMLIK_YAS, FN_GETAGE_STR(K.DOGTRH, current_timestamp::timestamp) as KIMLIK_YAS_STR,\n"
+      "  coalesce(K.EVADR1, '') || ' ' || coalesce(K.EVADR2, '') as ADRES, B.ACK as KURUM_ADI, S.ACK as SOS_GUV_ACK\n"
+      "from TBL_KIMLIK K\n"
+      "left join TBL_KURUM_BRM B on B.REF = K.BIRIM_REF\n"
+      "left join TBL_SOSYAL_GUVENCE S on S.REF = K.SOS_GUV_REF\n"
+      "where K.REF = :KIMLIKREF");
 }
 
 QString MuayeneSql()
 {
   return QStringLiteral(
-    "select V.*, V.KIMLIK_ADSOY as ADSOY, K.CINSIYET, K.DOGTRH,\n"
-    "  case when K.CINSIYET = 0 then 'Erkek ' else 'Kadın ' end ||\n"
-    "    coalesce(cast(cast(extract(year from K.DOGTRH) as integer) as varchar), '') || chr(10) || 'Yaş:' ||\n"
-    "    coalesce(cast(cast(extract(year from V.TRH) - extract(year from K.DOGTRH) as integer) as varchar), '')\n"
-    "    as CINSIYET_YAS\n"
-    "from VW_HSTKABUL V left join TBL_KIMLIK K on K.REF = V.KIMLIK_REF\n"
-    "where V.REF = :REF");
+      "select V.*, V.KIMLIK_ADSOY as ADSOY, K.CINSIYET, K.DOGTRH,\n"
+      "  case when K.CINSIYET = 0 then 'Erkek ' else 'Kadın ' end ||\n"
+      "    coalesce(cast(cast(extract(year from K.DOGTRH) as integer) as varchar), '') || chr(10) || 'Yaş:' ||\n"
+      "    coalesce(cast(cast(extract(year from V.TRH) - extract(year from K.DOGTRH) as integer) as varchar), '')\n"
+      "    as CINSIYET_YAS\n"
+      "from VW_HSTKABUL V left join TBL_KIMLIK K on K.REF = V.KIMLIK_REF\n"
+      "where V.REF = :REF");
 }
 
 const QStringList& TutarAlanlari()
@@ -122,9 +122,7 @@ void SatirDegerlendir(TKorDataSet& L)
   const QString sonuc = alan("LAB_SONUC_TMP").AsString();
   if (!sonuc.isEmpty() && !alan("LAB_ARALIK_TURU").IsNull())
     // Flagged by the number the result shows, read in its own pattern.
-    alan("LAB_HI_LO_TMP").SetValue(TDM::LabDegerlendir(alan("LAB_ARALIK_TURU").AsInteger(), sonuc,
-                                                       alan("LAB_MINIMUM").AsFloat(), alan("LAB_MAKSIMUM").AsFloat(),
-                                                       alan("LAB_FORMAT").AsString()));
+    alan("LAB_HI_LO_TMP").SetValue(TDM::LabDegerlendir(alan("LAB_ARALIK_TURU").AsInteger(), sonuc, alan("LAB_MINIMUM").AsFloat(), alan("LAB_MAKSIMUM").AsFloat(), alan("LAB_FORMAT").AsString()));
   else
     alan("LAB_HI_LO_TMP").Clear();
   if (alan("LAB_DURUM").AsInteger() == 1) {

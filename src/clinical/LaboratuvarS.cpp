@@ -81,14 +81,8 @@ double SonucDegeri(const QString& Sonuc, const QString& Bicim)
   return KorSayiMetni(Sonuc, v, Bicim) ? v : 0;
 }
 
-const TSutun kBulunanSutunlar[] = {{"ADSOY", "Adı Soyadı", 180}, {"HIZMET_ACK", "Hizmet Adı", 240},
-                                   {"KIMLIK_REF", "Dosya No", 80},  {"TRH", "Tarih", 130},
-                                   {"HSTKABUL_REF", "Protokol No", 90}, {"CINSIYET", "Cinsiyet", 70},
-                                   {"LAB_REF", "İstem No", 80}};
-const TSutun kTahlilSutunlar[] = {{"SIRA", "Sıra", 60},         {"TAHLIL_TNM_ACK", "Tetkik Adı", 200}, {"SONUC", "Sonuç", 90},
-                                  {"STATUS", "Durum", 60},      {"XMIN", "Min", 60},                   {"XMAX", "Max", 60},
-                                  {"BIRIMACK", "Birim", 70},    {"NORMAL_TIP", "Aralık Türü", 80},     {"ACK", "Açıklama", 150},
-                                  {"CIHAZ_TEST_ADI", "CihazKodu", 80}, {"BARKOD", "Barkod", 90},       {"CIHAZ_POS", "CIHAZ_POS", 70}};
+const TSutun kBulunanSutunlar[] = {{"ADSOY", "Adı Soyadı", 180}, {"HIZMET_ACK", "Hizmet Adı", 240}, {"KIMLIK_REF", "Dosya No", 80}, {"TRH", "Tarih", 130}, {"HSTKABUL_REF", "Protokol No", 90}, {"CINSIYET", "Cinsiyet", 70}, {"LAB_REF", "İstem No", 80}};
+const TSutun kTahlilSutunlar[] = {{"SIRA", "Sıra", 60}, {"TAHLIL_TNM_ACK", "Tetkik Adı", 200}, {"SONUC", "Sonuç", 90}, {"STATUS", "Durum", 60}, {"XMIN", "Min", 60}, {"XMAX", "Max", 60}, {"BIRIMACK", "Birim", 70}, {"NORMAL_TIP", "Aralık Türü", 80}, {"ACK", "Açıklama", 150}, {"CIHAZ_TEST_ADI", "CihazKodu", 80}, {"BARKOD", "Barkod", 90}, {"CIHAZ_POS", "CIHAZ_POS", 70}};
 
 // The sub-test grid: only the sub-test's own entries take typing (order, result, explanation,
 // barcode, device position); the definition's name, limits, unit and range type and the
@@ -150,10 +144,10 @@ public:
     if (!Sonuc(i))
       return QStyledItemDelegate::createEditor(parent, o, i);
     static const QStringList oneriler = {
-        QStringLiteral("NEGATİF"),   QStringLiteral("NORMAL"),    QStringLiteral("ASİT"),    QStringLiteral("SARI"),
-        QStringLiteral("BERRAK"),    QStringLiteral("AZ BULANIK"), QStringLiteral("AÇIK SARI"), QStringLiteral("BULANIK"),
-        QStringLiteral("KAHVERENGİ"), QStringLiteral("POZİTİF"),  QStringLiteral("AKIŞKAN"), QStringLiteral("HAFİF KATI"),
-        QStringLiteral("DANSİTE"),   QStringLiteral("YOK")};
+        QStringLiteral("NEGATİF"), QStringLiteral("NORMAL"), QStringLiteral("ASİT"), QStringLiteral("SARI"),
+        QStringLiteral("BERRAK"), QStringLiteral("AZ BULANIK"), QStringLiteral("AÇIK SARI"), QStringLiteral("BULANIK"),
+        QStringLiteral("KAHVERENGİ"), QStringLiteral("POZİTİF"), QStringLiteral("AKIŞKAN"), QStringLiteral("HAFİF KATI"),
+        QStringLiteral("DANSİTE"), QStringLiteral("YOK")};
     auto* c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("EditSonuc"));
     c->setEditable(true);
@@ -226,13 +220,22 @@ QString TFormLaboratuvarS::AralikDurumu(const QString& Sonuc, int Tip, double Mi
   const double v = SonucDegeri(Sonuc, Bicim);
   const QString lo = QStringLiteral("*LO"), hi = QStringLiteral("*HI"), yok;
   switch (Tip) {
-  case 0: return v < Min ? lo : v > Max ? hi : yok;
-  case 1: return v < Min ? lo : v > Min ? hi : yok;
-  case 2: case 8: return v < Min ? yok : v == Min ? lo : hi;
-  case 3: return v > Min ? yok : v < Min ? lo : hi;
-  case 4: return v < Max ? lo : v > Max ? hi : yok;
-  case 5: return v < Max ? yok : v == Max ? lo : hi;
-  case 6: case 10: return v > Max ? yok : v < Max ? lo : hi;
+  case 0: return v < Min ? lo : v > Max ? hi
+                                        : yok;
+  case 1: return v < Min ? lo : v > Min ? hi
+                                        : yok;
+  case 2:
+  case 8: return v < Min ? yok : v == Min ? lo
+                                          : hi;
+  case 3: return v > Min ? yok : v < Min ? lo
+                                         : hi;
+  case 4: return v < Max ? lo : v > Max ? hi
+                                        : yok;
+  case 5: return v < Max ? yok : v == Max ? lo
+                                          : hi;
+  case 6:
+  case 10: return v > Max ? yok : v < Max ? lo
+                                          : hi;
   case 9: return v <= Min ? yok : hi;
   case 11: return v >= Max ? yok : lo;
   }
@@ -333,8 +336,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   GridBulunan->setWordWrap(false);
   GridBulunan->verticalHeader()->hide();
   m_bulunanModel = new TBulunanModel(&QBulunan, this);
-  for (auto [f, c] : {std::pair{"ADSOY", "Adı Soyadı"}, {"HIZMET_ACK", "Hizmet Adı"}, {"KIMLIK_REF", "Dosya No"},
-                      {"TRH", "Tarih"}, {"HSTKABUL_REF", "Protokol No"}, {"CINSIYET", "Cinsiyet"}, {"LAB_REF", "İstem No"}})
+  for (auto [f, c] : {std::pair{"ADSOY", "Adı Soyadı"}, {"HIZMET_ACK", "Hizmet Adı"}, {"KIMLIK_REF", "Dosya No"}, {"TRH", "Tarih"}, {"HSTKABUL_REF", "Protokol No"}, {"CINSIYET", "Cinsiyet"}, {"LAB_REF", "İstem No"}})
     m_bulunanModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
   GridBulunan->setModel(m_bulunanModel);
   connect(GridBulunan, &QTableView::doubleClicked, this, [this] { Sec(); });
@@ -356,8 +358,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   ShowDosyaNo = Gosterge(TabSheetSonuc, "ShowDosyaNo");
   ShowProtokolNo = Gosterge(TabSheetSonuc, "ShowProtokolNo");
   ShowIstemNo = Gosterge(TabSheetSonuc, "ShowIstemNo");
-  for (auto [l, e] : {std::pair{"Adı", ShowAdi}, {"Soyadı", ShowSoyadi}, {"Dosya No", ShowDosyaNo},
-                      {"Protokol No", ShowProtokolNo}, {"İstem No", ShowIstemNo}}) {
+  for (auto [l, e] : {std::pair{"Adı", ShowAdi}, {"Soyadı", ShowSoyadi}, {"Dosya No", ShowDosyaNo}, {"Protokol No", ShowProtokolNo}, {"İstem No", ShowIstemNo}}) {
     hl->addWidget(new QLabel(QString::fromUtf8(l), TabSheetSonuc));
     hl->addWidget(e, 1);
   }
@@ -372,9 +373,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   m_tahlilModel = new TTahlilModel(&QTahlil, this);
   m_tahlilModel->Editable = true;
   m_tahlilModel->OnError = [](const QString& m) { Prompter().Error(m); };
-  for (auto [f, c] : {std::pair{"SIRA", "Sıra"}, {"TAHLIL_TNM_ACK", "Tetkik Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"},
-                      {"XMIN", "Min"}, {"XMAX", "Max"}, {"BIRIMACK", "Birim"}, {"NORMAL_TIP", "Aralık Türü"},
-                      {"ACK", "Açıklama"}, {"CIHAZ_TEST_ADI", "CihazKodu"}, {"BARKOD", "Barkod"}, {"GRPACK", "Grup"}})
+  for (auto [f, c] : {std::pair{"SIRA", "Sıra"}, {"TAHLIL_TNM_ACK", "Tetkik Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"}, {"XMIN", "Min"}, {"XMAX", "Max"}, {"BIRIMACK", "Birim"}, {"NORMAL_TIP", "Aralık Türü"}, {"ACK", "Açıklama"}, {"CIHAZ_TEST_ADI", "CihazKodu"}, {"BARKOD", "Barkod"}, {"GRPACK", "Grup"}})
     m_tahlilModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
   // Grouped by the sub-test's service group, named from the laboratory groups (GRPACK).
   m_tahlilGrup = new TKorGroupModel(this);

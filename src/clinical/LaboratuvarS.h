@@ -22,11 +22,11 @@ public:
   explicit TFormLaboratuvarS(QWidget* parent = nullptr);
   ~TFormLaboratuvarS() override;
 
-  int LabRef = 0;  // the open request
-  TKorQuery QBulunan;  // the found lines
-  TKorQuery QTahlil;   // the request's sub-tests
+  int LabRef = 0;                                   // the open request
+  TKorQuery QBulunan;                               // the found lines
+  TKorQuery QTahlil;                                // the request's sub-tests
   TKorQuery QKurum, QKimlik, QAltTahlil, QGruplar;  // the print's other data
-  TKorReport frxLaboratuvar;  // report 301
+  TKorReport frxLaboratuvar;                        // report 301
 
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheetBul = nullptr;

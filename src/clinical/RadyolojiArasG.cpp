@@ -198,7 +198,11 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
                         {"DOKTOR_ADI", "Doktor Adı", 170},
                         {"ACK", "Açıklama", 160},
                         {"HST_TRH", "Pro.Tarihi", 90},
-                        {"REF", ""}, {"DOKTOR_REF", ""}, {"HST_SAAT", ""}, {"LAB_DURUM", ""}, {"DETAY2", ""}});
+                        {"REF", ""},
+                        {"DOKTOR_REF", ""},
+                        {"HST_SAAT", ""},
+                        {"LAB_DURUM", ""},
+                        {"DETAY2", ""}});
   Grupla(QString(), {});
   resize(1100, 680);
 }

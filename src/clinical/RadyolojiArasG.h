@@ -36,9 +36,9 @@ public:
   QAction* ActionYazdir = nullptr;
   QAction* ActionKapat = nullptr;
 
-  QString FiltreMetni;  // the filter as words, kept for the print
-  TKorQuery QGrafik;    // lines per doctor
-  TKorQuery QRadyoloji; // the print's rows
+  QString FiltreMetni;      // the filter as words, kept for the print
+  TKorQuery QGrafik;        // lines per doctor
+  TKorQuery QRadyoloji;     // the print's rows
   TKorReport frxRadyoloji;  // report 501
 
   static QString ListeSql();

@@ -41,8 +41,15 @@ TFormRadyolojiSablonG::TFormRadyolojiSablonG(QWidget* parent) : TFormQueryG_V11(
                         {"HIZMETKOD", "Hiz.Kodu", 90},
                         {"HIZMETACK", "Hizmet Adı", 240},
                         {"HIZMETGRPACK", "Hizmet Grubu", 160},
-                        {"REF", ""}, {"SEC", ""}, {"DOKTOR_REF", ""}, {"HIZMET_REF", ""}, {"ACK", ""}, {"DURUM", ""},
-                        {"TIP", ""}, {"SIRA", ""}, {"HIZMETGRUP", ""}});
+                        {"REF", ""},
+                        {"SEC", ""},
+                        {"DOKTOR_REF", ""},
+                        {"HIZMET_REF", ""},
+                        {"ACK", ""},
+                        {"DURUM", ""},
+                        {"TIP", ""},
+                        {"SIRA", ""},
+                        {"HIZMETGRUP", ""}});
   ActionKayitKopyala->setVisible(true);
   ActionKayitKopyala->setEnabled(true);
   PanelFilter->show();

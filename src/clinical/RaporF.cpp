@@ -49,8 +49,8 @@ const QString kTeshisSilSoru = QStringLiteral("Bu teşhis kodunu silmek istediğ
 
 using TListe = TFormRaporF::TListe;
 using RaporIslem::TAlan;
-using RaporIslem::TListeTanim;
 using RaporIslem::Tanim;
+using RaporIslem::TListeTanim;
 
 // The caption of a code in a choice list; the code itself when the list has none.
 QString SecimAck(const TSabitSecenekler& l, const QVariant& v)
@@ -759,18 +759,10 @@ QWidget* TFormRaporF::BuildIsGoremezlik()
     QList<const char*> Alanlar;
   };
   const QList<TSayfa> sayfalar = {
-      {"TabSheetIsKazasi", "İş Kazası",
-       {"IGR_DURUM", "IGR_ISKAZASI_TRH", "IGR_IS_KONT_TRH", "IGR_YATIS_TRH", "IGR_CIKIS_TRH", "IGR_TABURCU_TRH",
-        "IGR_TABURCU_KODU", "IGR_NUKS", "IGR_YARA_TURU", "IGR_YARA_YERI"}},
-      {"TabSheetMeslekHastaligi", "Meslek Hastalığı",
-       {"IGR_DURUM", "IGR_IS_KONT_TRH", "IGR_YATIS_TRH", "IGR_CIKIS_TRH", "IGR_TABURCU_TRH", "IGR_TABURCU_KODU", "IGR_NUKS",
-        "IGR_YARA_TURU", "IGR_YARA_YERI"}},
-      {"TabSheetHastalik", "Hastalık",
-       {"IGR_DURUM", "IGR_IS_KONT_TRH", "IGR_YATIS_TRH", "IGR_CIKIS_TRH", "IGR_TABURCU_TRH", "IGR_TABURCU_KODU", "IGR_NUKS"}},
-      {"TabSheetAnalik", "Analık",
-       {"IGR_DURUM", "IGR_AN_RAPOR_TIPI", "IGR_IS_KONT_TRH", "IGR_YATIS_TRH", "IGR_CIKIS_TRH", "IGR_BEBEK_DOG_TRH",
-        "IGR_CANLI_COCUK", "IGR_DOGAN_COCUK", "IGR_NOR_SEZ_FOR", "IGR_GEB_TIP", "IGR_GEB_HAFTA1", "IGR_GEB_HAFTA2",
-        "IGR_DOGUM_HAFTA", "IGR_AKTARMA_HAFTA", "IGR_TABURCU_TRH", "IGR_TABURCU_KODU"}},
+      {"TabSheetIsKazasi", "İş Kazası", {"IGR_DURUM", "IGR_ISKAZASI_TRH", "IGR_IS_KONT_TRH", "IGR_YATIS_TRH", "IGR_CIKIS_TRH", "IGR_TABURCU_TRH", "IGR_TABURCU_KODU", "IGR_NUKS", "IGR_YARA_TURU", "IGR_YARA_YERI"}},
+      {"TabSheetMeslekHastaligi", "Meslek Hastalığı", {"IGR_DURUM", "IGR_IS_KONT_TRH", "IGR_YATIS_TRH", "IGR_CIKIS_TRH", "IGR_TABURCU_TRH", "IGR_TABURCU_KODU", "IGR_NUKS", "IGR_YARA_TURU", "IGR_YARA_YERI"}},
+      {"TabSheetHastalik", "Hastalık", {"IGR_DURUM", "IGR_IS_KONT_TRH", "IGR_YATIS_TRH", "IGR_CIKIS_TRH", "IGR_TABURCU_TRH", "IGR_TABURCU_KODU", "IGR_NUKS"}},
+      {"TabSheetAnalik", "Analık", {"IGR_DURUM", "IGR_AN_RAPOR_TIPI", "IGR_IS_KONT_TRH", "IGR_YATIS_TRH", "IGR_CIKIS_TRH", "IGR_BEBEK_DOG_TRH", "IGR_CANLI_COCUK", "IGR_DOGAN_COCUK", "IGR_NOR_SEZ_FOR", "IGR_GEB_TIP", "IGR_GEB_HAFTA1", "IGR_GEB_HAFTA2", "IGR_DOGUM_HAFTA", "IGR_AKTARMA_HAFTA", "IGR_TABURCU_TRH", "IGR_TABURCU_KODU"}},
       {"TabSheetEmzirme", "Emzirme", {"IGR_BEBEK_DOG_TRH", "IGR_CANLI_COCUK", "IGR_DOGAN_COCUK", "IGR_ANNE_TCKIMLIK"}},
   };
   static const QHash<QString, QString> basliklar = {
@@ -1131,7 +1123,8 @@ void TFormRaporF::TedaviSayfasi()
   // The box holds the kind as chosen, before the row takes it.
   const int tur = m_tedaviTuru->currentData().toInt();
   const RaporIslem::TTedaviSayfa a = RaporIslem::TedaviSayfasi(tur);
-  QWidget* s = a == RaporIslem::TedaviESWT ? TabSheetESWT : a == RaporIslem::TedaviFizik ? TabSheetFizikTedavi : TabSheetBos;
+  QWidget* s = a == RaporIslem::TedaviESWT ? TabSheetESWT : a == RaporIslem::TedaviFizik ? TabSheetFizikTedavi
+                                                                                         : TabSheetBos;
   PageControlTeadviRaporTurleri->setCurrentWidget(s);
 }
 

@@ -76,7 +76,7 @@ public:
   QTableView* Grid(TListe l) const { return m_grid[l]; }
   // The captions of the detail pages shown now, in page order.
   QStringList GorunenSayfalar() const;
-  QString AltSayfa() const;         // the treatment page's sub-page shown ("ESWT", "Fizik Tedavi", "")
+  QString AltSayfa() const;                   // the treatment page's sub-page shown ("ESWT", "Fizik Tedavi", "")
   QStringList IsGoremezlikSayfalari() const;  // the incapacity sub-pages shown
 
   QAction* ActionDoktoEkle = nullptr;
@@ -88,8 +88,8 @@ public:
   QAction* ActionTeshisEkle = nullptr;
   QAction* ActionTeshisSil = nullptr;
 
-  QTabWidget* PageControlGenel = nullptr;     // "Genel Bilgi", "Düzeltme Bilgisi"
-  QTabWidget* PageControlDetay = nullptr;     // the lists, the treatment and incapacity pages
+  QTabWidget* PageControlGenel = nullptr;  // "Genel Bilgi", "Düzeltme Bilgisi"
+  QTabWidget* PageControlDetay = nullptr;  // the lists, the treatment and incapacity pages
   QTabWidget* PageControlTeadviRaporTurleri = nullptr;
   QWidget* TabSheetFizikTedavi = nullptr;
   QWidget* TabSheetESWT = nullptr;
@@ -141,6 +141,6 @@ private:
   QWidget* m_duzeltmeSayfa = nullptr;
   QComboBox* m_tedaviTuru = nullptr;
   QComboBox* m_igrTuru = nullptr;
-  QHash<QString, QString> m_etiketler;  // column -> the caption its messages name
+  QHash<QString, QString> m_etiketler;              // column -> the caption its messages name
   QList<QPair<QVariant, QString>> m_teshisKodlari;  // TBL_SABITLER kind 216: DEGER_INT, caption
 };

@@ -314,9 +314,7 @@ TKorQuery& TFormRaporG::Detay(const QString& Ad) const
 {
   TDetaylar& d = *m_detay;
   const std::pair<const char*, TKorQuery*> adlar[] = {
-      {"QRapor", &d.QRapor},   {"QDoktor", &d.QDoktor},         {"QTani", &d.QTani},
-      {"QIlac", &d.QIlac},     {"QTeshis", &d.QTeshis},         {"QIlacTeshis", &d.QIlacTeshis},
-      {"QEtkinMadde", &d.QEtkinMadde}, {"QMalzeme", &d.QMalzeme}};
+      {"QRapor", &d.QRapor}, {"QDoktor", &d.QDoktor}, {"QTani", &d.QTani}, {"QIlac", &d.QIlac}, {"QTeshis", &d.QTeshis}, {"QIlacTeshis", &d.QIlacTeshis}, {"QEtkinMadde", &d.QEtkinMadde}, {"QMalzeme", &d.QMalzeme}};
   for (const auto& [ad, q] : adlar)
     if (Ad == QLatin1String(ad))
       return *q;

@@ -62,7 +62,7 @@ public:
   // Sending, drug e-reports and incapacity e-reports (connected by TRaporMedula).
   QList<QAction*> MedulaIslemleri;
 
-  TKorReport ReportRapor;        // design 511, editable
+  TKorReport ReportRapor;         // design 511, editable
   TKorReport ReportIsgoremezlik;  // the fixed incapacity form
 
   TFormRaporF* RaporF() const;

@@ -14,51 +14,20 @@ const TListeTanim& Tanim(TListe l)
 {
   using F = TFieldType;
   static const TListeTanim t[ListeSayisi] = {
-      {"RAPORDOKTORMEM", "Doktorlar",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftSmallint, 0}, {"PERSONEL_REF", F::ftInteger, 0},
-        {"PERSONEL_ADI", F::ftString, 200}, {"TIP", F::ftSmallint, 0}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"PERSONEL_ADI", "Doktor", false}, {"TIP", "Görevi", true}}},
-      {"RAPORICDMEM", "Tanılar",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ICD_REF", F::ftInteger, 0},
-        {"ICD_KOD", F::ftString, 20}, {"ICD_ACK", F::ftString, 200}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"ICD_KOD", "Tanı Kodu", false}, {"ICD_ACK", "Tanı", false}}},
-      {"RAPORTESHISMEM", "Teşhisler",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0},
-        {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 100},
-        {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"BASLANGIC_TRH", "Başlangıç Tarihi", true},
-        {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
-      {"RAPORILACMEM", "İlaçlar",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ILAC_REF", F::ftInteger, 0},
-        {"ILAC_ADI", F::ftString, 200}, {"ILAC_ACK", F::ftString, 50}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"ILAC_ADI", "İlaç", false}, {"ILAC_ACK", "Açıklama", true}}},
-      {"RAPORILACTESHISMEM", "İlaç Teşhisleri",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0},
-        {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 150},
-        {"MEDULA_DURUM", F::ftInteger, 0}, {"ICD10_KODU", F::ftString, 20}},
-       {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"ICD10_KODU", "ICD10 Kodu", false},
-        {"BASLANGIC_TRH", "Başlangıç Tarihi", true}, {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
-      {"RAPORETKINMADDEMEM", "Etkin Maddeler",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ETKIN_MADDE_REF", F::ftInteger, 0},
-        {"ETKIN_MADDE_KODU", F::ftString, 20}, {"ETKIN_MADDE_ADI", F::ftString, 100}, {"KULLANIM_DOZ1", F::ftInteger, 0},
-        {"KULLANIM_DOZ2", F::ftInteger, 0}, {"KULLANIM_DOZ_BIRIM", F::ftString, 1}, {"KULLANIM_PERIYOT", F::ftInteger, 0},
-        {"KULLANIM_PERIYOT_BIRIM", F::ftString, 1}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"ETKIN_MADDE_KODU", "Kodu", false}, {"ETKIN_MADDE_ADI", "Etkin Madde", false},
-        {"KULLANIM_DOZ1", "Günde (Kez)", true}, {"KULLANIM_DOZ2", "Her Seferde", true}, {"KULLANIM_DOZ_BIRIM", "Doz Birimi", true},
-        {"KULLANIM_PERIYOT", "Periyot", true}, {"KULLANIM_PERIYOT_BIRIM", "Periyot Birimi", true}}},
-      {"RAPORPROTEZMEM", "Malzeme",
-       {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"MALZEME_REF", F::ftInteger, 0},
-        {"MALZEME_KOD", F::ftString, 20}, {"MALZEME_ADI", F::ftString, 200}, {"MALZEME_TURU", F::ftString, 2},
-        {"ADET", F::ftInteger, 0}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"MALZEME_KOD", "Malzeme Kodu", false}, {"MALZEME_ADI", "Malzeme Adı", true},
-        {"MALZEME_TURU", "Malzeme Türü", true}, {"ADET", "Adet", true}}},
+      {"RAPORDOKTORMEM", "Doktorlar", {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftSmallint, 0}, {"PERSONEL_REF", F::ftInteger, 0}, {"PERSONEL_ADI", F::ftString, 200}, {"TIP", F::ftSmallint, 0}, {"MEDULA_DURUM", F::ftInteger, 0}}, {{"SIRA", "Sıra", false}, {"PERSONEL_ADI", "Doktor", false}, {"TIP", "Görevi", true}}},
+      {"RAPORICDMEM", "Tanılar", {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ICD_REF", F::ftInteger, 0}, {"ICD_KOD", F::ftString, 20}, {"ICD_ACK", F::ftString, 200}, {"MEDULA_DURUM", F::ftInteger, 0}}, {{"SIRA", "Sıra", false}, {"ICD_KOD", "Tanı Kodu", false}, {"ICD_ACK", "Tanı", false}}},
+      {"RAPORTESHISMEM", "Teşhisler", {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0}, {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 100}, {"MEDULA_DURUM", F::ftInteger, 0}}, {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"BASLANGIC_TRH", "Başlangıç Tarihi", true}, {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
+      {"RAPORILACMEM", "İlaçlar", {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ILAC_REF", F::ftInteger, 0}, {"ILAC_ADI", F::ftString, 200}, {"ILAC_ACK", F::ftString, 50}, {"MEDULA_DURUM", F::ftInteger, 0}}, {{"SIRA", "Sıra", false}, {"ILAC_ADI", "İlaç", false}, {"ILAC_ACK", "Açıklama", true}}},
+      {"RAPORILACTESHISMEM", "İlaç Teşhisleri", {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0}, {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 150}, {"MEDULA_DURUM", F::ftInteger, 0}, {"ICD10_KODU", F::ftString, 20}}, {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"ICD10_KODU", "ICD10 Kodu", false}, {"BASLANGIC_TRH", "Başlangıç Tarihi", true}, {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
+      {"RAPORETKINMADDEMEM", "Etkin Maddeler", {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ETKIN_MADDE_REF", F::ftInteger, 0}, {"ETKIN_MADDE_KODU", F::ftString, 20}, {"ETKIN_MADDE_ADI", F::ftString, 100}, {"KULLANIM_DOZ1", F::ftInteger, 0}, {"KULLANIM_DOZ2", F::ftInteger, 0}, {"KULLANIM_DOZ_BIRIM", F::ftString, 1}, {"KULLANIM_PERIYOT", F::ftInteger, 0}, {"KULLANIM_PERIYOT_BIRIM", F::ftString, 1}, {"MEDULA_DURUM", F::ftInteger, 0}}, {{"SIRA", "Sıra", false}, {"ETKIN_MADDE_KODU", "Kodu", false}, {"ETKIN_MADDE_ADI", "Etkin Madde", false}, {"KULLANIM_DOZ1", "Günde (Kez)", true}, {"KULLANIM_DOZ2", "Her Seferde", true}, {"KULLANIM_DOZ_BIRIM", "Doz Birimi", true}, {"KULLANIM_PERIYOT", "Periyot", true}, {"KULLANIM_PERIYOT_BIRIM", "Periyot Birimi", true}}},
+      {"RAPORPROTEZMEM", "Malzeme", {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"MALZEME_REF", F::ftInteger, 0}, {"MALZEME_KOD", F::ftString, 20}, {"MALZEME_ADI", F::ftString, 200}, {"MALZEME_TURU", F::ftString, 2}, {"ADET", F::ftInteger, 0}, {"MEDULA_DURUM", F::ftInteger, 0}}, {{"SIRA", "Sıra", false}, {"MALZEME_KOD", "Malzeme Kodu", false}, {"MALZEME_ADI", "Malzeme Adı", true}, {"MALZEME_TURU", "Malzeme Türü", true}, {"ADET", "Adet", true}}},
   };
   return t[l];
 }
 
 TKorTable& Kaynak(TDM& dm, TListe l)
 {
-  TKorTable* t[ListeSayisi] = {&dm.Rapor_Doktor,     &dm.Rapor_Icd,        &dm.Rapor_Teshis, &dm.Rapor_Ilac,
+  TKorTable* t[ListeSayisi] = {&dm.Rapor_Doktor, &dm.Rapor_Icd, &dm.Rapor_Teshis, &dm.Rapor_Ilac,
                                &dm.Rapor_IlacTeshis, &dm.Rapor_EtkinMadde, &dm.Rapor_Protez};
   return *t[l];
 }
@@ -79,7 +48,8 @@ TSayfalar Sayfalar(int Tur)
 
 TTedaviSayfa TedaviSayfasi(int Tur)
 {
-  return Tur == 3 ? TedaviESWT : (Tur == 5 || Tur == 7) ? TedaviFizik : TedaviBos;
+  return Tur == 3 ? TedaviESWT : (Tur == 5 || Tur == 7) ? TedaviFizik
+                                                        : TedaviBos;
 }
 
 int SonrakiSira(const TKorDataSet& m)

@@ -22,7 +22,16 @@ class TKorTable;
 namespace RaporIslem {
 
 // The seven lists, in the order of the screen's arrays.
-enum TListe { Doktor, Icd, Teshis, Ilac, IlacTeshis, EtkinMadde, Protez, ListeSayisi };
+enum TListe {
+  Doktor,
+  Icd,
+  Teshis,
+  Ilac,
+  IlacTeshis,
+  EtkinMadde,
+  Protez,
+  ListeSayisi
+};
 
 struct TAlan {
   const char* Ad;
@@ -53,7 +62,11 @@ struct TSayfalar {
 TSayfalar Sayfalar(int Tur);
 
 // The treatment page's sub-page for a treatment kind (TEDAVI_RAPOR_TURU).
-enum TTedaviSayfa { TedaviBos, TedaviESWT, TedaviFizik };
+enum TTedaviSayfa {
+  TedaviBos,
+  TedaviESWT,
+  TedaviFizik
+};
 TTedaviSayfa TedaviSayfasi(int Tur);
 
 // The SIRA a row appended to the list takes: one past the largest.

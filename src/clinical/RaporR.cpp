@@ -168,8 +168,7 @@ TKorReport* TFormRaporR::RaporHazirla()
     QRapor.Close();
     QRapor.Params.clear();
     // The report row without its stored credential, which a typed condition may not read.
-    QString sql = QString(OriginalQuery).replace(QStringLiteral("TBL_RAPOR.*"),
-                                                 KorKosulSutunlari(DM->AppConnection, QStringLiteral("TBL_RAPOR"))) +
+    QString sql = QString(OriginalQuery).replace(QStringLiteral("TBL_RAPOR.*"), KorKosulSutunlari(DM->AppConnection, QStringLiteral("TBL_RAPOR"))) +
                   QStringLiteral("WHERE\n  (1 = 1)");
     if (TarihVar(EditIlkTrh)) {
       sql += QStringLiteral("\n  AND TBL_RAPOR.TRH >= :ILK_TRH");

@@ -131,9 +131,7 @@ TFormReceteBulG::TFormReceteBulG(QWidget* parent) : TFormQueryG(parent), m_temp(
                         {QStringLiteral("SERI_NO"), ReceteBulGS("Seri No")},
                         {QStringLiteral("DOKTOR_ADI"), ReceteBulGS("Doktor Adı")},
                         {QStringLiteral("DOKTOR_SOYADI"), ReceteBulGS("Doktor Soyadı")}});
-  ReceteListeleri::SutunGenislikleri(this, {{QStringLiteral("ERECETE_NO"), 110}, {QStringLiteral("PROTOKOL_NO"), 90},
-                                             {QStringLiteral("RECETE_TARIHI"), 90}, {QStringLiteral("RECETE_TURU"), 80},
-                                             {QStringLiteral("TCKIMLIK"), 100}, {QStringLiteral("DOKTOR_ADI"), 140}});
+  ReceteListeleri::SutunGenislikleri(this, {{QStringLiteral("ERECETE_NO"), 110}, {QStringLiteral("PROTOKOL_NO"), 90}, {QStringLiteral("RECETE_TARIHI"), 90}, {QStringLiteral("RECETE_TURU"), 80}, {QStringLiteral("TCKIMLIK"), 100}, {QStringLiteral("DOKTOR_ADI"), 140}});
   const TReceteKodListesi& tur = ReceteListeleri::ReceteTuru();
   SutunKodListesi(this, QStringLiteral("RECETE_TURU"), tur.Adlar, tur.Degerler);
   SutunBicimi(this, QStringLiteral("RECETE_TARIHI"),

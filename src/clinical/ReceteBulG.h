@@ -31,7 +31,7 @@ public:
   QAction* ActionMeduladanSil = nullptr;
 
   Soap::TSoapClient HTTPRIO1, HTTPRIO_OP;
-  TKorQuery ReceteMem;  // writes the result rows
+  TKorQuery ReceteMem;   // writes the result rows
   QString ReceteMemAdi;  // the work table's name
 
   void ActionBulExecute();

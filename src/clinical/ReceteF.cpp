@@ -294,8 +294,7 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
     h->addWidget(EditICDArama);
     v->addLayout(h);
     cxGridTanilar = Izgara(TabSheetTanilar, "cxGridTanilar", QTanilar, m_mTani,
-                           {{QStringLiteral("SIRA"), S("Sıra")}, {QStringLiteral("KOD"), S("ICD Kodu")},
-                            {QStringLiteral("ACIKLAMA"), S("Açıklama")}},
+                           {{QStringLiteral("SIRA"), S("Sıra")}, {QStringLiteral("KOD"), S("ICD Kodu")}, {QStringLiteral("ACIKLAMA"), S("Açıklama")}},
                            false);
     v->addWidget(cxGridTanilar, 1);
     PageControl1->addTab(TabSheetTanilar, S("Tanılar"));
@@ -308,8 +307,7 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
     v->addWidget(arac(TabSheetIlaclar, {ActionIlacEkle, ActionIlacSil}));
     auto* h = new QHBoxLayout;
     cxGridIlaclar = Izgara(TabSheetIlaclar, "cxGridIlaclar", QIlaclar, m_mIlac,
-                           {{QStringLiteral("SIRA"), S("Sıra")}, {QStringLiteral("KOD"), S("İlaç Barkodu")},
-                            {QStringLiteral("ACIKLAMA"), S("Açıklama")}, {QStringLiteral("ADET"), S("Adet")}},
+                           {{QStringLiteral("SIRA"), S("Sıra")}, {QStringLiteral("KOD"), S("İlaç Barkodu")}, {QStringLiteral("ACIKLAMA"), S("Açıklama")}, {QStringLiteral("ADET"), S("Adet")}},
                            false);
     connect(cxGridIlaclar->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex&) { IlacAciklamalariniSuz(); });
@@ -383,8 +381,7 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
     auto* v = new QVBoxLayout(TabSheetAciklamalar);
     v->addWidget(arac(TabSheetAciklamalar, {ActionAciklamaEkle, ActionAciklamaSil}));
     cxGridReceteAciklama = Izgara(TabSheetAciklamalar, "cxGridReceteAciklama", QReceteAciklama, m_mAciklama,
-                                  {{QStringLiteral("SIRA"), S("Sıra")}, {QStringLiteral("ACIKLAMA_TURU"), S("Açk.Türü")},
-                                   {QStringLiteral("ACIKLAMA"), S("Açıklama")}},
+                                  {{QStringLiteral("SIRA"), S("Sıra")}, {QStringLiteral("ACIKLAMA_TURU"), S("Açk.Türü")}, {QStringLiteral("ACIKLAMA"), S("Açıklama")}},
                                   true);
     v->addWidget(cxGridReceteAciklama, 1);
     PageControl1->addTab(TabSheetAciklamalar, S("Reçete Dipnotları"));

@@ -26,7 +26,7 @@ public:
   explicit TFormReceteF(QWidget* parent = nullptr);
   ~TFormReceteF() override;
 
-  int SonReceteTuru = 1;                 // the type of the next new prescription
+  int SonReceteTuru = 1;                   // the type of the next new prescription
   TKorDataSet* HstKabulDataSet = nullptr;  // the admission row of the hosting visit, or none
 
   // The working copies: diagnoses, drugs, prescription notes, drug notes (of the current
@@ -59,7 +59,7 @@ public:
   QTableView* cxGridIlacAciklama = nullptr;
   QCheckBox* CheckSagCam[2] = {};
   QCheckBox* CheckSolCam[2] = {};
-  QDoubleSpinBox* EditSferik[2][2] = {};      // [pair][right, left]
+  QDoubleSpinBox* EditSferik[2][2] = {};  // [pair][right, left]
   QDoubleSpinBox* EditSilendirik[2][2] = {};
   QSpinBox* EditAks[2][2] = {};
 

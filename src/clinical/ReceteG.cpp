@@ -142,8 +142,8 @@ struct TFormReceteG::TRaporVerisi {
       if (ad == QLatin1String("GOZLUK_TURU_ACK") || ad == QLatin1String("CAM_TIPI_ACK") || ad == QLatin1String("CAM_RENGI_ACK")) {
         const QString alan = ad.chopped(4);
         const QVariant kod = g.QOptik.FieldByName(alan + s).Value();
-        v = (alan == QLatin1String("GOZLUK_TURU")  ? ReceteListeleri::GozlukTuru()
-             : alan == QLatin1String("CAM_TIPI") ? ReceteListeleri::CamTipi()
+        v = (alan == QLatin1String("GOZLUK_TURU") ? ReceteListeleri::GozlukTuru()
+             : alan == QLatin1String("CAM_TIPI")  ? ReceteListeleri::CamTipi()
                                                   : ReceteListeleri::CamRengi())
                 .Ack(kod);
         return true;
@@ -282,10 +282,7 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
                         {QStringLiteral("DOKTOR_ADSOY"), ReceteGS("Doktor Adı")},
                         {QStringLiteral("MEDULA_DURUM"), ReceteGS("Medula Durumu")},
                         {QStringLiteral("ERECETE_NO"), ReceteGS("E-Reçete No")}});
-  ReceteListeleri::SutunGenislikleri(this, {{QStringLiteral("MEDULA_TAKIP_NO"), 90}, {QStringLiteral("RECETE_TARIHI"), 90},
-                                             {QStringLiteral("RECETE_TURU"), 80}, {QStringLiteral("TCKIMLIK"), 100},
-                                             {QStringLiteral("HASTA_ADSOY"), 190}, {QStringLiteral("DOKTOR_ADSOY"), 180},
-                                             {QStringLiteral("MEDULA_DURUM"), 125}});
+  ReceteListeleri::SutunGenislikleri(this, {{QStringLiteral("MEDULA_TAKIP_NO"), 90}, {QStringLiteral("RECETE_TARIHI"), 90}, {QStringLiteral("RECETE_TURU"), 80}, {QStringLiteral("TCKIMLIK"), 100}, {QStringLiteral("HASTA_ADSOY"), 190}, {QStringLiteral("DOKTOR_ADSOY"), 180}, {QStringLiteral("MEDULA_DURUM"), 125}});
   const TReceteKodListesi& tur = ReceteListeleri::ReceteTuru();
   SutunKodListesi(this, QStringLiteral("RECETE_TURU"), tur.Adlar, tur.Degerler);
   const TReceteKodListesi& durum = ReceteListeleri::MedulaDurum();
@@ -293,13 +290,7 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   // The hidden columns, shown by the user through the grid's column chooser, keep captions
   // and code lists of their own.
   for (const auto& [alan, baslik] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"PROVIZYON_TIPI", "Provizyon Tipi"}, {"RECETE_ALT_TURU", "Reçete Alt Türü"}, {"PROTOKOL_NO", "Protokol No"},
-           {"SERI_NO", "Seri No"}, {"DOKTOR_BRANS_KODU", "Branş Kodu"}, {"DOKTOR_SERTIFIKA_KODU", "Sertifika Kodu"},
-           {"YHO_BEKLIYOR", "YHO Bekliyor"}, {"EHO_BEKLIYOR", "EHO Bekliyor"}, {"SNET_DURUM", "SNet Durumu"},
-           {"MEDULA_SONUC_KOD", "Medula Sonuç Kodu"}, {"MEDULA_SONUC_MESAJ", "Medula Sonuç Mesajı"},
-           {"MEDULA_SONUC_UYARI", "Medula Sonuç Uyarısı"}, {"DOGTRH", "Doğum Tarihi"}, {"CINSIYET", "Cinsiyet"},
-           {"TAKIP_NO", "Medula Takip No"}, {"DOKTOR_TCKIMLIK", "Doktor TC Kimlik"}, {"DOKTOR_BRANS", "Doktor Branş"},
-           {"DOKTOR_TESCIL_NO", "Doktor Tescil No"}, {"SERTIFIKA_KODU", "Doktor Sertifika Kodu"}})
+           {"PROVIZYON_TIPI", "Provizyon Tipi"}, {"RECETE_ALT_TURU", "Reçete Alt Türü"}, {"PROTOKOL_NO", "Protokol No"}, {"SERI_NO", "Seri No"}, {"DOKTOR_BRANS_KODU", "Branş Kodu"}, {"DOKTOR_SERTIFIKA_KODU", "Sertifika Kodu"}, {"YHO_BEKLIYOR", "YHO Bekliyor"}, {"EHO_BEKLIYOR", "EHO Bekliyor"}, {"SNET_DURUM", "SNet Durumu"}, {"MEDULA_SONUC_KOD", "Medula Sonuç Kodu"}, {"MEDULA_SONUC_MESAJ", "Medula Sonuç Mesajı"}, {"MEDULA_SONUC_UYARI", "Medula Sonuç Uyarısı"}, {"DOGTRH", "Doğum Tarihi"}, {"CINSIYET", "Cinsiyet"}, {"TAKIP_NO", "Medula Takip No"}, {"DOKTOR_TCKIMLIK", "Doktor TC Kimlik"}, {"DOKTOR_BRANS", "Doktor Branş"}, {"DOKTOR_TESCIL_NO", "Doktor Tescil No"}, {"SERTIFIKA_KODU", "Doktor Sertifika Kodu"}})
     QueryGSrc->SetCaption(QLatin1String(alan), ReceteGS(baslik));
   const TReceteKodListesi& provizyon = ReceteListeleri::ProvizyonTipi();
   SutunKodListesi(this, QStringLiteral("PROVIZYON_TIPI"), provizyon.Adlar, provizyon.Degerler);
@@ -909,7 +900,7 @@ namespace {
 void ReceteSnetGuvenlikBasligi(Soap::ISoapService& Service)
 {
   SnetGuvenlik::BaslikEkle(Service, SnetGuvenlik::YeniBaslik(QStringLiteral("LDAP\\Erecete:") + CurrentParam.SNet_Kurum_Kodu,
-                                                               CurrentParam.SNet_Sifre));
+                                                             CurrentParam.SNet_Sifre));
 }
 }  // namespace
 
@@ -954,7 +945,7 @@ void TFormReceteG::ActionSNetGonderExecute()
     KabulSonrasiYaz(
         [&](const QString& hata) {
           return ReceteGS("Sağlık Net reçeteyi kabul etti (Reçete Kodu: %1, Id: %2), ancak kayıt güncellenemedi: %3\n"
-                   "Kaydı bu bilgiyle düzeltin; reçeteyi sağlık nete tekrar göndermeyin.")
+                          "Kaydı bu bilgiyle düzeltin; reçeteyi sağlık nete tekrar göndermeyin.")
               .arg(receteKodu.toString(), id.toString(), hata);
         },
         [&](TDM& dm) { ReceteListeIslem::SnetKabulYaz(dm, ref, id, receteKodu); });

@@ -93,14 +93,17 @@ void DetayAc(const TDetay& d, int ReceteRef)
     q.Open();
   };
   ac(d.ReceteAciklama, QStringLiteral("select REF, SIRA, ACIKLAMA_TURU, ACIKLAMA, MEDULA_DURUM from TBL_RECETE_SATIR "
-                                      "where RECETE_REF = %1 and TIP = 3 order by SIRA, REF").arg(ref));
+                                      "where RECETE_REF = %1 and TIP = 3 order by SIRA, REF")
+                           .arg(ref));
   ac(d.Tanilar, QStringLiteral("select * from TBL_RECETE_SATIR where RECETE_REF = %1 and TIP = 1 order by SIRA, REF").arg(ref));
   ac(d.Ilaclar, QStringLiteral("select s.*, (select i.ILAC_TURU from TBL_ILAC_TANIM i where i.KOD = s.KOD order by i.REF limit 1) "
                                "as ILAC_TURU, (select i.ETKEN_MADDE from TBL_ILAC_TANIM i where i.KOD = s.KOD order by i.REF "
                                "limit 1) as ETKEN_MADDE from TBL_RECETE_SATIR s where s.RECETE_REF = %1 and s.TIP = 2 "
-                               "order by s.SIRA, s.REF").arg(ref));
+                               "order by s.SIRA, s.REF")
+                    .arg(ref));
   ac(d.IlacAciklama, QStringLiteral("select REF, SIRA, ACIKLAMA_TURU, ACIKLAMA, SATIR_REF from TBL_RECETE_SATIR "
-                                    "where RECETE_REF = %1 and TIP = 4 order by SIRA, REF").arg(ref));
+                                    "where RECETE_REF = %1 and TIP = 4 order by SIRA, REF")
+                         .arg(ref));
   ac(d.Optik, QStringLiteral("select * from TBL_RECETE_SATIR_OPTIK where RECETE_REF = %1 order by TIP, SIRA").arg(ref));
   // The facility's name and address; none of its credentials.
   ac(d.Kurum, QStringLiteral("select UNVAN, ADRES, VERGIDAIRE, VERGINO from TBL_PARAM order by REF limit 1"));

@@ -44,15 +44,12 @@ const TReceteKodListesi& ReceteTuru()
 }
 const TReceteKodListesi& ReceteAltTuru()
 {
-  static const auto l = Liste({{1, "Ayaktan Reçetesi"}, {2, "Yatan Reçetesi"}, {3, "Taburcu Reçetesi"},
-                               {4, "Günübirlik Reçetesi"}, {5, "Acil Reçetesi"}, {6, "Yeşil Alan Reçetesi"},
-                               {7, "Evde Bakım Reçetesi"}});
+  static const auto l = Liste({{1, "Ayaktan Reçetesi"}, {2, "Yatan Reçetesi"}, {3, "Taburcu Reçetesi"}, {4, "Günübirlik Reçetesi"}, {5, "Acil Reçetesi"}, {6, "Yeşil Alan Reçetesi"}, {7, "Evde Bakım Reçetesi"}});
   return l;
 }
 const TReceteKodListesi& ProvizyonTipi()
 {
-  static const auto l = Liste({{1, "1: Normal"}, {2, "2: Trafik "}, {3, "3: Doğal Afet"}, {4, "4: Adli Vaka"},
-                               {5, "5: İş Kazası"}, {6, "6: Meslek Hastalığı"}});
+  static const auto l = Liste({{1, "1: Normal"}, {2, "2: Trafik "}, {3, "3: Doğal Afet"}, {4, "4: Adli Vaka"}, {5, "5: İş Kazası"}, {6, "6: Meslek Hastalığı"}});
   return l;
 }
 const TReceteKodListesi& MedulaDurum()
@@ -68,12 +65,7 @@ const TReceteKodListesi& RaporDurum()
 const TReceteKodListesi& KullanimSekli()
 {
   static const auto l = Liste(
-      {{1, "Ağızdan(Oral)"}, {2, "Cilt üzerine(Epidermal)"}, {3, "Solunum yolu"}, {4, "Ağız içi"},
-       {5, "Burun içi(Intranazal)"}, {6, "Dil altı(Sublingual)"}, {7, "Dış kulak yolu"}, {8, "Kolon"},
-       {9, "Intra müsküler"}, {10, "Göz üzerine"}, {11, "Rektal"}, {12, "Intra vajinal"}, {13, "Intra dermal"},
-       {14, "Subkutan"}, {15, "Intra venöz"}, {16, "Kalp içi"}, {17, "Inhalasyon"}, {18, "Trans dermal"},
-       {19, "İntravezikal"}, {20, "İntra-artiküler"}, {21, "İntraperitoneal"}, {22, "İntravitreal"},
-       {23, "İntratekal"}, {24, "İntraligamenter"}, {25, "Perinöral"}, {26, "İntrakaviter"}, {99, "Belirtilmemiş"}});
+      {{1, "Ağızdan(Oral)"}, {2, "Cilt üzerine(Epidermal)"}, {3, "Solunum yolu"}, {4, "Ağız içi"}, {5, "Burun içi(Intranazal)"}, {6, "Dil altı(Sublingual)"}, {7, "Dış kulak yolu"}, {8, "Kolon"}, {9, "Intra müsküler"}, {10, "Göz üzerine"}, {11, "Rektal"}, {12, "Intra vajinal"}, {13, "Intra dermal"}, {14, "Subkutan"}, {15, "Intra venöz"}, {16, "Kalp içi"}, {17, "Inhalasyon"}, {18, "Trans dermal"}, {19, "İntravezikal"}, {20, "İntra-artiküler"}, {21, "İntraperitoneal"}, {22, "İntravitreal"}, {23, "İntratekal"}, {24, "İntraligamenter"}, {25, "Perinöral"}, {26, "İntrakaviter"}, {99, "Belirtilmemiş"}});
   return l;
 }
 const TReceteKodListesi& PeriyotBirimi()
@@ -83,8 +75,7 @@ const TReceteKodListesi& PeriyotBirimi()
 }
 const TReceteKodListesi& AciklamaTuru()
 {
-  static const auto l = Liste({{1, "Teşhis/Tanı"}, {2, "Tedavi Süresi"}, {3, "Hasta Güvenlik ve İzleme Formu"},
-                               {4, "Tetkik Sonucu"}, {5, "Endikasyon Dışı Kullanım İzni"}, {99, "Diğer"}});
+  static const auto l = Liste({{1, "Teşhis/Tanı"}, {2, "Tedavi Süresi"}, {3, "Hasta Güvenlik ve İzleme Formu"}, {4, "Tetkik Sonucu"}, {5, "Endikasyon Dışı Kullanım İzni"}, {99, "Diğer"}});
   return l;
 }
 const TReceteKodListesi& GeriOdeme()

@@ -93,8 +93,8 @@ bool DoktorOkuSicil(TKorDM& Dm, const QString& SicilNo, QString& TcKimlik, QStri
 }
 
 std::unique_ptr<saglikTesisiReceteIslemleriWS::SaglikTesisiReceteIslemleri> EReceteServisi(Soap::TSoapClient& Client,
-                                                                                          const QString& TcKimlik,
-                                                                                          const QString& Sifre)
+                                                                                           const QString& TcKimlik,
+                                                                                           const QString& Sifre)
 {
   Client.UserName = TcKimlik;
   Client.Password = Sifre;

@@ -62,8 +62,8 @@ auto Cagir(F&& f) -> decltype(f())
 // The e-prescription service on the screen's component, with the doctor's HTTP basic
 // credentials and the address of the settings.
 std::unique_ptr<saglikTesisiReceteIslemleriWS::SaglikTesisiReceteIslemleri> EReceteServisi(Soap::TSoapClient& Client,
-                                                                                          const QString& TcKimlik,
-                                                                                          const QString& Sifre);
+                                                                                           const QString& TcKimlik,
+                                                                                           const QString& Sifre);
 
 // The log kind of every e-prescription call.
 inline const char* const kLogTuru = "ERECETE_LOG";

@@ -57,7 +57,7 @@ void EnsureIconTheme()
   // Where the system keeps its themes, also when the platform does not say.
   QStringList paths = QIcon::themeSearchPaths();
   for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                     QStandardPaths::LocateDirectory))
+                                                      QStandardPaths::LocateDirectory))
     if (!paths.contains(dir))
       paths << dir;
   for (const QString& dir : paths)
@@ -153,7 +153,7 @@ QToolBar* ToolBaraDonustur(QWidget* Form, bool SmallButtons)
     // A button that only opened its menu still does; another runs its work, its arrow opening
     // the menu.
     btn->setPopupMode(srcButton && srcButton->popupMode() == QToolButton::InstantPopup ? QToolButton::InstantPopup
-                                                                                         : QToolButton::MenuButtonPopup);
+                                                                                       : QToolButton::MenuButtonPopup);
     // A button of its own, not one the bar makes for an action: it follows the bar's style
     // and size when a screen makes the bar small, and its action's visibility.
     QObject::connect(bar, &QToolBar::toolButtonStyleChanged, btn, &QToolButton::setToolButtonStyle);
@@ -324,7 +324,7 @@ QString HarfliBaslik(const QString& Menu, const QString& Caption, QString& Kulla
   const auto uygun = [&Kullanilan, &turkce](QChar c) {
     const QChar b = c.toUpper();
     const bool harf = c.unicode() < 128 ? b.isLetterOrNumber()
-                                         : turkce && QStringLiteral("ÇÖÜ").contains(b);
+                                        : turkce && QStringLiteral("ÇÖÜ").contains(b);
     return harf && !Kullanilan.contains(b);
   };
   int at = -1;
@@ -502,9 +502,7 @@ QString QtEksik(const char* context, const char* sourceText)
   if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
     return QString();
   static const QHash<QString, QString> kinds{
-      {QStringLiteral("Folder"), QStringLiteral("Klasör")},       {QStringLiteral("File Folder"), QStringLiteral("Dosya Klasörü")},
-      {QStringLiteral("Drive"), QStringLiteral("Sürücü")},        {QStringLiteral("Shortcut"), QStringLiteral("Kısayol")},
-      {QStringLiteral("Alias"), QStringLiteral("Takma Ad")},      {QStringLiteral("Unknown"), QStringLiteral("Bilinmiyor")}};
+      {QStringLiteral("Folder"), QStringLiteral("Klasör")}, {QStringLiteral("File Folder"), QStringLiteral("Dosya Klasörü")}, {QStringLiteral("Drive"), QStringLiteral("Sürücü")}, {QStringLiteral("Shortcut"), QStringLiteral("Kısayol")}, {QStringLiteral("Alias"), QStringLiteral("Takma Ad")}, {QStringLiteral("Unknown"), QStringLiteral("Bilinmiyor")}};
   return kinds.value(QString::fromUtf8(sourceText));
 }
 

@@ -5,7 +5,10 @@
 // The two 8-bit code pages of Turkish text: Windows-1254 and ISO-8859-9 share their
 // letters from 0xA0 up; 1254 adds typographic signs in 0x80-0x9F, where 8859-9 has
 // control codes that no text of ours carries.
-enum class TKorCodePage { Windows1254, Iso8859_9 };
+enum class TKorCodePage {
+  Windows1254,
+  Iso8859_9
+};
 
 // The name for a charset parameter: "windows-1254" or "ISO-8859-9".
 QByteArray KorCodePageName(TKorCodePage cp);

@@ -179,7 +179,8 @@ QVariant TKorDataModel::headerData(int section, Qt::Orientation o, int role) con
     return QVariant();
   const TFieldDef& d = m_ds->FieldDef(section);
   const QString c = m_captions.value(d.Name.toUpper());
-  return !c.isEmpty() ? c : !d.DisplayLabel.isEmpty() ? d.DisplayLabel : d.Name.toUpper();
+  return !c.isEmpty() ? c : !d.DisplayLabel.isEmpty() ? d.DisplayLabel
+                                                      : d.Name.toUpper();
 }
 
 Qt::ItemFlags TKorDataModel::flags(const QModelIndex& index) const

@@ -103,8 +103,7 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
   if (auto* e = qobject_cast<QLineEdit*>(editor)) {
     connect(e, &QLineEdit::textEdited, this, touched);
     m_links.last().ownReadOnly = e->isReadOnly();
-  }
-  else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
+  } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
     connect(e, &QPlainTextEdit::textChanged, this, touched);
   else if (auto* e = qobject_cast<QTextEdit*>(editor))
     connect(e, &QTextEdit::textChanged, this, touched);
@@ -117,8 +116,7 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
     // An empty date is the editor's minimum (see Show): shown blank, never as that day.
     KorBosOlabilir(e);
     KorTarihKutusu(e, QString());  // every bound date box refuses what it cannot show
-  }
-  else if (auto* e = qobject_cast<QCheckBox*>(editor))
+  } else if (auto* e = qobject_cast<QCheckBox*>(editor))
     connect(e, &QCheckBox::toggled, this, touched);
   else if (auto* e = qobject_cast<QComboBox*>(editor)) {
     connect(e, &QComboBox::currentIndexChanged, this, touched);
@@ -163,9 +161,9 @@ void TKorFieldLink::Show(Link& l)
     readOnly = f.ReadOnly();
   }
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(v.isNull() ? QString()
+    e->setText(v.isNull()                           ? QString()
                : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-               : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+               : v.typeId() == QMetaType::QDate     ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
                : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
                : (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) && KorTutarBasamagi(e) >= 0
                    ? TurkceTutar(v.toDouble(), KorTutarBasamagi(e))
@@ -173,7 +171,7 @@ void TKorFieldLink::Show(Link& l)
                : KorSifirliHane(e) > 0 && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
                    ? QStringLiteral("%1").arg(v.toLongLong(), KorSifirliHane(e), 10, QLatin1Char('0'))
                : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
-               : v.toString());
+                                                                                   : v.toString());
     // A read-only field locks the box; it never unlocks one the screen itself locked (a
     // key or a number shown only), whether that was done before or after the binding.
     if (row || !g_binding) {
@@ -252,7 +250,8 @@ void TKorFieldLink::Store(Link& l)
   QVariant v;
   if (auto* e = qobject_cast<QLineEdit*>(w))
     // An emptied masked box ("99:99") is no value, not the mask's separators; a time as "08:30".
-    v = BosMaske(e) ? QVariant() : KorSaatMetniKutusuMu(e) ? QVariant(KorSaatMetni(e)) : QVariant(e->text());
+    v = BosMaske(e) ? QVariant() : KorSaatMetniKutusuMu(e) ? QVariant(KorSaatMetni(e))
+                                                           : QVariant(e->text());
   else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
     v = e->toPlainText();
   else if (auto* e = qobject_cast<QTextEdit*>(w))
@@ -264,8 +263,7 @@ void TKorFieldLink::Store(Link& l)
   else if (auto* e = qobject_cast<QDateTimeEdit*>(w)) {
     KorYerelSaat(e);  // read back as the day and time the box shows
     v = e->dateTime() == e->minimumDateTime() ? QVariant() : QVariant(e->dateTime());
-  }
-  else if (auto* e = qobject_cast<QCheckBox*>(w))
+  } else if (auto* e = qobject_cast<QCheckBox*>(w))
     v = e->isChecked() ? 1 : 0;
   else if (auto* e = qobject_cast<QComboBox*>(w)) {
     // In an editable box the typed text counts, not the item it was typed over: an item

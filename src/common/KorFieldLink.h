@@ -43,12 +43,12 @@ private:
     QPointer<QWidget> editor;
     QString field;
     bool dirty = false;
-    QString pending;  // a refusal met on leaving the box, not told yet
+    QString pending;           // a refusal met on leaving the box, not told yet
     bool ownReadOnly = false;  // a line edit the screen made read-only stays so, whatever the field
   };
   void Show(Link& l);
   bool m_settingReadOnly = false;  // the link's own read-only change, not the screen's
-  void Store(Link& l);  // raises when the value does not fit
+  void Store(Link& l);             // raises when the value does not fit
   void Touched(QWidget* w);
   bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -425,7 +425,7 @@ public:
 
 private:
   QLineEdit* m_e;
-  QString m_yazilan;   // the keys typed since the box was entered or typed over
+  QString m_yazilan;    // the keys typed since the box was entered or typed over
   QString m_fazlaIken;  // the text the box showed when more was typed than it holds
 };
 }  // namespace
@@ -474,7 +474,7 @@ namespace {
 // a parent carries a sheet of its own (the login's panel does), so the hint comes from a
 // style of our own beneath whatever sheet applies.
 class TSifreStili : public QProxyStyle {
- public:
+public:
   using QProxyStyle::QProxyStyle;
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* ret) const override
@@ -540,7 +540,7 @@ void SaatKoy(QDateTimeEdit* e, const QTime& t)
   if (!t.isValid()) {
     e->setDateTimeRange(bos, bos);  // the value follows the range: the day before's midnight
     e->setMaximumDateTime(son);
-    e->setTime(QTime(0, 0));        // shown again as what it now holds
+    e->setTime(QTime(0, 0));  // shown again as what it now holds
     return;
   }
   if (e->dateTime().date() != gun)
@@ -590,9 +590,9 @@ public:
 
 private:
   struct TCozum {
-    QStringList parca;  // the typed text of each section; empty where nothing was typed
+    QStringList parca;   // the typed text of each section; empty where nothing was typed
     bool tasti = false;  // more or other keys than the sections hold
-    int bolum = 0;  // the section the next key goes into
+    int bolum = 0;       // the section the next key goes into
   };
   int Genislik(int i) const
   {
@@ -635,8 +635,8 @@ private:
   int m_baslangic = 0;
   QString m_tuslar;
   bool m_bosaltildi = false;  // emptied with Delete or Backspace
-  int m_siradaki = 0;  // where the next typing starts: -1 for the section at the cursor
-  bool m_tiklandi = false;  // entered by the click being delivered
+  int m_siradaki = 0;         // where the next typing starts: -1 for the section at the cursor
+  bool m_tiklandi = false;    // entered by the click being delivered
   QString m_reddedilen;
 };
 
@@ -1137,7 +1137,8 @@ void KorKutuyaKoy(QDateTimeEdit* e, const QVariant& v)
     return;
   KorYerelSaat(e);  // the stored wall clock is shown as that same day and time
   if (BosSaatKutusu(e))
-    return SaatKoy(e, v.isNull() ? QTime() : v.typeId() == QMetaType::QTime ? v.toTime() : v.toDateTime().time());
+    return SaatKoy(e, v.isNull() ? QTime() : v.typeId() == QMetaType::QTime ? v.toTime()
+                                                                            : v.toDateTime().time());
   if (v.isNull())
     e->setDateTime(e->minimumDateTime());
   else if (v.typeId() == QMetaType::QDate)

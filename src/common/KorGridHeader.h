@@ -19,8 +19,7 @@ class QTableView;
 // resize modes hold over every new reading, also one after the query was closed (Qt forgets
 // them all then) or one whose columns come in another order; each column is known by its
 // field's name.
-class TKorGridHeader : public QHeaderView
-{
+class TKorGridHeader : public QHeaderView {
 public:
   // The role in which a model answers a column's field name (the grid data model does).
   static constexpr int FieldNameRole = Qt::UserRole + 41;
@@ -55,9 +54,9 @@ private:
   void DuzeniVer();
   void TasarimlariUygula();
   QList<std::function<void()>> m_tasarimlar;  // the designs still to apply
-  QSet<QString> m_tasarimAdlari;               // the named designs given
-  QHash<QString, int> m_tasarimBoyu;           // the columns' widths as the design gave them, by key
-  bool m_degerlerBekliyor = false;             // the first rows after a design are still to come
+  QSet<QString> m_tasarimAdlari;              // the named designs given
+  QHash<QString, int> m_tasarimBoyu;          // the columns' widths as the design gave them, by key
+  bool m_degerlerBekliyor = false;            // the first rows after a design are still to come
   QList<QMetaObject::Connection> m_baglantilar;
   QStringList m_anahtarlar;  // the columns' keys by logical index before the reading
   QByteArray m_sonDuzen;     // the sections' state before the last reading that had columns

@@ -19,7 +19,8 @@ const QString kGenelToplam = QStringLiteral("Genel Toplam");
 int CompareValues(const QVariant& a, const QVariant& b)
 {
   if (a.isNull() || b.isNull())
-    return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+    return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1
+                                                     : 1;
   if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
     static const QCollator c = [] {
       QCollator k(QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -30,7 +31,8 @@ int CompareValues(const QVariant& a, const QVariant& b)
     return c.compare(a.toString(), b.toString());
   }
   const QPartialOrdering o = QVariant::compare(a, b);
-  return o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+  return o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1
+                                                                           : 0;
 }
 
 // Values that group together: equal values of one type, and all empty ones.
@@ -62,21 +64,7 @@ void TKorGroupModel::setSourceModel(QAbstractItemModel* source)
                        if (m_groupColumn >= 0)
                          KorTumunuOku(sourceModel());
                      })
-                  << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                             [this](const QModelIndex&, int first, int last) { BeginInsert(first, last); })
-                  << connect(source, &QAbstractItemModel::rowsInserted, this, [this] { EndInsert(); })
-                  << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin)
-                  << connect(source, &QAbstractItemModel::rowsRemoved, this, end)
-                  << connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, begin)
-                  << connect(source, &QAbstractItemModel::rowsMoved, this, end)
-                  << connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this, begin)
-                  << connect(source, &QAbstractItemModel::columnsInserted, this, end)
-                  << connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this, begin)
-                  << connect(source, &QAbstractItemModel::columnsRemoved, this, end)
-                  << connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { BeginLayout(); })
-                  << connect(source, &QAbstractItemModel::layoutChanged, this, [this] { EndLayout(); })
-                  << connect(source, &QAbstractItemModel::dataChanged, this, &TKorGroupModel::SourceDataChanged)
-                  << connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged)
+                  << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex&, int first, int last) { BeginInsert(first, last); }) << connect(source, &QAbstractItemModel::rowsInserted, this, [this] { EndInsert(); }) << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin) << connect(source, &QAbstractItemModel::rowsRemoved, this, end) << connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, begin) << connect(source, &QAbstractItemModel::rowsMoved, this, end) << connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this, begin) << connect(source, &QAbstractItemModel::columnsInserted, this, end) << connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this, begin) << connect(source, &QAbstractItemModel::columnsRemoved, this, end) << connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { BeginLayout(); }) << connect(source, &QAbstractItemModel::layoutChanged, this, [this] { EndLayout(); }) << connect(source, &QAbstractItemModel::dataChanged, this, &TKorGroupModel::SourceDataChanged) << connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged)
                   // the whole list's totals have come
                   << connect(source, &QAbstractItemModel::headerDataChanged, this, [this] {
                        if (!Identity() && !m_rows.empty() && m_rows.back().Kind == rkTotal)
@@ -368,7 +356,8 @@ int TKorGroupModel::GroupRowCount(int group) const
   if (group < 0) {
     const QAbstractItemModel* src = sourceModel();
     const QVariant whole = src ? src->headerData(0, Qt::Horizontal, TKorDataModel::WholeCountRole) : QVariant();
-    return whole.isValid() ? whole.toInt() : src ? src->rowCount() : 0;
+    return whole.isValid() ? whole.toInt() : src ? src->rowCount()
+                                                 : 0;
   }
   return group < int(m_groups.size()) ? int(m_groups[size_t(group)].Rows.size()) : 0;
 }
@@ -476,7 +465,7 @@ QVariant TKorGroupModel::data(const QModelIndex& idx, int role) const
   }
   case Qt::BackgroundRole:
     return QBrush(kind == rkGroupHeader ? QColor(0xdd, 0xe4, 0xee) : kind == rkTotal ? QColor(0xe4, 0xe4, 0xe4)
-                                                                                         : QColor(0xf2, 0xf2, 0xf2));
+                                                                                     : QColor(0xf2, 0xf2, 0xf2));
   case Qt::TextAlignmentRole:
     if (kind != rkGroupHeader && m_sumColumns.contains(c))
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

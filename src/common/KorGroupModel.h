@@ -15,7 +15,12 @@ class QTableView;
 class TKorGroupModel : public QAbstractProxyModel {
   Q_OBJECT
 public:
-  enum TRowKind { rkData, rkGroupHeader, rkGroupFooter, rkTotal };
+  enum TRowKind {
+    rkData,
+    rkGroupHeader,
+    rkGroupFooter,
+    rkTotal
+  };
   // What a row is, as data of any of its cells.
   static constexpr int RowKindRole = Qt::UserRole + 40;
 
@@ -92,12 +97,17 @@ private:
   std::vector<TRow> m_rows;
   std::vector<TGroup> m_groups;
   TGroup m_all;  // without groups: the one group of every row
-  enum class TInsert { None, Plain, AtEnd, Regroup };
+  enum class TInsert {
+    None,
+    Plain,
+    AtEnd,
+    Regroup
+  };
   TInsert m_inserting = TInsert::None;
   std::vector<int> m_fromSource;  // row below -> this model's row
   QList<double> m_totals;
   QSet<QString> m_collapsed;  // keys of the collapsed groups
-  QList<bool> m_wholeSums;  // per total column: every value was a whole number
+  QList<bool> m_wholeSums;    // per total column: every value was a whole number
   QModelIndexList m_layoutProxy;
   QList<QPersistentModelIndex> m_layoutSource;
   QList<QMetaObject::Connection> m_connections;

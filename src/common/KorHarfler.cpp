@@ -183,7 +183,8 @@ public:
 QMenu* Menusu(const QAbstractButton* b)
 {
   if (auto* t = qobject_cast<const QToolButton*>(b))
-    return t->menu() ? t->menu() : t->defaultAction() ? t->defaultAction()->menu<QMenu*>() : nullptr;
+    return t->menu() ? t->menu() : t->defaultAction() ? t->defaultAction()->menu<QMenu*>()
+                                                      : nullptr;
   if (auto* p = qobject_cast<const QPushButton*>(b))
     return p->menu();
   return nullptr;

@@ -9,8 +9,8 @@ class QNetworkRequest;
 struct TKorHttpResult {
   bool TimedOut = false;
   QString SslErrors;  // the certificate's faults; the request then failed
-  int Status = 0;  // 0: no HTTP answer at all
-  QString Reason;  // the status line's text
+  int Status = 0;     // 0: no HTTP answer at all
+  QString Reason;     // the status line's text
   bool NetworkError = false;
   QString ErrorText;  // the network layer's text, when NetworkError
   // The answer was longer than the limit (its declared length, or the bytes that came): it

@@ -71,7 +71,7 @@ void TKorKilitliAlanlar::Goster()
   for (const auto& [e, alan] : m_alanlar)
     if (e != m_yaziliyor)
       e->setText(m_ds->Active() && (m_ds->RecNo() >= 0 || m_ds->State() == TDataSetState::dsInsert) ? Metin(*m_ds, alan)
-                                                                                                   : QString());
+                                                                                                    : QString());
 }
 
 void TKorKilitliAlanlar::Al()

@@ -9,12 +9,12 @@ class QUrl;
 
 // What a program run to its end gave back.
 struct TKorRunResult {
-  bool Started = false;   // false: the program could not be started (not installed, no right)
-  bool TimedOut = false;  // stopped after the time allowed
-  bool Stopped = false;   // stopped because the user asked (options' Stop)
-  int ExitCode = -1;      // -1 when it did not start, did not finish or crashed
-  QByteArray Output;      // its standard output
-  QByteArray ErrorOutput; // its standard error
+  bool Started = false;    // false: the program could not be started (not installed, no right)
+  bool TimedOut = false;   // stopped after the time allowed
+  bool Stopped = false;    // stopped because the user asked (options' Stop)
+  int ExitCode = -1;       // -1 when it did not start, did not finish or crashed
+  QByteArray Output;       // its standard output
+  QByteArray ErrorOutput;  // its standard error
   bool Ok() const { return Started && !TimedOut && !Stopped && ExitCode == 0; }
 };
 
@@ -23,7 +23,7 @@ struct TKorRunResult {
 struct TKorRunOptions {
   QHash<QString, QString> Environment;  // added to the program's own environment
   std::function<void(const QString& line)> Progress;
-  int TimeoutMs = -1;  // -1: no limit
+  int TimeoutMs = -1;          // -1: no limit
   QString WorkDir;             // its working folder; empty: the caller's
   bool MergeChannels = false;  // standard error joined to standard output (Output holds both)
   bool NoUserInput = false;    // while waiting the window repaints but takes no input (the default wait)

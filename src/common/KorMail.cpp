@@ -156,7 +156,7 @@ QString CurlText(CURLcode code, const char* detail)
   const QString d = QString::fromUtf8(detail).trimmed();
   if (KorMailLog())
     KorMailLog()(QStringLiteral("E-posta gönderilemedi: %1%2")
-                  .arg(QString::fromUtf8(curl_easy_strerror(code)), d.isEmpty() ? QString() : QStringLiteral(" (") + d + u')'));
+                     .arg(QString::fromUtf8(curl_easy_strerror(code)), d.isEmpty() ? QString() : QStringLiteral(" (") + d + u')'));
   switch (code) {
   case CURLE_LOGIN_DENIED:
     return QStringLiteral("E-posta sunucusu kullanıcı adını ya da şifreyi kabul etmedi.");
@@ -174,7 +174,7 @@ QString CurlText(CURLcode code, const char* detail)
     return QStringLiteral("E-posta sunucusuna bağlanılamadı.");
   default:
     return KorMailLog() ? QStringLiteral("E-posta gönderilemedi; ayrıntısı hata kaydına yazıldı.")
-                     : QStringLiteral("E-posta gönderilemedi.");
+                        : QStringLiteral("E-posta gönderilemedi.");
   }
 }
 

@@ -28,8 +28,20 @@ struct TKorPlanEvent {
 class TKorPlanner : public QWidget {
   Q_OBJECT
 public:
-  enum class TView { Day, WorkWeek, Weeks, Month, TimeGrid, Year };
-  enum class TGrouping { Default, None, Date, Resource };
+  enum class TView {
+    Day,
+    WorkWeek,
+    Weeks,
+    Month,
+    TimeGrid,
+    Year
+  };
+  enum class TGrouping {
+    Default,
+    None,
+    Date,
+    Resource
+  };
 
   explicit TKorPlanner(QWidget* parent = nullptr);
 

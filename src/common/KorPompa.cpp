@@ -9,8 +9,8 @@
 #include <vector>
 
 namespace {
-int g_bekleyen = 0;  // framework waits running now, nested
-int g_isleniyor = 0;  // passes of Isle running now, nested
+int g_bekleyen = 0;                                   // framework waits running now, nested
+int g_isleniyor = 0;                                  // passes of Isle running now, nested
 std::vector<QPointer<QWidget>> g_bekleyenPencereler;  // the window in use as each began
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_bitince;
 

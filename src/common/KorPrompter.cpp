@@ -35,7 +35,8 @@ public:
     box.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Vazgeç"));
     const int r = box.exec();
-    return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : -1;
+    return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0
+                                                            : -1;
   }
   int YesNoAll(const QString& t, const QString& c) override
   {
@@ -44,7 +45,8 @@ public:
     box.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
     box.button(QMessageBox::YesToAll)->setText(QStringLiteral("Tümü"));
     const int r = box.exec();
-    return r == QMessageBox::YesToAll ? 2 : r == QMessageBox::No ? 0 : 1;
+    return r == QMessageBox::YesToAll ? 2 : r == QMessageBox::No ? 0
+                                                                 : 1;
   }
   bool AbortIgnore(const QString& t, const QString& c) override
   {

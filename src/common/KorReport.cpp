@@ -466,9 +466,9 @@ struct TKorReport::Run : TKorExprContext {
     std::vector<Acc> accsAt, accsAtRow;  // the sums as they stood where each began
   };
   std::vector<Keep> keeps;
-  double bodyTop = 0;  // where the current page's body begins
+  double bodyTop = 0;         // where the current page's body begins
   CBand* lineBand = nullptr;  // the data band whose Line the expressions see
-  QString whereName;  // the object or band being worked on, for messages
+  QString whereName;          // the object or band being worked on, for messages
   bool whereBand = false;
   void SetWhere(const QString& name, bool band)
   {
@@ -610,10 +610,22 @@ struct TKorReport::Run : TKorExprContext {
       if (!b.Visible)
         continue;
       switch (b.Kind) {
-      case TKorBandKind::Title: if (!title) title = raw; break;
-      case TKorBandKind::PageHeader: if (!pageHeader) pageHeader = raw; break;
-      case TKorBandKind::PageFooter: if (!pageFooter) pageFooter = raw; break;
-      case TKorBandKind::Summary: if (!summary) summary = raw; break;
+      case TKorBandKind::Title:
+        if (!title)
+          title = raw;
+        break;
+      case TKorBandKind::PageHeader:
+        if (!pageHeader)
+          pageHeader = raw;
+        break;
+      case TKorBandKind::PageFooter:
+        if (!pageFooter)
+          pageFooter = raw;
+        break;
+      case TKorBandKind::Summary:
+        if (!summary)
+          summary = raw;
+        break;
       case TKorBandKind::GroupHeader: pendingHeaders.push_back(raw); break;
       case TKorBandKind::MasterData: {
         Chain c;
@@ -684,8 +696,7 @@ struct TKorReport::Run : TKorExprContext {
         needTotal = true;
         if (&n != &root)
           totalInExpression = true;
-      }
-      else if (n.kind == TKorExprNode::Aggregate) {
+      } else if (n.kind == TKorExprNode::Aggregate) {
         Acc a;
         a.node = &n;
         a.owner = owner;
@@ -1287,9 +1298,20 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
     // Rotation about the item's box: the drawing happens in a box of swapped sides.
     double w = it.W, h = it.H;
     switch (o.Rotation) {
-    case 90: p.translate(it.X, it.Y + it.H); p.rotate(-90); std::swap(w, h); break;
-    case 180: p.translate(it.X + it.W, it.Y + it.H); p.rotate(180); break;
-    case 270: p.translate(it.X + it.W, it.Y); p.rotate(90); std::swap(w, h); break;
+    case 90:
+      p.translate(it.X, it.Y + it.H);
+      p.rotate(-90);
+      std::swap(w, h);
+      break;
+    case 180:
+      p.translate(it.X + it.W, it.Y + it.H);
+      p.rotate(180);
+      break;
+    case 270:
+      p.translate(it.X + it.W, it.Y);
+      p.rotate(90);
+      std::swap(w, h);
+      break;
     default: p.translate(it.X, it.Y); break;
     }
     const QRectF box(0, 0, w, h);
@@ -1310,8 +1332,10 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
           p.save();
           double dy = 0;
           const double dh = doc.size().height();
-          if (o.VAlign == TKorVAlign::Bottom) dy = tr.height() - dh;
-          else if (o.VAlign == TKorVAlign::Center) dy = (tr.height() - dh) / 2;
+          if (o.VAlign == TKorVAlign::Bottom)
+            dy = tr.height() - dh;
+          else if (o.VAlign == TKorVAlign::Center)
+            dy = (tr.height() - dh) / 2;
           p.translate(tr.left(), tr.top() + dy);
           p.setClipRect(QRectF(0, -dy, tr.width(), tr.height()));
           QAbstractTextDocumentLayout::PaintContext ctx;
@@ -1395,10 +1419,14 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
         p.setBrush(Qt::NoBrush);
         p.drawRect(box);
       } else {
-        if (o.Frame & FrameLeft) p.drawLine(box.topLeft(), box.bottomLeft());
-      if (o.Frame & FrameTop) p.drawLine(box.topLeft(), box.topRight());
-      if (o.Frame & FrameRight) p.drawLine(box.topRight(), box.bottomRight());
-        if (o.Frame & FrameBottom) p.drawLine(box.bottomLeft(), box.bottomRight());
+        if (o.Frame & FrameLeft)
+          p.drawLine(box.topLeft(), box.bottomLeft());
+        if (o.Frame & FrameTop)
+          p.drawLine(box.topLeft(), box.topRight());
+        if (o.Frame & FrameRight)
+          p.drawLine(box.topRight(), box.bottomRight());
+        if (o.Frame & FrameBottom)
+          p.drawLine(box.bottomLeft(), box.bottomRight());
       }
     }
   }

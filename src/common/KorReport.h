@@ -24,12 +24,48 @@ class QImage;
 
 constexpr double KorReportUnitsPerCm = 37.7953;
 
-enum class TKorBandKind { Title, PageHeader, MasterData, DetailData, GroupHeader, GroupFooter, Summary, PageFooter };
-enum class TKorObjectKind { Memo, Line, Rectangle, Picture, Barcode, CheckBox, RichText };
-enum class TKorStretch { None, Actual, MaxHeight };  // memo: as designed, to its text, to the band's height
-enum TKorFrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
-enum class TKorHAlign { Left, Right, Center, Justify };
-enum class TKorVAlign { Top, Bottom, Center };
+enum class TKorBandKind {
+  Title,
+  PageHeader,
+  MasterData,
+  DetailData,
+  GroupHeader,
+  GroupFooter,
+  Summary,
+  PageFooter
+};
+enum class TKorObjectKind {
+  Memo,
+  Line,
+  Rectangle,
+  Picture,
+  Barcode,
+  CheckBox,
+  RichText
+};
+enum class TKorStretch {
+  None,
+  Actual,
+  MaxHeight
+};  // memo: as designed, to its text, to the band's height
+enum TKorFrameSide {
+  FrameLeft = 1,
+  FrameTop = 2,
+  FrameRight = 4,
+  FrameBottom = 8,
+  FrameAll = 15
+};
+enum class TKorHAlign {
+  Left,
+  Right,
+  Center,
+  Justify
+};
+enum class TKorVAlign {
+  Top,
+  Bottom,
+  Center
+};
 
 struct TKorReportFont {
   QString Name = QStringLiteral("Arial");
@@ -57,10 +93,10 @@ struct TKorReportObject {
   TKorVAlign VAlign = TKorVAlign::Top;
   bool WordWrap = true;
   TKorStretch Stretch = TKorStretch::None;
-  QString DisplayFormat;  // "n:,0.00" for numbers, "d:dd.mm.yyyy" for dates
-  bool AllowTags = false;  // <b>, <i> and <u> in the text
+  QString DisplayFormat;                            // "n:,0.00" for numbers, "d:dd.mm.yyyy" for dates
+  bool AllowTags = false;                           // <b>, <i> and <u> in the text
   QString BarcodeType = QStringLiteral("code128");  // code128, ean13, qr, code39
-  QByteArray Image;  // embedded picture (PNG or JPEG bytes)
+  QByteArray Image;                                 // embedded picture (PNG or JPEG bytes)
   bool Visible = true;
   bool operator==(const TKorReportObject&) const = default;
 };
@@ -69,9 +105,9 @@ struct TKorReportBand {
   TKorBandKind Kind = TKorBandKind::MasterData;
   QString Name;
   double Top = 0, Height = 0;  // Top only orders bands in the designer
-  QString DataSet;  // data bands: the dataset's user name
-  QString Condition;  // group header: the expression whose change starts a group
-  QString Group;  // group footer: the name of its header (empty: paired by nesting)
+  QString DataSet;             // data bands: the dataset's user name
+  QString Condition;           // group header: the expression whose change starts a group
+  QString Group;               // group footer: the name of its header (empty: paired by nesting)
   bool Stretch = false;
   bool StartNewPage = false;
   // Group header: a group that would break at a page's end starts on the next page whole, when
@@ -92,7 +128,7 @@ struct TKorReportPage {
   QString FontName = QStringLiteral("Arial");  // offered to new objects
   double FontSize = 10;
   std::vector<TKorReportBand> Bands;
-  double WidthUnits() const;   // of the paper as it lies (landscape swapped)
+  double WidthUnits() const;  // of the paper as it lies (landscape swapped)
   double HeightUnits() const;
   double PrintableWidth() const;  // between the margins
   bool operator==(const TKorReportPage&) const = default;
@@ -167,8 +203,16 @@ public:
   std::function<void()> OnFirst, OnNext;
   std::function<bool()> OnCheckEOF;
   std::function<bool(const QString& field, QVariant& v)> OnGetValue;
-  void First() override { if (OnFirst) OnFirst(); }
-  void Next() override { if (OnNext) OnNext(); }
+  void First() override
+  {
+    if (OnFirst)
+      OnFirst();
+  }
+  void Next() override
+  {
+    if (OnNext)
+      OnNext();
+  }
   bool Eof() override { return OnCheckEOF ? OnCheckEOF() : true; }
   bool Value(const QString& field, QVariant& v) override { return OnGetValue && OnGetValue(field, v); }
 };
@@ -184,8 +228,8 @@ struct TKorReportItem {
   std::shared_ptr<QImage> Picture;
   int ModulePixels = 0;  // barcode: picture pixels a module (bar unit) takes
   int LinePixels = 0;    // barcode: picture rows under the bars where Text is written as text
-  int Row = -1;  // data rows: the running row number (for the data exports)
-  int Column = 0;  // data rows: left-to-right place on its band
+  int Row = -1;          // data rows: the running row number (for the data exports)
+  int Column = 0;        // data rows: left-to-right place on its band
   double FontScale = 1;  // memo: its font made smaller so that its text fits a box that cannot grow
 };
 
@@ -197,7 +241,7 @@ struct TKorPreparedPage {
 struct TKorPreparedReport {
   std::vector<TKorPreparedPage> Pages;
   std::vector<TKorDataRow> DataRows;  // the memos of every printed data row, left to right
-  QStringList HeaderRow;  // the captions printed above the first data band's memos, one per memo
+  QStringList HeaderRow;              // the captions printed above the first data band's memos, one per memo
   int Count() const { return int(Pages.size()); }
 };
 
@@ -210,7 +254,7 @@ public:
   TKorReport& operator=(const TKorReport&) = delete;
 
   QString Name;  // the component name messages use
-  int Tag = 0;  // the key of the stored design loaded into it
+  int Tag = 0;   // the key of the stored design loaded into it
   TKorReportDesign Design;
   QMap<QString, QVariant> Variables;  // names compared in upper case
   // A function the engine does not know; false when the handler does not know it either.
@@ -222,7 +266,7 @@ public:
   TKorReportDataSet* FindDataSet(const QString& userName) const;
   const QList<TKorReportDataSet*>& DataSets() const { return m_dataSets; }
 
-  void Clear();  // an empty design
+  void Clear();                          // an empty design
   bool LoadFromXml(const QString& xml);  // false: not our design, the report unchanged
   QString SaveToXml() const;
   TKorReportObject* FindObject(const QString& name);

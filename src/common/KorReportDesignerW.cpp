@@ -66,15 +66,19 @@ struct TBandKindText {
   QColor Color;
 };
 const TBandKindText BandKinds[] = {
-    {"Rapor Başlığı", "ReportTitle", QColor(0xd8, 0xe4, 0xf0)}, {"Sayfa Başlığı", "PageHeader", QColor(0xe0, 0xe0, 0xe0)},
-    {"Ana Veri", "MasterData", QColor(0xf6, 0xde, 0xb4)},      {"Detay Veri", "DetailData", QColor(0xf0, 0xe8, 0xc8)},
-    {"Grup Başlığı", "GroupHeader", QColor(0xcc, 0xe8, 0xcc)},  {"Grup Sonu", "GroupFooter", QColor(0xcc, 0xe8, 0xcc)},
-    {"Rapor Özeti", "ReportSummary", QColor(0xd8, 0xe4, 0xf0)}, {"Sayfa Sonu", "PageFooter", QColor(0xe0, 0xe0, 0xe0)},
+    {"Rapor Başlığı", "ReportTitle", QColor(0xd8, 0xe4, 0xf0)},
+    {"Sayfa Başlığı", "PageHeader", QColor(0xe0, 0xe0, 0xe0)},
+    {"Ana Veri", "MasterData", QColor(0xf6, 0xde, 0xb4)},
+    {"Detay Veri", "DetailData", QColor(0xf0, 0xe8, 0xc8)},
+    {"Grup Başlığı", "GroupHeader", QColor(0xcc, 0xe8, 0xcc)},
+    {"Grup Sonu", "GroupFooter", QColor(0xcc, 0xe8, 0xcc)},
+    {"Rapor Özeti", "ReportSummary", QColor(0xd8, 0xe4, 0xf0)},
+    {"Sayfa Sonu", "PageFooter", QColor(0xe0, 0xe0, 0xe0)},
 };
 
 constexpr double CaptionHeight = 18;  // the strip over a band's body
 constexpr double BandGap = 6;
-constexpr double HandlePx = 6;        // handles and edges, in screen pixels
+constexpr double HandlePx = 6;  // handles and edges, in screen pixels
 const char* const ToolMime = "application/x-tibrova-report-tool";
 const char* const TextMime = "application/x-tibrova-report-text";
 
@@ -263,7 +267,12 @@ struct TKorReportDesignerW::Impl {
   std::vector<TKorReportObject> clipboard;
 
   // The drag under way.
-  enum class Drag { None, Move, Resize, BandHeight } drag = Drag::None;
+  enum class Drag {
+    None,
+    Move,
+    Resize,
+    BandHeight
+  } drag = Drag::None;
   QPointF pressAt;
   int handle = -1;
   std::vector<TKorReportObject> dragStart;  // of the selected objects
@@ -414,136 +423,147 @@ struct TKorReportDesignerW::Impl {
   }
   TProp ObjNum(const QString& label, double TKorReportObject::*m, double min)
   {
-    return ObjText(label, [m](const TKorReportObject& o) { return DesignerNum(o.*m); },
-                   [min, m](TKorReportObject& o, const QString& v) {
-                     const auto n = ParseNumber(v);
-                     if (!n)
-                       return QStringLiteral("sayı bekleniyor");
-                     if (*n < min)
-                       return QStringLiteral("en az %1 olmalı").arg(DesignerNum(min));
-                     o.*m = *n;
-                     return QString();
-                   });
+    return ObjText(
+        label, [m](const TKorReportObject& o) { return DesignerNum(o.*m); },
+        [min, m](TKorReportObject& o, const QString& v) {
+          const auto n = ParseNumber(v);
+          if (!n)
+            return QStringLiteral("sayı bekleniyor");
+          if (*n < min)
+            return QStringLiteral("en az %1 olmalı").arg(DesignerNum(min));
+          o.*m = *n;
+          return QString();
+        });
   }
   TProp ObjBool(const QString& label, bool TKorReportObject::*m)
   {
-    return ObjText(label, [m](const TKorReportObject& o) { return YesNo(o.*m); },
-                   [m](TKorReportObject& o, const QString& v) {
-                     const auto b = ParseBool(v);
-                     if (!b)
-                       return QStringLiteral("\"Evet\" ya da \"Hayır\" olmalı");
-                     o.*m = *b;
-                     return QString();
-                   },
-                   QStringLiteral("Evet / Hayır"));
+    return ObjText(
+        label, [m](const TKorReportObject& o) { return YesNo(o.*m); },
+        [m](TKorReportObject& o, const QString& v) {
+          const auto b = ParseBool(v);
+          if (!b)
+            return QStringLiteral("\"Evet\" ya da \"Hayır\" olmalı");
+          o.*m = *b;
+          return QString();
+        },
+        QStringLiteral("Evet / Hayır"));
   }
   template <typename E>
   TProp ObjEnum(const QString& label, E TKorReportObject::*m, QStringList names)
   {
-    return ObjText(label, [m, names](const TKorReportObject& o) { return names.value(int(o.*m)); },
-                   [m, names](TKorReportObject& o, const QString& v) {
-                     for (int i = 0; i < names.size(); ++i)
-                       if (names[i].compare(v.trimmed(), Qt::CaseInsensitive) == 0) {
-                         o.*m = E(i);
-                         return QString();
-                       }
-                     return QStringLiteral("şunlardan biri olmalı: %1").arg(names.join(QStringLiteral(", ")));
-                   },
-                   names.join(QStringLiteral(" / ")));
+    return ObjText(
+        label, [m, names](const TKorReportObject& o) { return names.value(int(o.*m)); },
+        [m, names](TKorReportObject& o, const QString& v) {
+          for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(v.trimmed(), Qt::CaseInsensitive) == 0) {
+              o.*m = E(i);
+              return QString();
+            }
+          return QStringLiteral("şunlardan biri olmalı: %1").arg(names.join(QStringLiteral(", ")));
+        },
+        names.join(QStringLiteral(" / ")));
   }
   TProp ObjColor(const QString& label, QColor TKorReportObject::*m, bool allowNone)
   {
-    return ObjText(label, [m](const TKorReportObject& o) { return ColorText(o.*m); },
-                   [m, allowNone](TKorReportObject& o, const QString& v) {
-                     const auto c = ParseColor(v, allowNone);
-                     if (!c)
-                       return QStringLiteral("renk bekleniyor (#rrggbb ya da bir renk adı)");
-                     o.*m = *c;
-                     return QString();
-                   },
-                   QStringLiteral("#rrggbb"));
+    return ObjText(
+        label, [m](const TKorReportObject& o) { return ColorText(o.*m); },
+        [m, allowNone](TKorReportObject& o, const QString& v) {
+          const auto c = ParseColor(v, allowNone);
+          if (!c)
+            return QStringLiteral("renk bekleniyor (#rrggbb ya da bir renk adı)");
+          o.*m = *c;
+          return QString();
+        },
+        QStringLiteral("#rrggbb"));
   }
 
   std::vector<TProp> ObjectProps()
   {
     std::vector<TProp> l;
     const TKorObjectKind kind = Obj(sel.front()).Kind;
-    l.push_back(ObjText(QStringLiteral("Ad"), [](const TKorReportObject& o) { return o.Name; },
-                        [this](TKorReportObject& o, const QString& v) {
-                          const QString n = v.trimmed();
-                          if (n.isEmpty())
-                            return QStringLiteral("boş olamaz");
-                          if (sel.size() > 1)
-                            return QStringLiteral("birden çok nesneye aynı ad verilemez");
-                          if (n != o.Name && (report.FindObject(n) || report.FindBand(n)))
-                            return QStringLiteral("bu adda başka bir nesne var");
-                          o.Name = n;
-                          return QString();
-                        }));
+    l.push_back(ObjText(
+        QStringLiteral("Ad"), [](const TKorReportObject& o) { return o.Name; },
+        [this](TKorReportObject& o, const QString& v) {
+          const QString n = v.trimmed();
+          if (n.isEmpty())
+            return QStringLiteral("boş olamaz");
+          if (sel.size() > 1)
+            return QStringLiteral("birden çok nesneye aynı ad verilemez");
+          if (n != o.Name && (report.FindObject(n) || report.FindBand(n)))
+            return QStringLiteral("bu adda başka bir nesne var");
+          o.Name = n;
+          return QString();
+        }));
     l.push_back(ObjNum(QStringLiteral("Sol"), &TKorReportObject::Left, 0));
     l.push_back(ObjNum(QStringLiteral("Üst"), &TKorReportObject::Top, 0));
     l.push_back(ObjNum(QStringLiteral("Genişlik"), &TKorReportObject::Width, 0));
     l.push_back(ObjNum(QStringLiteral("Yükseklik"), &TKorReportObject::Height, 0));
     if (kind != TKorObjectKind::Line && kind != TKorObjectKind::Rectangle)
-      l.push_back(ObjText(QStringLiteral("Metin"), [](const TKorReportObject& o) { return o.Text; },
-                          [](TKorReportObject& o, const QString& v) {
-                            const QString err = TextExprError(v);
-                            if (!err.isEmpty())
-                              return QStringLiteral("ifade hatalı: ") + err;
-                            o.Text = v;
-                            return QString();
-                          },
-                          QStringLiteral("[Veri.\"Alan\"] biçiminde ifadeler içerebilir")));
+      l.push_back(ObjText(
+          QStringLiteral("Metin"), [](const TKorReportObject& o) { return o.Text; },
+          [](TKorReportObject& o, const QString& v) {
+            const QString err = TextExprError(v);
+            if (!err.isEmpty())
+              return QStringLiteral("ifade hatalı: ") + err;
+            o.Text = v;
+            return QString();
+          },
+          QStringLiteral("[Veri.\"Alan\"] biçiminde ifadeler içerebilir")));
     if (kind == TKorObjectKind::Memo || kind == TKorObjectKind::CheckBox) {
-      l.push_back(ObjText(QStringLiteral("Yazı Tipi"), [](const TKorReportObject& o) { return o.Font.Name; },
-                          [](TKorReportObject& o, const QString& v) {
-                            if (v.trimmed().isEmpty())
-                              return QStringLiteral("boş olamaz");
-                            o.Font.Name = v.trimmed();
-                            return QString();
-                          }));
-      l.push_back(ObjText(QStringLiteral("Yazı Boyutu"), [](const TKorReportObject& o) { return DesignerNum(o.Font.Size); },
-                          [](TKorReportObject& o, const QString& v) {
-                            const auto n = ParseNumber(v);
-                            if (!n || *n <= 0 || *n > 400)
-                              return QStringLiteral("0 ile 400 arasında bir sayı olmalı");
-                            o.Font.Size = *n;
-                            return QString();
-                          }));
+      l.push_back(ObjText(
+          QStringLiteral("Yazı Tipi"), [](const TKorReportObject& o) { return o.Font.Name; },
+          [](TKorReportObject& o, const QString& v) {
+            if (v.trimmed().isEmpty())
+              return QStringLiteral("boş olamaz");
+            o.Font.Name = v.trimmed();
+            return QString();
+          }));
+      l.push_back(ObjText(
+          QStringLiteral("Yazı Boyutu"), [](const TKorReportObject& o) { return DesignerNum(o.Font.Size); },
+          [](TKorReportObject& o, const QString& v) {
+            const auto n = ParseNumber(v);
+            if (!n || *n <= 0 || *n > 400)
+              return QStringLiteral("0 ile 400 arasında bir sayı olmalı");
+            o.Font.Size = *n;
+            return QString();
+          }));
       const auto fontFlag = [this](const QString& label, bool TKorReportFont::*m) {
-        return ObjText(label, [m](const TKorReportObject& o) { return YesNo(o.Font.*m); },
-                       [m](TKorReportObject& o, const QString& v) {
-                         const auto b = ParseBool(v);
-                         if (!b)
-                           return QStringLiteral("\"Evet\" ya da \"Hayır\" olmalı");
-                         o.Font.*m = *b;
-                         return QString();
-                       },
-                       QStringLiteral("Evet / Hayır"));
+        return ObjText(
+            label, [m](const TKorReportObject& o) { return YesNo(o.Font.*m); },
+            [m](TKorReportObject& o, const QString& v) {
+              const auto b = ParseBool(v);
+              if (!b)
+                return QStringLiteral("\"Evet\" ya da \"Hayır\" olmalı");
+              o.Font.*m = *b;
+              return QString();
+            },
+            QStringLiteral("Evet / Hayır"));
       };
       l.push_back(fontFlag(QStringLiteral("Kalın"), &TKorReportFont::Bold));
       l.push_back(fontFlag(QStringLiteral("İtalik"), &TKorReportFont::Italic));
       l.push_back(fontFlag(QStringLiteral("Altı Çizili"), &TKorReportFont::Underline));
-      l.push_back(ObjText(QStringLiteral("Yazı Rengi"), [](const TKorReportObject& o) { return ColorText(o.Font.Color); },
-                          [](TKorReportObject& o, const QString& v) {
-                            const auto c = ParseColor(v, false);
-                            if (!c)
-                              return QStringLiteral("renk bekleniyor (#rrggbb ya da bir renk adı)");
-                            o.Font.Color = *c;
-                            return QString();
-                          },
-                          QStringLiteral("#rrggbb")));
+      l.push_back(ObjText(
+          QStringLiteral("Yazı Rengi"), [](const TKorReportObject& o) { return ColorText(o.Font.Color); },
+          [](TKorReportObject& o, const QString& v) {
+            const auto c = ParseColor(v, false);
+            if (!c)
+              return QStringLiteral("renk bekleniyor (#rrggbb ya da bir renk adı)");
+            o.Font.Color = *c;
+            return QString();
+          },
+          QStringLiteral("#rrggbb")));
     }
     if (kind != TKorObjectKind::Line && kind != TKorObjectKind::Rectangle)
-      l.push_back(ObjText(QStringLiteral("Çerçeve"), [](const TKorReportObject& o) { return DesignerFrameText(o.Frame); },
-                          [](TKorReportObject& o, const QString& v) {
-                            const auto f = ParseFrame(v);
-                            if (!f)
-                              return QStringLiteral("Sol, Üst, Sağ, Alt ya da Tümü olmalı");
-                            o.Frame = *f;
-                            return QString();
-                          },
-                          QStringLiteral("Sol, Üst, Sağ, Alt / Tümü")));
+      l.push_back(ObjText(
+          QStringLiteral("Çerçeve"), [](const TKorReportObject& o) { return DesignerFrameText(o.Frame); },
+          [](TKorReportObject& o, const QString& v) {
+            const auto f = ParseFrame(v);
+            if (!f)
+              return QStringLiteral("Sol, Üst, Sağ, Alt ya da Tümü olmalı");
+            o.Frame = *f;
+            return QString();
+          },
+          QStringLiteral("Sol, Üst, Sağ, Alt / Tümü")));
     l.push_back(ObjNum(QStringLiteral("Çizgi Kalınlığı"), &TKorReportObject::FrameWidth, 0));
     l.push_back(ObjColor(QStringLiteral("Çizgi Rengi"), &TKorReportObject::FrameColor, false));
     if (kind != TKorObjectKind::Line)
@@ -556,38 +576,41 @@ struct TKorReportDesignerW::Impl {
       l.push_back(ObjBool(QStringLiteral("Sözcük Kaydır"), &TKorReportObject::WordWrap));
       l.push_back(ObjEnum(QStringLiteral("Uzama"), &TKorReportObject::Stretch,
                           {QStringLiteral("Yok"), QStringLiteral("Metne Göre"), QStringLiteral("Bant Yüksekliği")}));
-      l.push_back(ObjText(QStringLiteral("Biçim"), [](const TKorReportObject& o) { return o.DisplayFormat; },
-                          [](TKorReportObject& o, const QString& v) {
-                            static const QRegularExpression re(QStringLiteral("^[nNdD]:.+$"));
-                            if (!v.isEmpty() && !re.match(v).hasMatch())
-                              return QStringLiteral("boş, \"n:\" (sayı) ya da \"d:\" (tarih) ile başlamalı");
-                            o.DisplayFormat = v;
-                            return QString();
-                          },
-                          QStringLiteral("n:,0.00 / d:dd.mm.yyyy")));
+      l.push_back(ObjText(
+          QStringLiteral("Biçim"), [](const TKorReportObject& o) { return o.DisplayFormat; },
+          [](TKorReportObject& o, const QString& v) {
+            static const QRegularExpression re(QStringLiteral("^[nNdD]:.+$"));
+            if (!v.isEmpty() && !re.match(v).hasMatch())
+              return QStringLiteral("boş, \"n:\" (sayı) ya da \"d:\" (tarih) ile başlamalı");
+            o.DisplayFormat = v;
+            return QString();
+          },
+          QStringLiteral("n:,0.00 / d:dd.mm.yyyy")));
       l.push_back(ObjBool(QStringLiteral("Biçim Etiketleri"), &TKorReportObject::AllowTags));
     }
     if (kind == TKorObjectKind::Barcode)
-      l.push_back(ObjText(QStringLiteral("Barkod Türü"), [](const TKorReportObject& o) { return o.BarcodeType; },
-                          [](TKorReportObject& o, const QString& v) {
-                            static const QStringList types = {QStringLiteral("code128"), QStringLiteral("ean13"), QStringLiteral("qr"),
-                                                              QStringLiteral("code39")};
-                            if (!types.contains(v.trimmed().toLower()))
-                              return QStringLiteral("şunlardan biri olmalı: %1").arg(types.join(QStringLiteral(", ")));
-                            o.BarcodeType = v.trimmed().toLower();
-                            return QString();
-                          },
-                          QStringLiteral("code128 / ean13 / qr / code39")));
-    l.push_back(ObjText(QStringLiteral("Döndürme"), [](const TKorReportObject& o) { return QString::number(o.Rotation); },
-                        [](TKorReportObject& o, const QString& v) {
-                          bool ok = false;
-                          const int r = v.trimmed().toInt(&ok);
-                          if (!ok || (r != 0 && r != 90 && r != 180 && r != 270))
-                            return QStringLiteral("0, 90, 180 ya da 270 olmalı");
-                          o.Rotation = r;
-                          return QString();
-                        },
-                        QStringLiteral("0 / 90 / 180 / 270")));
+      l.push_back(ObjText(
+          QStringLiteral("Barkod Türü"), [](const TKorReportObject& o) { return o.BarcodeType; },
+          [](TKorReportObject& o, const QString& v) {
+            static const QStringList types = {QStringLiteral("code128"), QStringLiteral("ean13"), QStringLiteral("qr"),
+                                              QStringLiteral("code39")};
+            if (!types.contains(v.trimmed().toLower()))
+              return QStringLiteral("şunlardan biri olmalı: %1").arg(types.join(QStringLiteral(", ")));
+            o.BarcodeType = v.trimmed().toLower();
+            return QString();
+          },
+          QStringLiteral("code128 / ean13 / qr / code39")));
+    l.push_back(ObjText(
+        QStringLiteral("Döndürme"), [](const TKorReportObject& o) { return QString::number(o.Rotation); },
+        [](TKorReportObject& o, const QString& v) {
+          bool ok = false;
+          const int r = v.trimmed().toInt(&ok);
+          if (!ok || (r != 0 && r != 90 && r != 180 && r != 270))
+            return QStringLiteral("0, 90, 180 ya da 270 olmalı");
+          o.Rotation = r;
+          return QString();
+        },
+        QStringLiteral("0 / 90 / 180 / 270")));
     l.push_back(ObjBool(QStringLiteral("Görünür"), &TKorReportObject::Visible));
     return l;
   }
@@ -604,74 +627,82 @@ struct TKorReportDesignerW::Impl {
       l.push_back(std::move(p));
     };
     const auto flag = [&](const QString& label, bool TKorReportBand::*m) {
-      text(label, [m](const TKorReportBand& b) { return YesNo(b.*m); },
-           [m](TKorReportBand& b, const QString& v) {
-             const auto f = ParseBool(v);
-             if (!f)
-               return QStringLiteral("\"Evet\" ya da \"Hayır\" olmalı");
-             b.*m = *f;
-             return QString();
-           },
-           QStringLiteral("Evet / Hayır"));
+      text(
+          label, [m](const TKorReportBand& b) { return YesNo(b.*m); },
+          [m](TKorReportBand& b, const QString& v) {
+            const auto f = ParseBool(v);
+            if (!f)
+              return QStringLiteral("\"Evet\" ya da \"Hayır\" olmalı");
+            b.*m = *f;
+            return QString();
+          },
+          QStringLiteral("Evet / Hayır"));
     };
     const TKorBandKind kind = band().Kind;
-    text(QStringLiteral("Tür"), [](const TKorReportBand& b) { return QString::fromUtf8(BandKinds[int(b.Kind)].Caption); }, nullptr);
-    text(QStringLiteral("Ad"), [](const TKorReportBand& b) { return b.Name; },
-         [this](TKorReportBand& b, const QString& v) {
-           const QString n = v.trimmed();
-           if (n.isEmpty())
-             return QStringLiteral("boş olamaz");
-           if (n != b.Name && (report.FindObject(n) || report.FindBand(n)))
-             return QStringLiteral("bu adda başka bir nesne var");
-           b.Name = n;
-           return QString();
-         });
-    text(QStringLiteral("Yükseklik"), [](const TKorReportBand& b) { return DesignerNum(b.Height); },
-         [](TKorReportBand& b, const QString& v) {
-           const auto n = ParseNumber(v);
-           if (!n || *n < 0)
-             return QStringLiteral("sıfır ya da pozitif bir sayı olmalı");
-           b.Height = *n;
-           return QString();
-         });
+    text(
+        QStringLiteral("Tür"), [](const TKorReportBand& b) { return QString::fromUtf8(BandKinds[int(b.Kind)].Caption); }, nullptr);
+    text(
+        QStringLiteral("Ad"), [](const TKorReportBand& b) { return b.Name; },
+        [this](TKorReportBand& b, const QString& v) {
+          const QString n = v.trimmed();
+          if (n.isEmpty())
+            return QStringLiteral("boş olamaz");
+          if (n != b.Name && (report.FindObject(n) || report.FindBand(n)))
+            return QStringLiteral("bu adda başka bir nesne var");
+          b.Name = n;
+          return QString();
+        });
+    text(
+        QStringLiteral("Yükseklik"), [](const TKorReportBand& b) { return DesignerNum(b.Height); },
+        [](TKorReportBand& b, const QString& v) {
+          const auto n = ParseNumber(v);
+          if (!n || *n < 0)
+            return QStringLiteral("sıfır ya da pozitif bir sayı olmalı");
+          b.Height = *n;
+          return QString();
+        });
     if (kind == TKorBandKind::MasterData || kind == TKorBandKind::DetailData) {
-      text(QStringLiteral("Veri Kümesi"), [](const TKorReportBand& b) { return b.DataSet; },
-           [this](TKorReportBand& b, const QString& v) {
-             const QString n = v.trimmed();
-             if (!n.isEmpty() && !report.DataSets().isEmpty() && !report.FindDataSet(n))
-               return QStringLiteral("raporda bu adda bir veri kümesi yok");
-             b.DataSet = n;
-             return QString();
-           });
-      text(QStringLiteral("Ara Satır Rengi"), [](const TKorReportBand& b) { return ColorText(b.AlternateFill); },
-           [](TKorReportBand& b, const QString& v) {
-             const auto c = ParseColor(v, true);
-             if (!c)
-               return QStringLiteral("renk bekleniyor (#rrggbb ya da bir renk adı)");
-             b.AlternateFill = *c;
-             return QString();
-           });
+      text(
+          QStringLiteral("Veri Kümesi"), [](const TKorReportBand& b) { return b.DataSet; },
+          [this](TKorReportBand& b, const QString& v) {
+            const QString n = v.trimmed();
+            if (!n.isEmpty() && !report.DataSets().isEmpty() && !report.FindDataSet(n))
+              return QStringLiteral("raporda bu adda bir veri kümesi yok");
+            b.DataSet = n;
+            return QString();
+          });
+      text(
+          QStringLiteral("Ara Satır Rengi"), [](const TKorReportBand& b) { return ColorText(b.AlternateFill); },
+          [](TKorReportBand& b, const QString& v) {
+            const auto c = ParseColor(v, true);
+            if (!c)
+              return QStringLiteral("renk bekleniyor (#rrggbb ya da bir renk adı)");
+            b.AlternateFill = *c;
+            return QString();
+          });
     }
     if (kind == TKorBandKind::GroupHeader)
-      text(QStringLiteral("Koşul"), [](const TKorReportBand& b) { return b.Condition; },
-           [](TKorReportBand& b, const QString& v) {
-             const QString err = ExprError(v);
-             if (!err.isEmpty())
-               return QStringLiteral("ifade hatalı: ") + err;
-             b.Condition = v.trimmed();
-             return QString();
-           },
-           QStringLiteral("Veri.\"Alan\""));
+      text(
+          QStringLiteral("Koşul"), [](const TKorReportBand& b) { return b.Condition; },
+          [](TKorReportBand& b, const QString& v) {
+            const QString err = ExprError(v);
+            if (!err.isEmpty())
+              return QStringLiteral("ifade hatalı: ") + err;
+            b.Condition = v.trimmed();
+            return QString();
+          },
+          QStringLiteral("Veri.\"Alan\""));
     if (kind == TKorBandKind::GroupFooter)
-      text(QStringLiteral("Grup"), [](const TKorReportBand& b) { return b.Group; },
-           [this](TKorReportBand& b, const QString& v) {
-             const QString n = v.trimmed();
-             const TKorReportBand* h = n.isEmpty() ? nullptr : report.FindBand(n);
-             if (!n.isEmpty() && (!h || h->Kind != TKorBandKind::GroupHeader))
-               return QStringLiteral("bu adda bir grup başlığı yok");
-             b.Group = n;
-             return QString();
-           });
+      text(
+          QStringLiteral("Grup"), [](const TKorReportBand& b) { return b.Group; },
+          [this](TKorReportBand& b, const QString& v) {
+            const QString n = v.trimmed();
+            const TKorReportBand* h = n.isEmpty() ? nullptr : report.FindBand(n);
+            if (!n.isEmpty() && (!h || h->Kind != TKorBandKind::GroupHeader))
+              return QStringLiteral("bu adda bir grup başlığı yok");
+            b.Group = n;
+            return QString();
+          });
     flag(QStringLiteral("Uzayabilir"), &TKorReportBand::Stretch);
     flag(QStringLiteral("Yeni Sayfada Başla"), &TKorReportBand::StartNewPage);
     if (kind == TKorBandKind::GroupHeader)
@@ -693,17 +724,14 @@ struct TKorReportDesignerW::Impl {
                      if (!n || *n < min || *n > 2000)
                        return QStringLiteral("%1 ile 2000 arasında bir sayı olmalı").arg(DesignerNum(min));
                      Page().*m = *n;
-                     return QString();
-                   }});
+                     return QString(); }});
     };
     l.push_back({QStringLiteral("Rapor Adı"), {}, [this] { return report.Design.Name; }, [this](const QString& v) {
                    report.Design.Name = v;
-                   return QString();
-                 }});
+                   return QString(); }});
     l.push_back({QStringLiteral("Açıklama"), {}, [this] { return report.Design.Description; }, [this](const QString& v) {
                    report.Design.Description = v;
-                   return QString();
-                 }});
+                   return QString(); }});
     mm(QStringLiteral("Kağıt Genişliği"), &TKorReportPage::PaperWidth, 10);
     mm(QStringLiteral("Kağıt Yüksekliği"), &TKorReportPage::PaperHeight, 10);
     l.push_back({QStringLiteral("Yatay"), QStringLiteral("Evet / Hayır"), [this] { return YesNo(Page().Landscape); },
@@ -722,22 +750,21 @@ struct TKorReportDesignerW::Impl {
                    if (v.trimmed().isEmpty())
                      return QStringLiteral("boş olamaz");
                    Page().FontName = v.trimmed();
-                   return QString();
-                 }});
+                   return QString(); }});
     l.push_back({QStringLiteral("Yazı Boyutu"), {}, [this] { return DesignerNum(Page().FontSize); }, [this](const QString& v) {
                    const auto n = ParseNumber(v);
                    if (!n || *n <= 0 || *n > 400)
                      return QStringLiteral("0 ile 400 arasında bir sayı olmalı");
                    Page().FontSize = *n;
-                   return QString();
-                 }});
+                   return QString(); }});
     return l;
   }
 
   void FillProperties()
   {
     filling = true;
-    shown = !sel.isEmpty() ? ObjectProps() : selBand >= 0 && selBand < int(Bands().size()) ? BandProps() : PageProps();
+    shown = !sel.isEmpty() ? ObjectProps() : selBand >= 0 && selBand < int(Bands().size()) ? BandProps()
+                                                                                           : PageProps();
     // What the table shows: the object (and how many more), the band, or the page.
     QString title = QStringLiteral("Sayfa");
     if (!sel.isEmpty()) {
@@ -964,10 +991,14 @@ struct TKorReportDesignerW::Impl {
       const bool line = o.Kind == TKorObjectKind::Line;
       const double minSide = line ? 0 : w->GridSize();
       double l = s.Left, t = s.Top, r = s.Left + s.Width, b = s.Top + s.Height;
-      if (handle == 0 || handle == 6 || handle == 7) l = qMin(w->Snap(l + dlt.x()), r - minSide);
-      if (handle == 2 || handle == 3 || handle == 4) r = qMax(w->Snap(r + dlt.x()), l + minSide);
-      if (handle == 0 || handle == 1 || handle == 2) t = qMin(w->Snap(t + dlt.y()), b - minSide);
-      if (handle == 4 || handle == 5 || handle == 6) b = qMax(w->Snap(b + dlt.y()), t + minSide);
+      if (handle == 0 || handle == 6 || handle == 7)
+        l = qMin(w->Snap(l + dlt.x()), r - minSide);
+      if (handle == 2 || handle == 3 || handle == 4)
+        r = qMax(w->Snap(r + dlt.x()), l + minSide);
+      if (handle == 0 || handle == 1 || handle == 2)
+        t = qMin(w->Snap(t + dlt.y()), b - minSide);
+      if (handle == 4 || handle == 5 || handle == 6)
+        b = qMax(w->Snap(b + dlt.y()), t + minSide);
       o.Left = qMax(0.0, l);
       o.Top = qMax(0.0, t);
       o.Width = r - o.Left;
@@ -1104,8 +1135,10 @@ struct TKorReportDesignerW::Impl {
     case TKorObjectKind::Memo:
     case TKorObjectKind::RichText: {  // the designer shows a rich text's source as a memo's text
       int flags = Qt::TextWordWrap * o.WordWrap;
-      flags |= o.HAlign == TKorHAlign::Right ? Qt::AlignRight : o.HAlign == TKorHAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-      flags |= o.VAlign == TKorVAlign::Bottom ? Qt::AlignBottom : o.VAlign == TKorVAlign::Center ? Qt::AlignVCenter : Qt::AlignTop;
+      flags |= o.HAlign == TKorHAlign::Right ? Qt::AlignRight : o.HAlign == TKorHAlign::Center ? Qt::AlignHCenter
+                                                                                               : Qt::AlignLeft;
+      flags |= o.VAlign == TKorVAlign::Bottom ? Qt::AlignBottom : o.VAlign == TKorVAlign::Center ? Qt::AlignVCenter
+                                                                                                 : Qt::AlignTop;
       p.setPen(o.Font.Color);
       p.setClipRect(r);
       p.drawText(r.adjusted(2, 1, -2, -1), flags, o.Text);
@@ -1146,10 +1179,14 @@ struct TKorReportDesignerW::Impl {
     }
     if (o.Frame && o.Kind != TKorObjectKind::Line && o.Kind != TKorObjectKind::Rectangle) {
       p.setPen(pen);
-      if (o.Frame & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
-      if (o.Frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
-      if (o.Frame & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
-      if (o.Frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+      if (o.Frame & FrameLeft)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+      if (o.Frame & FrameTop)
+        p.drawLine(r.topLeft(), r.topRight());
+      if (o.Frame & FrameRight)
+        p.drawLine(r.topRight(), r.bottomRight());
+      if (o.Frame & FrameBottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
     } else if (o.Kind == TKorObjectKind::Memo || o.Kind == TKorObjectKind::RichText) {
       p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 0, Qt::DotLine));
       p.drawRect(r);

@@ -237,7 +237,7 @@ bool TKorReport::ExportText(const QString& fileName)
       std::vector<const TKorReportItem*> dolu;
       for (const TKorReportItem* it : line) {
         QString t = it->Kind == TKorObjectKind::CheckBox ? (it->Checked ? QStringLiteral("[X]") : QStringLiteral("[ ]"))
-                                                          : it->Text.trimmed();
+                                                         : it->Text.trimmed();
         if (it->Source && it->Source->AllowTags)
           t.remove(etiket);
         if (!t.isEmpty()) {
@@ -471,14 +471,24 @@ bool TKorReport::ExportHtml(const QString& fileName)
         continue;
       const TKorReportObject& o = *it.Source;
       QString style = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;font-family:'%5';font-size:%6pt")
-                          .arg(it.X, 0, 'f', 1).arg(it.Y, 0, 'f', 1).arg(it.W, 0, 'f', 1).arg(it.H, 0, 'f', 1)
-                          .arg(FontFamily(o.Font.Name)).arg(o.Font.Size);
-      if (o.Font.Bold) style += QStringLiteral(";font-weight:bold");
-      if (o.Font.Italic) style += QStringLiteral(";font-style:italic");
-      if (o.HAlign == TKorHAlign::Right) style += QStringLiteral(";text-align:right");
-      if (o.HAlign == TKorHAlign::Center) style += QStringLiteral(";text-align:center");
-      if (!o.WordWrap) style += QStringLiteral(";white-space:nowrap");
-      if (o.Frame) style += QStringLiteral(";border:1px solid %1").arg(o.FrameColor.name());
+                          .arg(it.X, 0, 'f', 1)
+                          .arg(it.Y, 0, 'f', 1)
+                          .arg(it.W, 0, 'f', 1)
+                          .arg(it.H, 0, 'f', 1)
+                          .arg(FontFamily(o.Font.Name))
+                          .arg(o.Font.Size);
+      if (o.Font.Bold)
+        style += QStringLiteral(";font-weight:bold");
+      if (o.Font.Italic)
+        style += QStringLiteral(";font-style:italic");
+      if (o.HAlign == TKorHAlign::Right)
+        style += QStringLiteral(";text-align:right");
+      if (o.HAlign == TKorHAlign::Center)
+        style += QStringLiteral(";text-align:center");
+      if (!o.WordWrap)
+        style += QStringLiteral(";white-space:nowrap");
+      if (o.Frame)
+        style += QStringLiteral(";border:1px solid %1").arg(o.FrameColor.name());
       h += QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n").arg(style, it.Text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     }
     h += QStringLiteral("</div>\n");

@@ -8,7 +8,14 @@ namespace {
 [[noreturn]] void Raise(const QString& m) { throw TKorExprError{m}; }
 
 struct Token {
-  enum Type { End, Number, String, DQString, Ident, Op } type = End;
+  enum Type {
+    End,
+    Number,
+    String,
+    DQString,
+    Ident,
+    Op
+  } type = End;
   QString text;
   double number = 0;
 };
@@ -481,22 +488,32 @@ QString KorFormatDateTime(const QString& mask, const QDateTime& dt)
     }
     if (l == QLatin1Char('d')) {
       const int k = run(l);
-      if (k == 1) out += QString::number(d.day());
-      else if (k == 2) out += pad(d.day(), 2);
-      else if (k == 3) out += QString::fromUtf8(DaysShort[d.dayOfWeek() - 1]);
-      else if (k == 4) out += QString::fromUtf8(DaysLong[d.dayOfWeek() - 1]);
-      else out += d.toString(QStringLiteral("dd.MM.yyyy"));
+      if (k == 1)
+        out += QString::number(d.day());
+      else if (k == 2)
+        out += pad(d.day(), 2);
+      else if (k == 3)
+        out += QString::fromUtf8(DaysShort[d.dayOfWeek() - 1]);
+      else if (k == 4)
+        out += QString::fromUtf8(DaysLong[d.dayOfWeek() - 1]);
+      else
+        out += d.toString(QStringLiteral("dd.MM.yyyy"));
       i += k;
       afterHour = false;
       continue;
     }
     if (l == QLatin1Char('m')) {
       const int k = run(l);
-      if (afterHour && k <= 2) out += k == 1 ? QString::number(t.minute()) : pad(t.minute(), 2);
-      else if (k == 1) out += QString::number(d.month());
-      else if (k == 2) out += pad(d.month(), 2);
-      else if (k == 3) out += QString::fromUtf8(MonthsShort[d.month() - 1]);
-      else out += QString::fromUtf8(MonthsLong[d.month() - 1]);
+      if (afterHour && k <= 2)
+        out += k == 1 ? QString::number(t.minute()) : pad(t.minute(), 2);
+      else if (k == 1)
+        out += QString::number(d.month());
+      else if (k == 2)
+        out += pad(d.month(), 2);
+      else if (k == 3)
+        out += QString::fromUtf8(MonthsShort[d.month() - 1]);
+      else
+        out += QString::fromUtf8(MonthsLong[d.month() - 1]);
       i += k;
       afterHour = false;
       continue;
@@ -631,11 +648,16 @@ QVariant KorExprEval(const TKorExprNode& n, TKorExprContext& c)
       return double(n.op == QLatin1String("div") ? xi / yi : xi % yi);
     }
     const int r = Compare(a, b);
-    if (n.op == QLatin1String("=")) return r == 0;
-    if (n.op == QLatin1String("<>")) return r != 0;
-    if (n.op == QLatin1String("<")) return r < 0;
-    if (n.op == QLatin1String(">")) return r > 0;
-    if (n.op == QLatin1String("<=")) return r <= 0;
+    if (n.op == QLatin1String("="))
+      return r == 0;
+    if (n.op == QLatin1String("<>"))
+      return r != 0;
+    if (n.op == QLatin1String("<"))
+      return r < 0;
+    if (n.op == QLatin1String(">"))
+      return r > 0;
+    if (n.op == QLatin1String("<="))
+      return r <= 0;
     return r >= 0;
   }
   case TKorExprNode::Call:

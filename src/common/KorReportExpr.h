@@ -28,10 +28,18 @@ public:
 };
 
 struct TKorExprNode {
-  enum Kind { Const, Field, Ident, Call, Aggregate, Unary, Binary } kind = Const;
-  QVariant value;  // Const
+  enum Kind {
+    Const,
+    Field,
+    Ident,
+    Call,
+    Aggregate,
+    Unary,
+    Binary
+  } kind = Const;
+  QVariant value;       // Const
   QString name, field;  // Field: dataset and field; Ident, Call, Aggregate: name (upper case)
-  QString op;  // Unary and Binary: the operator, lower case
+  QString op;           // Unary and Binary: the operator, lower case
   std::vector<std::unique_ptr<TKorExprNode>> args;
   // Aggregate: args[0] the value (none for COUNT), then band name and running flag.
   QString aggBand;
@@ -45,7 +53,7 @@ struct TKorExprError {
 };
 
 std::unique_ptr<TKorExprNode> KorExprParse(const QString& text);  // raises TKorExprError
-QVariant KorExprEval(const TKorExprNode& n, TKorExprContext& c);   // raises TKorExprError
+QVariant KorExprEval(const TKorExprNode& n, TKorExprContext& c);  // raises TKorExprError
 
 // Visits every node (for the fields and aggregates a design uses).
 void KorExprWalk(TKorExprNode& n, const std::function<void(TKorExprNode&)>& f);

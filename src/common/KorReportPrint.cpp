@@ -40,7 +40,8 @@ bool PaintPages(const TKorReport& report, QPrinter& printer, QString& why);
 
 bool Paint(const TKorReport& report, QPrinter& printer, QString& why)
 {
-  return KorYaziciyaBas(printer, [&](QString& w) { return PaintPages(report, printer, w); }, why);
+  return KorYaziciyaBas(
+      printer, [&](QString& w) { return PaintPages(report, printer, w); }, why);
 }
 
 bool PaintPages(const TKorReport& report, QPrinter& printer, QString& why)

@@ -53,20 +53,28 @@ public:
 QString FrameText(int f)
 {
   QString s;
-  if (f & FrameLeft) s += QLatin1Char('l');
-  if (f & FrameTop) s += QLatin1Char('t');
-  if (f & FrameRight) s += QLatin1Char('r');
-  if (f & FrameBottom) s += QLatin1Char('b');
+  if (f & FrameLeft)
+    s += QLatin1Char('l');
+  if (f & FrameTop)
+    s += QLatin1Char('t');
+  if (f & FrameRight)
+    s += QLatin1Char('r');
+  if (f & FrameBottom)
+    s += QLatin1Char('b');
   return s;
 }
 int FrameBits(QStringView s)
 {
   int f = 0;
   for (QChar c : s) {
-    if (c == QLatin1Char('l')) f |= FrameLeft;
-    if (c == QLatin1Char('t')) f |= FrameTop;
-    if (c == QLatin1Char('r')) f |= FrameRight;
-    if (c == QLatin1Char('b')) f |= FrameBottom;
+    if (c == QLatin1Char('l'))
+      f |= FrameLeft;
+    if (c == QLatin1Char('t'))
+      f |= FrameTop;
+    if (c == QLatin1Char('r'))
+      f |= FrameRight;
+    if (c == QLatin1Char('b'))
+      f |= FrameBottom;
   }
   return f;
 }

@@ -26,9 +26,9 @@ constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inc
 
 // The upper half of the Windows Western (1252) page; 0 where the page has no character.
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
 // A byte of a Windows page as a character: 1254 (Turkish) or 1252 (Western).
 QChar FromCodePage(uchar b, int page)
@@ -38,7 +38,8 @@ QChar FromCodePage(uchar b, int page)
   if (b < 0xA0) {
     char16_t c = kCp1252High[b - 0x80];
     if (page == 1254 && (b == 0x8A || b == 0x8E || b == 0x9A || b == 0x9E))
-      c = b == 0x8A ? 0x0160 : b == 0x9A ? 0x0161 : 0;  // 1254 has Š š but no Ž ž
+      c = b == 0x8A ? 0x0160 : b == 0x9A ? 0x0161
+                                         : 0;  // 1254 has Š š but no Ž ž
     return c ? QChar(c) : QChar(0xFFFD);
   }
   if (page == 1254) {
@@ -75,7 +76,14 @@ int ToCp1254(QChar c)
 // ---------------------------------------------------------------------------
 // Reading
 
-enum class TDest { Text, FontTable, ColorTable, Skip, Bullet, FontName };
+enum class TDest {
+  Text,
+  FontTable,
+  ColorTable,
+  Skip,
+  Bullet,
+  FontName
+};
 
 struct TRtfState {
   TDest dest = TDest::Text;
@@ -749,7 +757,7 @@ QByteArray DocumentToRtf(const QTextDocument& doc)
     int edge = 0;
     for (int c = 0; c < t.columns(); ++c) {
       const QTextLength l = c < given.size() ? given[c] : QTextLength();
-      const double px = l.type() == QTextLength::FixedLength ? l.rawValue()
+      const double px = l.type() == QTextLength::FixedLength        ? l.rawValue()
                         : l.type() == QTextLength::PercentageLength ? page * l.rawValue() / 100
                                                                     : page / t.columns();
       edge += qMax(1, qRound(px * kTwipsPerPixel));

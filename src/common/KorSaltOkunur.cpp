@@ -90,7 +90,8 @@ BEGIN
     END IF;
   END LOOP;
 END
-$kosul$)SQL").arg(QLatin1String(KorKosulRolu)));
+$kosul$)SQL")
+                  .arg(QLatin1String(KorKosulRolu)));
   QSqlQuery q = c.Exec(QStringLiteral("SELECT r.oid IS NOT NULL, r.oid IS NOT NULL AND pg_has_role(current_user, r.oid, 'MEMBER'), "
                                       "quote_ident(current_user) FROM (SELECT 1) x LEFT JOIN pg_roles r ON r.rolname = ?"),
                        {QString::fromLatin1(KorKosulRolu)});
@@ -178,7 +179,13 @@ namespace {
 
 // One word, value or sign of a typed condition, as the check read it.
 struct TKosulJetonu {
-  enum TTur { Ad, TirnakliAd, Sayi, Metin, Isaret } Tur;
+  enum TTur {
+    Ad,
+    TirnakliAd,
+    Sayi,
+    Metin,
+    Isaret
+  } Tur;
   QString Deger;  // the name, the digits, the text's value, the sign
   QString Buyuk;  // an unquoted name in capitals, for the keywords
 };
@@ -230,8 +237,8 @@ const QSet<QString>& DilKelimeleri()
 // schema: they read as a column but are none.
 const QSet<QString>& NiladikIslevler()
 {
-  static const QSet<QString> s{QStringLiteral("CURRENT_USER"),    QStringLiteral("SESSION_USER"),
-                               QStringLiteral("USER"),            QStringLiteral("CURRENT_ROLE"),
+  static const QSet<QString> s{QStringLiteral("CURRENT_USER"), QStringLiteral("SESSION_USER"),
+                               QStringLiteral("USER"), QStringLiteral("CURRENT_ROLE"),
                                QStringLiteral("CURRENT_CATALOG"), QStringLiteral("CURRENT_SCHEMA"),
                                QStringLiteral("SYSTEM_USER")};
   return s;
@@ -241,28 +248,28 @@ const QSet<QString>& NiladikIslevler()
 const QStringList& KosulIslevleri()
 {
   static const QStringList l{
-      QStringLiteral("ABS"),       QStringLiteral("AGE"),       QStringLiteral("BTRIM"),   QStringLiteral("CEIL"),
-      QStringLiteral("CEILING"),   QStringLiteral("CHAR_LENGTH"), QStringLiteral("COALESCE"), QStringLiteral("CONCAT"),
+      QStringLiteral("ABS"), QStringLiteral("AGE"), QStringLiteral("BTRIM"), QStringLiteral("CEIL"),
+      QStringLiteral("CEILING"), QStringLiteral("CHAR_LENGTH"), QStringLiteral("COALESCE"), QStringLiteral("CONCAT"),
       QStringLiteral("DATE_PART"), QStringLiteral("DATE_TRUNC"), QStringLiteral("EXTRACT"), QStringLiteral("FLOOR"),
-      QStringLiteral("GREATEST"),  QStringLiteral("INITCAP"),   QStringLiteral("LEAST"),   QStringLiteral("LEFT"),
-      QStringLiteral("LENGTH"),    QStringLiteral("LOWER"),     QStringLiteral("LTRIM"),   QStringLiteral("MOD"),
-      QStringLiteral("NOW"),       QStringLiteral("NULLIF"),    QStringLiteral("RIGHT"),   QStringLiteral("ROUND"),
-      QStringLiteral("RTRIM"),     QStringLiteral("STRPOS"),    QStringLiteral("SUBSTR"),  QStringLiteral("SUBSTRING"),
-      QStringLiteral("TO_CHAR"),   QStringLiteral("TO_DATE"),   QStringLiteral("TO_NUMBER"), QStringLiteral("TO_TIMESTAMP"),
-      QStringLiteral("TRIM"),      QStringLiteral("TRUNC"),     QStringLiteral("UPPER")};
+      QStringLiteral("GREATEST"), QStringLiteral("INITCAP"), QStringLiteral("LEAST"), QStringLiteral("LEFT"),
+      QStringLiteral("LENGTH"), QStringLiteral("LOWER"), QStringLiteral("LTRIM"), QStringLiteral("MOD"),
+      QStringLiteral("NOW"), QStringLiteral("NULLIF"), QStringLiteral("RIGHT"), QStringLiteral("ROUND"),
+      QStringLiteral("RTRIM"), QStringLiteral("STRPOS"), QStringLiteral("SUBSTR"), QStringLiteral("SUBSTRING"),
+      QStringLiteral("TO_CHAR"), QStringLiteral("TO_DATE"), QStringLiteral("TO_NUMBER"), QStringLiteral("TO_TIMESTAMP"),
+      QStringLiteral("TRIM"), QStringLiteral("TRUNC"), QStringLiteral("UPPER")};
   return l;
 }
 
 // The types a value may be cast to (the first word; DOUBLE and CHARACTER take their second).
 const QStringList& KosulTurleri()
 {
-  static const QStringList l{QStringLiteral("INTEGER"),   QStringLiteral("INT"),       QStringLiteral("INT2"),
-                             QStringLiteral("INT4"),      QStringLiteral("INT8"),      QStringLiteral("SMALLINT"),
-                             QStringLiteral("BIGINT"),    QStringLiteral("NUMERIC"),   QStringLiteral("DECIMAL"),
-                             QStringLiteral("REAL"),      QStringLiteral("FLOAT"),     QStringLiteral("FLOAT4"),
-                             QStringLiteral("FLOAT8"),    QStringLiteral("DOUBLE"),    QStringLiteral("TEXT"),
-                             QStringLiteral("VARCHAR"),   QStringLiteral("CHAR"),      QStringLiteral("CHARACTER"),
-                             QStringLiteral("DATE"),      QStringLiteral("TIME"),      QStringLiteral("TIMESTAMP"),
+  static const QStringList l{QStringLiteral("INTEGER"), QStringLiteral("INT"), QStringLiteral("INT2"),
+                             QStringLiteral("INT4"), QStringLiteral("INT8"), QStringLiteral("SMALLINT"),
+                             QStringLiteral("BIGINT"), QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"),
+                             QStringLiteral("REAL"), QStringLiteral("FLOAT"), QStringLiteral("FLOAT4"),
+                             QStringLiteral("FLOAT8"), QStringLiteral("DOUBLE"), QStringLiteral("TEXT"),
+                             QStringLiteral("VARCHAR"), QStringLiteral("CHAR"), QStringLiteral("CHARACTER"),
+                             QStringLiteral("DATE"), QStringLiteral("TIME"), QStringLiteral("TIMESTAMP"),
                              QStringLiteral("TIMESTAMPTZ"), QStringLiteral("INTERVAL"), QStringLiteral("BOOLEAN"),
                              QStringLiteral("BOOL")};
   return l;
@@ -412,23 +419,23 @@ private:
   {
     const TKosulJetonu& j = m_j[m_i++];
     switch (j.Tur) {
-      case TKosulJetonu::Ad:
-      case TKosulJetonu::Sayi:
-      case TKosulJetonu::Isaret:
-        Yaz(j.Deger, bitisik);
-        break;
-      case TKosulJetonu::TirnakliAd:
-        Yaz(QLatin1Char('"') + QString(j.Deger).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'), bitisik);
-        break;
-      case TKosulJetonu::Metin: {
-        // A backslash means the same whatever the server's standard_conforming_strings.
-        QString v = QString(j.Deger).replace(QLatin1Char('\''), QStringLiteral("''"));
-        if (v.contains(QLatin1Char('\\')))
-          Yaz(QStringLiteral("E'") + v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")) + QLatin1Char('\''), bitisik);
-        else
-          Yaz(QLatin1Char('\'') + v + QLatin1Char('\''), bitisik);
-        break;
-      }
+    case TKosulJetonu::Ad:
+    case TKosulJetonu::Sayi:
+    case TKosulJetonu::Isaret:
+      Yaz(j.Deger, bitisik);
+      break;
+    case TKosulJetonu::TirnakliAd:
+      Yaz(QLatin1Char('"') + QString(j.Deger).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'), bitisik);
+      break;
+    case TKosulJetonu::Metin: {
+      // A backslash means the same whatever the server's standard_conforming_strings.
+      QString v = QString(j.Deger).replace(QLatin1Char('\''), QStringLiteral("''"));
+      if (v.contains(QLatin1Char('\\')))
+        Yaz(QStringLiteral("E'") + v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")) + QLatin1Char('\''), bitisik);
+      else
+        Yaz(QLatin1Char('\'') + v + QLatin1Char('\''), bitisik);
+      break;
+    }
     }
   }
   void KelimeAl(const char* k)
@@ -625,25 +632,25 @@ private:
     if (!j)
       Beklenmiyor();
     switch (j->Tur) {
-      case TKosulJetonu::Sayi:
-      case TKosulJetonu::Metin:
+    case TKosulJetonu::Sayi:
+    case TKosulJetonu::Metin:
+      Al();
+      return;
+    case TKosulJetonu::Isaret:
+      if (j->Deger == QLatin1String("(")) {
         Al();
+        Ifade();
+        IsaretAl(")");
         return;
-      case TKosulJetonu::Isaret:
-        if (j->Deger == QLatin1String("(")) {
-          Al();
-          Ifade();
-          IsaretAl(")");
-          return;
-        }
-        Beklenmiyor();
-      case TKosulJetonu::TirnakliAd:
-        if (Isaret("(", 1))
-          Reddet(QStringLiteral("Koşulda çift tırnaklı işlev adı (%1) kullanılamaz.").arg(Tirnakla(j->Deger)));
-        Sutun();
-        return;
-      case TKosulJetonu::Ad:
-        break;
+      }
+      Beklenmiyor();
+    case TKosulJetonu::TirnakliAd:
+      if (Isaret("(", 1))
+        Reddet(QStringLiteral("Koşulda çift tırnaklı işlev adı (%1) kullanılamaz.").arg(Tirnakla(j->Deger)));
+      Sutun();
+      return;
+    case TKosulJetonu::Ad:
+      break;
     }
     const QString k = j->Buyuk;
     if (k == QLatin1String("NULL") || k == QLatin1String("TRUE") || k == QLatin1String("FALSE") ||

@@ -24,7 +24,7 @@ using TCellRows = QMap<int, QList<QPair<int, QString>>>;
 
 struct TSheetEntry {
   QString name;
-  QString part;  // XLSX: the sheet's part in the package; XLS: unused
+  QString part;   // XLSX: the sheet's part in the package; XLS: unused
   int index = 0;  // XLS: the sheet's position
 };
 
@@ -174,7 +174,13 @@ protected:
   qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-  enum class TState { Reading, Done, TooLarge, TooShrunk, Broken };
+  enum class TState {
+    Reading,
+    Done,
+    TooLarge,
+    TooShrunk,
+    Broken
+  };
 
   bool TooCompressed(qint64 inflated) const
   {
@@ -494,7 +500,10 @@ TCellRows ReadXlsSheet(const QString& fileName, int index)
 
 }  // namespace
 
-enum class TWorkbookKind { Xlsx, Xls };
+enum class TWorkbookKind {
+  Xlsx,
+  Xls
+};
 
 struct TKorWorkbook::Data {
   TWorkbookKind kind = TWorkbookKind::Xlsx;

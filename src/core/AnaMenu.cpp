@@ -36,7 +36,15 @@ namespace {
 
 const QString kNotReady = QStringLiteral("Bu ekran henüz hazır değil");
 
-enum class EKind { Page, Modal, Invoice, Nothing, Disabled, Special, Heading };
+enum class EKind {
+  Page,
+  Modal,
+  Invoice,
+  Nothing,
+  Disabled,
+  Special,
+  Heading
+};
 
 // One action of the main window: its name (the users' rights store it), caption, the
 // menu it sits in ("" when it is not on the menu; "A|B" for the sub-menu B of A), what
@@ -177,26 +185,45 @@ const char* const kTopMenus[] = {"Dosya", "Günlük", "İşlemler", "Laboratuvar
 // The picture of each action (freedesktop icon names); an action not named here takes
 // the picture of its menu.
 const std::pair<const char*, const char*> kIcons[] = {
-    {"ActionRandevular", "x-office-calendar"},          {"ActionRandevularKisa", "x-office-calendar"},
-    {"ActionHastaKimlikBilgileri", "x-office-address-book"}, {"ActionYeniProtokol", "document-new"},
-    {"ActionHastaKabulKisa", "document-new"},           {"ActionHastaKabul", "document-open"},
-    {"ActionTopluHastaKapatma", "changes-prevent"},     {"ActionVezneIslemleri", "accessories-calculator"},
-    {"ActionVezneIslemleriKisa", "accessories-calculator"}, {"ActionVeznePersonel", "accessories-calculator"},
-    {"ActionPoliklinik", "system-users"},               {"ActionSeansBilgileri", "appointment-new"},
-    {"ActionLaboratuvarRapor", "x-office-spreadsheet"}, {"ActionRadyoloji_Islemleri", "camera-photo"},
-    {"ActionRadyoloji_Islemleri_K", "camera-photo"},    {"ActionSablonSakla", "document-save-as"},
-    {"ActionRadyolojiRapor", "x-office-document"},      {"ActionFaturaSeriNo", "document-properties"},
-    {"ActionFaturaRapor1", "document-print-preview"},   {"ActionTahakkukKapama", "changes-allow"},
-    {"ActionMedula3Rapor", "x-office-document"},        {"ActionMedula3Recete", "accessories-text-editor"},
-    {"ActionMedula3TakipIptal", "edit-find"},           {"ActionMedula3YardimciIslemler", "applications-utilities"},
-    {"ActionENabizG", "network-transmit"},              {"ActionBzbh", "dialog-warning"},
-    {"ActionVezneRaporu", "accessories-calculator"},    {"ActionPersonel", "system-users"},
-    {"ActionHataBildirim", "dialog-warning"},           {"ActionAlinanHizmet", "text-x-generic"},
-    {"ActionChangeLog", "document-open-recent"},        {"ActionCHIslemG", "accessories-calculator"},
+    {"ActionRandevular", "x-office-calendar"},
+    {"ActionRandevularKisa", "x-office-calendar"},
+    {"ActionHastaKimlikBilgileri", "x-office-address-book"},
+    {"ActionYeniProtokol", "document-new"},
+    {"ActionHastaKabulKisa", "document-new"},
+    {"ActionHastaKabul", "document-open"},
+    {"ActionTopluHastaKapatma", "changes-prevent"},
+    {"ActionVezneIslemleri", "accessories-calculator"},
+    {"ActionVezneIslemleriKisa", "accessories-calculator"},
+    {"ActionVeznePersonel", "accessories-calculator"},
+    {"ActionPoliklinik", "system-users"},
+    {"ActionSeansBilgileri", "appointment-new"},
+    {"ActionLaboratuvarRapor", "x-office-spreadsheet"},
+    {"ActionRadyoloji_Islemleri", "camera-photo"},
+    {"ActionRadyoloji_Islemleri_K", "camera-photo"},
+    {"ActionSablonSakla", "document-save-as"},
+    {"ActionRadyolojiRapor", "x-office-document"},
+    {"ActionFaturaSeriNo", "document-properties"},
+    {"ActionFaturaRapor1", "document-print-preview"},
+    {"ActionTahakkukKapama", "changes-allow"},
+    {"ActionMedula3Rapor", "x-office-document"},
+    {"ActionMedula3Recete", "accessories-text-editor"},
+    {"ActionMedula3TakipIptal", "edit-find"},
+    {"ActionMedula3YardimciIslemler", "applications-utilities"},
+    {"ActionENabizG", "network-transmit"},
+    {"ActionBzbh", "dialog-warning"},
+    {"ActionVezneRaporu", "accessories-calculator"},
+    {"ActionPersonel", "system-users"},
+    {"ActionHataBildirim", "dialog-warning"},
+    {"ActionAlinanHizmet", "text-x-generic"},
+    {"ActionChangeLog", "document-open-recent"},
+    {"ActionCHIslemG", "accessories-calculator"},
     {"ActionRaporTasarimlari", "document-print-preview"},
-    {"ActionYedekAlma", "drive-harddisk"},              {"ActionSQLIslemleri", "utilities-terminal"},
-    {"ActionVeritabaniYapisiGuncelleme", "system-software-install"}, {"ActionEvrakTest", "document-send"},
-    {"ActionVeriKontrol", "tools-check-spelling"},      {"ActionVeriDuzelt", "tools-check-spelling"},
+    {"ActionYedekAlma", "drive-harddisk"},
+    {"ActionSQLIslemleri", "utilities-terminal"},
+    {"ActionVeritabaniYapisiGuncelleme", "system-software-install"},
+    {"ActionEvrakTest", "document-send"},
+    {"ActionVeriKontrol", "tools-check-spelling"},
+    {"ActionVeriDuzelt", "tools-check-spelling"},
 };
 // By menu ("A|B" for the sub-menu B of A), for the actions without a picture of their own.
 const std::pair<const char*, const char*> kMenuIcons[] = {
@@ -524,7 +551,7 @@ void TFormAnaMenu::BuildActions()
   QAction* lab = FindAction(QStringLiteral("ActionLaboratuvarSonuc"));
   const QString labKod = LabSonucTesisKodu();
   const QString labScreen = (!labKod.isEmpty() && CurrentParam.Medula_UserName == labKod) ? QStringLiteral("TFormLaboratuvarS")
-                                                                                         : QStringLiteral("TFormLaboratuvarG");
+                                                                                          : QStringLiteral("TFormLaboratuvarG");
   connect(lab, &QAction::triggered, this, [this, labScreen] { Page(labScreen); });
   if (!TScreenRegistry::Has(labScreen))
     SetNotReady(lab);
@@ -738,10 +765,10 @@ QString TFormAnaMenu::VeriDuzeltScript()
   // The sample adds objects of the creation script, in the script's own words, each only where
   // it is missing: the upgrade brings an older database to all of them, and on a database that
   // has them the sample changes nothing.
-  static const char* const kNesneler[] = {"CREATE TABLE TBL_REGISTRY (",      "CREATE INDEX TBL_REGISTRY_IDX1 ",
-                                          "TBL_ILAC_TANIM.BARKOD",            "CREATE TABLE TBL_MESLEK (",
+  static const char* const kNesneler[] = {"CREATE TABLE TBL_REGISTRY (", "CREATE INDEX TBL_REGISTRY_IDX1 ",
+                                          "TBL_ILAC_TANIM.BARKOD", "CREATE TABLE TBL_MESLEK (",
                                           "CREATE INDEX TBL_MSVS_DETAY_IDX ", "CREATE INDEX TBL_PERSONEL_SICILNO_IDX ",
-                                          "CREATE INDEX TBL_RAPOR_IDX5 ",     "CREATE INDEX TBL_FATURA_IDX5 "};
+                                          "CREATE INDEX TBL_RAPOR_IDX5 ", "CREATE INDEX TBL_FATURA_IDX5 "};
   const QStringList bolumler = DBScriptBatches(MemoDBScript());
   const auto bolum = [&bolumler](const QString& bas) {
     for (const QString& b : bolumler) {

@@ -232,12 +232,7 @@ TFormAnaMenuF::TFormAnaMenuF(QWidget* parent) : TFormOrj(parent)
 
   // Pictures of the base's actions (the menu heading actions have none).
   const std::pair<QAction*, const char*> icons[] = {
-      {ActionSifreDegistir, "dialog-password"},   {ActionProgramAyarlari, "preferences-system"},
-      {ActionCikis, "application-exit"},          {ActionPencereyiKapat, "window-close"},
-      {ActionTumunuKapat, "window-close"},        {ActionPencereKapat, "window-close"},
-      {ActionMenuGoster, "view-restore"},         {ActionYeniSurumKontrolu, "system-software-update"},
-      {ActionYardim, "help-contents"},            {ActionWebSitesi, "web-browser"},
-      {ActionAbout, "help-about"}};
+      {ActionSifreDegistir, "dialog-password"}, {ActionProgramAyarlari, "preferences-system"}, {ActionCikis, "application-exit"}, {ActionPencereyiKapat, "window-close"}, {ActionTumunuKapat, "window-close"}, {ActionPencereKapat, "window-close"}, {ActionMenuGoster, "view-restore"}, {ActionYeniSurumKontrolu, "system-software-update"}, {ActionYardim, "help-contents"}, {ActionWebSitesi, "web-browser"}, {ActionAbout, "help-about"}};
   for (const auto& [a, icon] : icons)
     a->setIcon(TemaIkonu(QString::fromLatin1(icon)));
 

@@ -34,8 +34,7 @@ const QString kSection = QStringLiteral("Connection");
 bool IsPostgreSQLServerType(const QString& t)
 {
   const QString u = t.trimmed().toUpper();
-  return u == QLatin1String("POSTGRESQL") || u == QLatin1String("POSTGRES") || u == QLatin1String("PGSQL")
-         || u == QLatin1String("PG");
+  return u == QLatin1String("POSTGRESQL") || u == QLatin1String("POSTGRES") || u == QLatin1String("PGSQL") || u == QLatin1String("PG");
 }
 
 // Files written by earlier installations say "MSSQL"; this program serves them from
@@ -142,7 +141,8 @@ TConnectionValues ReadConnectionFile(const QString& fileName)
       throw EConnectionSettingsError(fileName, QStringLiteral("port değeri geçersiz: \"%1\".").arg(port));
   }
   v.AuthType = (IsYes(pairs.value(QStringLiteral("integrated security"))) || IsYes(pairs.value(QStringLiteral("trusted_connection"))))
-                   ? 0 : 1;
+                   ? 0
+                   : 1;
   if (v.Database.isEmpty() && v.Host.isEmpty())
     throw EConnectionSettingsError(fileName, QStringLiteral("Dosyada sunucu ya da veritabanı adı yok (Data Source, Initial Catalog …)."));
   return v;

@@ -35,8 +35,8 @@ struct TLocalDefault {
 struct TConnectionValues {
   QString ServerType;
   int AuthType = 1;  // 0: the server's own authentication (peer or trust), no user or password
-  QString Host;  // one server or several, "primary:5432,standby:5433" (KorServerList)
-  int Port = 0;  // the port of every server that names none
+  QString Host;      // one server or several, "primary:5432,standby:5433" (KorServerList)
+  int Port = 0;      // the port of every server that names none
   // libpq's target_session_attrs; with several servers and none given, "read-write".
   QString TargetSessionAttrs;
   QString Database;

@@ -154,7 +154,8 @@ void TFormKontrolF::Tara()
     }
   } end{alive};
   // The walk says its stop once it has ended.
-  TTopluIslem toplu(this, [this] { SetTag(0); }, cxButton);
+  TTopluIslem toplu(
+      this, [this] { SetTag(0); }, cxButton);
   toplu.KendiSoyler();
   try {
     int last = -1;

@@ -15,11 +15,11 @@ class TDM;
 
 // The times of one admission the data check compares.
 struct TKontrolZamanlari {
-  QDateTime Trh;       // admission
-  QDateTime ProvTrh;   // provision
-  QDateTime Alim;      // sample collected
-  QDateTime Kabul;     // sample accepted
-  QDateTime Onay;      // sample approved
+  QDateTime Trh;      // admission
+  QDateTime ProvTrh;  // provision
+  QDateTime Alim;     // sample collected
+  QDateTime Kabul;    // sample accepted
+  QDateTime Onay;     // sample approved
 };
 
 // Where an admission's times disagree: a time before the admission day, or sample times

@@ -330,7 +330,11 @@ bool TFormLoginF::ActionKaydetExecute()
   EditPwd->clear();
   struct Wipe {
     QString& s;
-    ~Wipe() { s.fill(QLatin1Char(' ')); s.clear(); }
+    ~Wipe()
+    {
+      s.fill(QLatin1Char(' '));
+      s.clear();
+    }
   } wipe{typed};
 
   QueryF.Close();

@@ -156,7 +156,8 @@ void TFormOrj::SaveLayout()
     s.setValue(QStringLiteral("Width"), width());
     s.setValue(QStringLiteral("Height"), height());
   }
-  s.setValue(QStringLiteral("WindowState"), (st & Qt::WindowMaximized) ? 2 : (st & Qt::WindowMinimized) ? 1 : 0);
+  s.setValue(QStringLiteral("WindowState"), (st & Qt::WindowMaximized) ? 2 : (st & Qt::WindowMinimized) ? 1
+                                                                                                        : 0);
 }
 
 void TFormOrj::setVisible(bool visible)
@@ -262,8 +263,8 @@ void TFormOrj::KeysAsShown(QWidget* Part)
 }
 
 namespace {
-int g_canliToplu = 0;   // guards alive, on every screen
-int g_hepsiniTut = 0;   // a screen pumps inside an open database transaction: no screen takes a press
+int g_canliToplu = 0;  // guards alive, on every screen
+int g_hepsiniTut = 0;  // a screen pumps inside an open database transaction: no screen takes a press
 
 // The events by which a user acts: a press of a button, a key, a menu, a double click.
 bool BasmaOlayi(QEvent::Type t)
@@ -360,7 +361,8 @@ bool KapatmaTusu(QEvent* e)
 }  // namespace
 
 TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy, QObject* Baslatan)
-    : TTopluIslem(form, [&busy] { busy = false; }, Baslatan)
+    : TTopluIslem(
+          form, [&busy] { busy = false; }, Baslatan)
 {
 }
 
@@ -586,7 +588,8 @@ bool TFormOrj::TopluOlayi(QObject* o, QEvent* e)
       return false;
     if (tb->defaultAction() == b)
       return true;
-    const QMenu* m = tb->menu() ? tb->menu() : tb->defaultAction() ? tb->defaultAction()->menu() : nullptr;
+    const QMenu* m = tb->menu() ? tb->menu() : tb->defaultAction() ? tb->defaultAction()->menu()
+                                                                   : nullptr;
     return m && m->actions().contains(qobject_cast<QAction*>(const_cast<QObject*>(b)));
   };
   const auto baslatanMi = [&](const QObject* b) {
@@ -763,13 +766,25 @@ class TSayanPrompter final : public TKorAktaranPrompter {
 public:
   using TKorAktaranPrompter::TKorAktaranPrompter;
   int Ret = 0;
-  void Warning(const QString& t, const QString& c) override { ++Ret; m_asil.Warning(t, c); }
-  void Error(const QString& t, const QString& c) override { ++Ret; m_asil.Error(t, c); }
+  void Warning(const QString& t, const QString& c) override
+  {
+    ++Ret;
+    m_asil.Warning(t, c);
+  }
+  void Error(const QString& t, const QString& c) override
+  {
+    ++Ret;
+    m_asil.Error(t, c);
+  }
 };
 }  // namespace
 
 namespace {
-enum class THucre { Yok, Aktardi, Reddetti };  // no open cell at From, handed over, refused
+enum class THucre {
+  Yok,
+  Aktardi,
+  Reddetti
+};  // no open cell at From, handed over, refused
 
 // The editor a grid opened on a cell that From is or sits in; nullptr for none.
 QWidget* HucreEditoru(QWidget* Form, QWidget* From)

@@ -506,7 +506,7 @@ bool TFormQueryF::ActionKaydetExecute()
             // The key drawn by a save that was refused stays the row's; after a duplicate
             // key the row takes a fresh one.
             SonKayitRef = attempt == 1 && m_keyGiven && !key.IsNull() ? m_dm->GetREFAgain(TableName, key.Value(), KeyFieldName)
-                                                                       : m_dm->GetREF(TableName, KeyFieldName);
+                                                                      : m_dm->GetREF(TableName, KeyFieldName);
             if (!key.ReadOnly())
               key.SetValue(SonKayitRef);
             m_keyGiven = true;

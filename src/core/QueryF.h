@@ -22,8 +22,8 @@ public:
   explicit TFormQueryF(QWidget* parent = nullptr, TKorDM* dm = nullptr);  // nullptr: the application's data module
   ~TFormQueryF() override;
 
-  QWidget* Panel1 = nullptr;        // the bottom bar
-  QGroupBox* GroupBox1 = nullptr;   // the derived screen's editors go here
+  QWidget* Panel1 = nullptr;       // the bottom bar
+  QGroupBox* GroupBox1 = nullptr;  // the derived screen's editors go here
   QAction* ActionIlkKayit = nullptr;
   QAction* ActionKaydet = nullptr;
   QAction* ActionVazgec = nullptr;

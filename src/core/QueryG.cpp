@@ -44,8 +44,8 @@ int TFormQueryG::WaitMessageMs = 700;
 class TKorSortModel : public QSortFilterProxyModel {
 public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
-  QList<int> Keys;    // the columns of a sort by several, the first one the sorted column
-  QList<bool> Desc;   // per column of Keys: descending
+  QList<int> Keys;   // the columns of a sort by several, the first one the sorted column
+  QList<bool> Desc;  // per column of Keys: descending
 
   // A sort covers the whole list: a list read a page at a time is read to its end first, and
   // again when it is read anew while sorted.
@@ -90,11 +90,13 @@ private:
     const QVariant a = sourceModel()->data(l, Qt::EditRole);
     const QVariant b = sourceModel()->data(r, Qt::EditRole);
     if (a.isNull() || b.isNull())
-      return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+      return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1
+                                                       : 1;
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
       return Collator().compare(a.toString(), b.toString());
     const QPartialOrdering o = QVariant::compare(a, b);
-    return o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+    return o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1
+                                                                             : 0;
   }
   static const QCollator& Collator()
   {
@@ -702,11 +704,11 @@ bool TFormQueryG::DuzenlemeIzni(bool Soyle) const
 
 const QStringList& TFormQueryG::OkumaEylemleri()
 {
-  static const QStringList l{QStringLiteral("ActionKayitSec"),    QStringLiteral("ActionYenile"),
-                             QStringLiteral("ActionHistory"),     QStringLiteral("ActionPrintGrid"),
+  static const QStringList l{QStringLiteral("ActionKayitSec"), QStringLiteral("ActionYenile"),
+                             QStringLiteral("ActionHistory"), QStringLiteral("ActionPrintGrid"),
                              QStringLiteral("ActionRestoreGrid"), QStringLiteral("ActionSQLGoster"),
-                             QStringLiteral("ActionBul"),         QStringLiteral("ActionBulTamami"),
-                             QStringLiteral("ActionTemizle"),     QStringLiteral("ActionKayitGecmis"),
+                             QStringLiteral("ActionBul"), QStringLiteral("ActionBulTamami"),
+                             QStringLiteral("ActionTemizle"), QStringLiteral("ActionKayitGecmis"),
                              QStringLiteral("ActionKayitGoster"), QStringLiteral("ActionYazdir"),
                              QStringLiteral("ActionKapat"),
                              // the ticks of a picker that hands back several rows: choosing too

@@ -120,16 +120,16 @@ TFormQueryG_V11::TFormQueryG_V11(QWidget* parent, TDM* dm) : TFormQueryG(parent,
   ActionHistory->setEnabled(false);
 
   ActionYazdir = MakeAction(this, "ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Yazdır"),
-                           QKeySequence(Qt::CTRL | Qt::Key_P));
+                            QKeySequence(Qt::CTRL | Qt::Key_P));
   ActionYazdir->setVisible(false);
   ActionDegistirKaydet = MakeAction(this, "ActionDegistirKaydet", QStringLiteral("Değiştir/Kaydet"),
-                                   QStringLiteral("üm kayıtları değiştir kaydet"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U));
+                                    QStringLiteral("üm kayıtları değiştir kaydet"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U));
   ActionBul = MakeAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Koşulu sağlayan kayıtları bul"));
   ActionBulTamami = MakeAction(this, "ActionBulTamami", QStringLiteral("Tümünü Bul"),
-                              QStringLiteral("Koşulu sağlayan tüm kayıtları bul (yavaş olabilir)"));
+                               QStringLiteral("Koşulu sağlayan tüm kayıtları bul (yavaş olabilir)"));
   ActionTemizle = MakeAction(this, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Arama koşullarını temizle"));
   ActionKayitGecmis = MakeAction(this, "ActionKayitGecmis", QStringLiteral("Değişiklik Geçmişi"),
-                                QStringLiteral("Değişiklik geçmişi"));
+                                 QStringLiteral("Değişiklik geçmişi"));
   ActionKayitGecmis->setVisible(false);
   ActionKayitGecmis->setEnabled(false);
   ActionKayitGoster = MakeAction(this, "ActionKayitGoster", QStringLiteral("Kayıt Göster"), {});
@@ -403,7 +403,8 @@ void TFormQueryG_V11::ActionBulExecute(bool Tamami)
     }
     EkKosullar2 = c + QStringLiteral(" )");
   }
-  m_limit = Tamami ? 0 : shift ? ShiftMaxRecords : DB_MaxRecords;
+  m_limit = Tamami ? 0 : shift ? ShiftMaxRecords
+                               : DB_MaxRecords;
   if (Siralama.isEmpty())
     Siralama = TableName + QLatin1Char('.') + KeyFieldName + QStringLiteral(" DESC");
   KapatAc(true, ref > 0 ? ref : -1);
@@ -619,7 +620,8 @@ void TFormQueryG_V11::ActionKayitSilExecute()
   bool durdur = false;
   {
     // Each row in its own transaction: a stop keeps the rows deleted before it.
-    TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionKayitSil);
+    TTopluIslem toplu(
+        this, [&durdur] { durdur = true; }, ActionKayitSil);
     int silinen = 0;
     for (int ref : keys) {
       toplu.Ilerleme(silinen, int(keys.size()));
@@ -702,7 +704,8 @@ void TFormQueryG_V11::ActionDegistirKaydetExecute()
   };
   TDone done{this, f, closeAfter};
   // The guard tells a stop, with the rows saved before it.
-  TTopluIslem toplu(this, [this] { m_stopWalk = true; }, ActionDegistirKaydet);
+  TTopluIslem toplu(
+      this, [this] { m_stopWalk = true; }, ActionDegistirKaydet);
   const int n = QueryG.RecordCount();
   const int k = QueryG.FindField(KeyFieldName);
   for (int i = 0; i < n; ++i) {

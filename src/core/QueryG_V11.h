@@ -61,7 +61,7 @@ public:
   bool EditScreenWhenNeeded = false;
   int DB_MaxRecords = 50;
   int ShiftMaxRecords = 0;  // the limit of a search with Shift held (0: none)
-  QString EkKosullar2;  // the search condition
+  QString EkKosullar2;      // the search condition
   int TableCode = -1;
   int AramaBeklemesi = 500;
   // Whether Shift is held as a search starts (it lifts the row limit); tests replace it.

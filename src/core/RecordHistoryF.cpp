@@ -30,8 +30,7 @@ QList<QLineEdit*> TFormRecordHistoryF::GecmisSatirlari(QWidget* parent, QGridLay
   const struct {
     const char* caption;
     const char* prefix;
-  } rows[] = {{"Ekleyen", "EKLEME"}, {"Değiştiren 1", "DEGIS1"}, {"Değiştiren 2", "DEGIS2"}, {"Değiştiren 3", "DEGIS3"},
-              {"İptal eden", "SIL"}};
+  } rows[] = {{"Ekleyen", "EKLEME"}, {"Değiştiren 1", "DEGIS1"}, {"Değiştiren 2", "DEGIS2"}, {"Değiştiren 3", "DEGIS3"}, {"İptal eden", "SIL"}};
   QList<QLineEdit*> editors;
   int r = firstRow;
   for (const auto& row : rows) {

@@ -49,7 +49,7 @@ public:
   QAction* TasarlaAction = nullptr;
   int LastSelectedRef = -1;
 
-  QPointer<QAction> PrintAction;  // run after a design was picked (instead of clicking the buttons)
+  QPointer<QAction> PrintAction;   // run after a design was picked (instead of clicking the buttons)
   int* SonSecilenRapor = nullptr;  // the screen's field that keeps the choice; 0 none
   int VarsayilanTasarim = 0;       // the user's own default design of the report; 0 none
   QString TasarlaCaption = QStringLiteral("Tasarımı Değiştir");

@@ -171,7 +171,7 @@ void TFormReportF::SetRaporTurleri(const QStringList& kinds)
 
 void TFormReportF::ActionGosterExecute()
 {
-  BtnGoster->setFocus();  // the box being typed into is left first
+  BtnGoster->setFocus();          // the box being typed into is left first
   KorTarihKutulariDenetle(this);  // a refused date is never read as the one the box had
 }
 
@@ -545,8 +545,10 @@ void TFormPrintcxGridF::cxViewToFastReport()
     cell.Font.Size = page.FontSize;
     if (!m_rows.empty()) {
       const Qt::Alignment al = KorGridCellAlignment(DBGridDBTableView, m_rows.front().sibling(m_rows.front().row(), logical));
-      cell.HAlign = (al & Qt::AlignRight) ? TKorHAlign::Right : (al & Qt::AlignHCenter) ? TKorHAlign::Center : TKorHAlign::Left;
-      cell.VAlign = (al & Qt::AlignBottom) ? TKorVAlign::Bottom : (al & Qt::AlignVCenter) ? TKorVAlign::Center : TKorVAlign::Top;
+      cell.HAlign = (al & Qt::AlignRight) ? TKorHAlign::Right : (al & Qt::AlignHCenter) ? TKorHAlign::Center
+                                                                                        : TKorHAlign::Left;
+      cell.VAlign = (al & Qt::AlignBottom) ? TKorVAlign::Bottom : (al & Qt::AlignVCenter) ? TKorVAlign::Center
+                                                                                          : TKorVAlign::Top;
     }
     data.Objects.push_back(cell);
     x += cw;

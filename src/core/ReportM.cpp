@@ -45,11 +45,7 @@ QDateTime DateOf(const QVariant& v)
 
 // SabitTurGelisNedeni is declared twice in the older list; the second value (5) stands.
 const QList<QPair<const char*, int>> CodeListVariables = {
-    {"SabitTurHizmetSinifi", 1}, {"SabitTurGelisNedeniRevir", 3}, {"SabitTurKanGrubu", 4},
-    {"SabitTurGelisNedeni", 5},  {"SabitTurCinsiyet", 6},        {"SabitTurRandevuDurum", 7},
-    {"SabitTurSeansTip", 8},     {"SabitTurPersonelTip", 9},     {"SabitTurOdemeTur", 10},
-    {"SabitTurCHIslemTip", 11},  {"SabitTurMedeniHal", 12},      {"SabitTurCalismaDurum", 13},
-    {"SabitTurIlacTanimTip", 14}, {"SabitTurFaturaTuru", 15}};
+    {"SabitTurHizmetSinifi", 1}, {"SabitTurGelisNedeniRevir", 3}, {"SabitTurKanGrubu", 4}, {"SabitTurGelisNedeni", 5}, {"SabitTurCinsiyet", 6}, {"SabitTurRandevuDurum", 7}, {"SabitTurSeansTip", 8}, {"SabitTurPersonelTip", 9}, {"SabitTurOdemeTur", 10}, {"SabitTurCHIslemTip", 11}, {"SabitTurMedeniHal", 12}, {"SabitTurCalismaDurum", 13}, {"SabitTurIlacTanimTip", 14}, {"SabitTurFaturaTuru", 15}};
 
 }  // namespace
 
@@ -200,16 +196,26 @@ bool TKorRM::ReportUserFunction(const QString& MethodName, const QVariantList& P
 {
   const QString m = MethodName.toUpper();
   const auto arg = [&](int i) { return Params.value(i); };
-  if (m == QLatin1String("YAZIYLA")) Result = Yaziyla(Num(arg(0)));
-  else if (m == QLatin1String("YAZIYLATL")) Result = YaziylaTL(Num(arg(0)));
-  else if (m == QLatin1String("YAZIYLAEN")) Result = YaziylaEn(Num(arg(0)));
-  else if (m == QLatin1String("YAZIYLAUSD")) Result = YaziylaUSD(Num(arg(0)));
-  else if (m == QLatin1String("YAZIYLAPARA")) Result = YaziylaPara(Num(arg(0)), arg(1).toString(), arg(2).toString());
-  else if (m == QLatin1String("YAZIYLAPARAEN")) Result = YaziylaParaEn(Num(arg(0)), arg(1).toString(), arg(2).toString());
-  else if (m == QLatin1String("TARIHFARKSTR")) Result = TarihFarkStr(DateOf(arg(0)), DateOf(arg(1)));
-  else if (m == QLatin1String("SABITACK")) Result = QString();
-  else if (m == QLatin1String("DOVIZKURU")) Result = 1.0;
-  else return false;
+  if (m == QLatin1String("YAZIYLA"))
+    Result = Yaziyla(Num(arg(0)));
+  else if (m == QLatin1String("YAZIYLATL"))
+    Result = YaziylaTL(Num(arg(0)));
+  else if (m == QLatin1String("YAZIYLAEN"))
+    Result = YaziylaEn(Num(arg(0)));
+  else if (m == QLatin1String("YAZIYLAUSD"))
+    Result = YaziylaUSD(Num(arg(0)));
+  else if (m == QLatin1String("YAZIYLAPARA"))
+    Result = YaziylaPara(Num(arg(0)), arg(1).toString(), arg(2).toString());
+  else if (m == QLatin1String("YAZIYLAPARAEN"))
+    Result = YaziylaParaEn(Num(arg(0)), arg(1).toString(), arg(2).toString());
+  else if (m == QLatin1String("TARIHFARKSTR"))
+    Result = TarihFarkStr(DateOf(arg(0)), DateOf(arg(1)));
+  else if (m == QLatin1String("SABITACK"))
+    Result = QString();
+  else if (m == QLatin1String("DOVIZKURU"))
+    Result = 1.0;
+  else
+    return false;
   return true;
 }
 

@@ -12,7 +12,16 @@ class TKorReportPreview : public QDialog {
 public:
   TKorReportPreview(TKorReport& report, QWidget* parent = nullptr);
 
-  enum TExport { ExportPdf, ExportPng, ExportJpeg, ExportSvg, ExportCsv, ExportText, ExportXlsx, ExportHtml };
+  enum TExport {
+    ExportPdf,
+    ExportPng,
+    ExportJpeg,
+    ExportSvg,
+    ExportCsv,
+    ExportText,
+    ExportXlsx,
+    ExportHtml
+  };
   // Asks for the file and writes it; false when cancelled or not written (the error shown).
   bool Export(TExport kind);
   bool Print();

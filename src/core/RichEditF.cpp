@@ -101,7 +101,8 @@ protected:
   int MarkerAt(const QPoint& pt) const
   {
     for (int i = 0; i < 3; ++i) {
-      const int top = i == 0 ? 2 : i == 1 ? 12 : 14;
+      const int top = i == 0 ? 2 : i == 1 ? 12
+                                          : 14;
       if (QRect(Left[i], top, kWidth, 8).contains(pt))
         return i;
     }
@@ -216,10 +217,7 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
   BulletsButton = check("BulletsButton", QStringLiteral("Madde işaretleri"));
   // The tool bar shows pictures where the desktop has them; the captions stay as hints.
   const std::pair<QAction*, const char*> icons[] = {
-      {EditCutCmd, "edit-cut"},           {EditCopyCmd, "edit-copy"},           {EditPasteCmd, "edit-paste"},
-      {EditUndoCmd, "edit-undo"},         {BoldButton, "format-text-bold"},     {ItalicButton, "format-text-italic"},
-      {UnderlineButton, "format-text-underline"}, {LeftAlign, "format-justify-left"}, {CenterAlign, "format-justify-center"},
-      {RightAlign, "format-justify-right"}, {BulletsButton, "view-list-bullet"}};
+      {EditCutCmd, "edit-cut"}, {EditCopyCmd, "edit-copy"}, {EditPasteCmd, "edit-paste"}, {EditUndoCmd, "edit-undo"}, {BoldButton, "format-text-bold"}, {ItalicButton, "format-text-italic"}, {UnderlineButton, "format-text-underline"}, {LeftAlign, "format-justify-left"}, {CenterAlign, "format-justify-center"}, {RightAlign, "format-justify-right"}, {BulletsButton, "view-list-bullet"}};
   for (const auto& [a, name] : icons)
     if (const QIcon i = TemaIkonu(QString::fromLatin1(name), QStyle::SP_CustomBase); !i.isNull())
       a->setIcon(i);
@@ -280,7 +278,8 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
       if (FUpdating)
         return;
       const int tag = a->property("Tag").toInt();
-      Editor->setAlignment(tag == 1 ? Qt::AlignRight : tag == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+      Editor->setAlignment(tag == 1 ? Qt::AlignRight : tag == 2 ? Qt::AlignHCenter
+                                                                : Qt::AlignLeft);
     });
   connect(BulletsButton, &QAction::toggled, this, [this](bool on) {
     if (FUpdating)
@@ -316,10 +315,12 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
     QPrinter printer;
     printer.setDocName(FFileName);
     QString name, why;
-    const bool ok = KorChoosePrinter(printer, name, this, why) && KorYaziciyaBas(printer, [this, &printer](QString&) {
-                      Editor->document()->print(&printer);
-                      return true;
-                    }, why);
+    const bool ok = KorChoosePrinter(printer, name, this, why) && KorYaziciyaBas(
+                                                                      printer, [this, &printer](QString&) {
+                                                                        Editor->document()->print(&printer);
+                                                                        return true;
+                                                                      },
+                                                                      why);
     if (!ok && !why.isEmpty())
       Prompter().Error(why);
   });
@@ -373,7 +374,9 @@ void TFormRichEditF::SelectionChange()
   FontSize->setValue(font.pointSize() > 0 ? font.pointSize() : 0);
   FontName->setCurrentText(font.family());
   const Qt::Alignment a = Editor->alignment() & Qt::AlignHorizontal_Mask;
-  (a & Qt::AlignRight ? RightAlign : a & Qt::AlignHCenter ? CenterAlign : LeftAlign)->setChecked(true);
+  (a & Qt::AlignRight ? RightAlign : a & Qt::AlignHCenter ? CenterAlign
+                                                          : LeftAlign)
+      ->setChecked(true);
   // Counted from where the selection starts, whichever way it was made.
   const int start = c.selectionStart();
   const QTextBlock b = Editor->document()->findBlock(start);

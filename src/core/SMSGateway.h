@@ -10,7 +10,7 @@ enum class TKorCodePage;
 
 // One message queued for a bulk send.
 struct TSMSP {
-  int IletiRef = 0;  // key of the record the message was made from
+  int IletiRef = 0;   // key of the record the message was made from
   QString GsmNumber;  // at most 20 characters
   QString AliciAdi;   // recipient's name, at most 30 characters
   QString Mesaj;

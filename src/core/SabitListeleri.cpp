@@ -132,8 +132,7 @@ const TSabitSecenekler& RaporSabitListeleri(const QString& Alan)
     h.insert(QStringLiteral("FTR_TEDAVI_TURU"), Kodlu({{"A", "Ayaktan tedavi"}, {"Y", "Yatarak tedavi"}}));
     h.insert(QStringLiteral("DUZENLEME_TURU"), Sayili(1, {"Heyet", "Tek hekim"}));
     h.insert(QStringLiteral("RAPOR_DURUMU"), Kodlu({{"", "Asıl"}, {"1", "Taslak"}}));
-    h.insert(QStringLiteral("PROVIZYON_TIPI"), Sayili(1, {"Normal", "İş Kazası", "Acil", "Trafik Kazası", "Adli Vaka",
-                                                         "Meslek Hastalığı"}, true));
+    h.insert(QStringLiteral("PROVIZYON_TIPI"), Sayili(1, {"Normal", "İş Kazası", "Acil", "Trafik Kazası", "Adli Vaka", "Meslek Hastalığı"}, true));
     h.insert(QStringLiteral("MEDULA_DURUM"), Sayili(0, {"Hiç aktarılmamış", "Aktarılmış", "Hatalı"}));
     h.insert(QStringLiteral("IGR_RAPOR_TURU"),
              Sayili(1, {"1: İş Kazası", "2: Meslek Hastalığı", "3: Hastalık", "4: Analık", "5: Emzirme"}));
@@ -142,21 +141,13 @@ const TSabitSecenekler& RaporSabitListeleri(const QString& Alan)
                                                    {"1", " 1: Geçmişte gitmediği kontrol var. (Evet)"},
                                                    {"2", " 2: Devam eden raporu var. (Evet)"}}));
     h.insert(QStringLiteral("IGR_YATIS_DEVAM"),
-             Sayili(1, {"1: Yatış yok.", "2: Yatış devam ediyor.", "3: Yatış var, taburcu olmuş.",
-                        "4: Karma (Yatıştan sonra ayaktan istirahat de verilmiş)."}, true));
+             Sayili(1, {"1: Yatış yok.", "2: Yatış devam ediyor.", "3: Yatış var, taburcu olmuş.", "4: Karma (Yatıştan sonra ayaktan istirahat de verilmiş)."}, true));
     h.insert(QStringLiteral("IGR_DURUM"),
-             Sayili(1, {"1 : Çalışır", "2 : Kontrol", "3 : 2. Rapor verildi", "4 : Sevkli", "5 : Hastane kapattı",
-                        "6 : Çalışır olup çakışma var", "7 : Kontrol olup çakışma var", "8 : Maluliyet azaltılabilir",
-                        "9 : Maluliyet sevk", "10: Analık çalışır(doğum öncesi)", "11: Analık çalışmaz(doğum öncesi)",
-                        "12: Analık dogum sonrası"}, true));
+             Sayili(1, {"1 : Çalışır", "2 : Kontrol", "3 : 2. Rapor verildi", "4 : Sevkli", "5 : Hastane kapattı", "6 : Çalışır olup çakışma var", "7 : Kontrol olup çakışma var", "8 : Maluliyet azaltılabilir", "9 : Maluliyet sevk", "10: Analık çalışır(doğum öncesi)", "11: Analık çalışmaz(doğum öncesi)", "12: Analık dogum sonrası"}, true));
     h.insert(QStringLiteral("IGR_NUKS"), Sayili(1, {"1: Nüks var", "2: Nüks yok"}, true));
     h.insert(QStringLiteral("IGR_AVAKA_TKAZA"), Sayili(1, {"1: Adli vaka", "2: Trafik kazası", "3: Yok"}));
     h.insert(QStringLiteral("IGR_TABURCU_KODU"),
-             Sayili(1, {"1: Şifa ile taburcu", "2: Haliyle taburcu", "3: Ölüm veya başka nedenle tedaviden vazgeçme",
-                        "4: Eve gönderilme", "5: Aynı kapsamlı baska bir hastaneye sevk",
-                        "6: Daha kapsamlı baska bir hastaneye sevk", "7: Orta dereceli bir baska bakım kurulusuna sevk",
-                        "8: Aile hekimi bakımı altında eve gönderilme", "9: Hastane içinde başka bir branşa sevk",
-                        "10:Vefat", "11:Diğer", "12:Yeşil kartlı sevk ile taburcu"}, true));
+             Sayili(1, {"1: Şifa ile taburcu", "2: Haliyle taburcu", "3: Ölüm veya başka nedenle tedaviden vazgeçme", "4: Eve gönderilme", "5: Aynı kapsamlı baska bir hastaneye sevk", "6: Daha kapsamlı baska bir hastaneye sevk", "7: Orta dereceli bir baska bakım kurulusuna sevk", "8: Aile hekimi bakımı altında eve gönderilme", "9: Hastane içinde başka bir branşa sevk", "10:Vefat", "11:Diğer", "12:Yeşil kartlı sevk ile taburcu"}, true));
     h.insert(QStringLiteral("IGR_AN_RAPOR_TIPI"),
              Sayili(1, {"1: Doğum Öncesi Analık Raporu", "2: Doğum Sonrası Analık Raporu"}, true));
     h.insert(QStringLiteral("IGR_GEB_TIP"), Sayili(1, {"1: Tekil", "2: Çoğul"}, true));
@@ -187,12 +178,9 @@ const TSabitSecenekler& RaporSabitListeleri(const QString& Alan)
                     {"70", "70 Tüm beden ve çeşitli bölgeler; belirlenmemiş alanlar"},
                     {"99", "99 Vücudun yaralanmış diğer bölgelerinden yukarıda belirtilmemiş alanlar"}}));
     h.insert(QStringLiteral("KULLANIM_DOZ_BIRIM"),
-             Kodlu({{"", ""}, {"1", "Adet"}, {"2", "Milimetre"}, {"3", "Miligram"}, {"4", "Gram"}, {"5", "Damla"},
-                    {"6", "Ünite"}, {"7", "Kutu"}, {"8", "Mikrogram"}, {"9", "Mikrolitre"}, {"A", "Bin Ünite"},
-                    {"B", "Milyon Ünite"}}));
+             Kodlu({{"", ""}, {"1", "Adet"}, {"2", "Milimetre"}, {"3", "Miligram"}, {"4", "Gram"}, {"5", "Damla"}, {"6", "Ünite"}, {"7", "Kutu"}, {"8", "Mikrogram"}, {"9", "Mikrolitre"}, {"A", "Bin Ünite"}, {"B", "Milyon Ünite"}}));
     h.insert(QStringLiteral("KULLANIM_PERIYOT_BIRIM"),
-             Kodlu({{"", ""}, {"1", "Dakika"}, {"2", "Saat"}, {"3", "Gün"}, {"4", "Hafta"}, {"5", "Ay"}, {"6", "Yıl"},
-                    {"7", "Ömür Boyu"}}));
+             Kodlu({{"", ""}, {"1", "Dakika"}, {"2", "Saat"}, {"3", "Gün"}, {"4", "Hafta"}, {"5", "Ay"}, {"6", "Yıl"}, {"7", "Ömür Boyu"}}));
     h.insert(QStringLiteral("MALZEME_TURU"),
              Kodlu({{"1", "1 - BUT Kodlu"}, {"2", "2 - Emekli Sand. Protokol Kodlu"}, {"3", "3 - Kodsuz Malzeme"}}));
     h.insert(QStringLiteral("DOKTOR_TIP"), Sayili(1, {"Raporu isteyen", "Raporu veren"}));
@@ -208,20 +196,19 @@ namespace {
 // offers are its own; the others are the names of their packages. Type 35 has no package.
 const QStringList& MsvsTipAdlari()
 {
-  static const QStringList l = L({
-      "", "", "", "", "", "Hasta Ozluk Bilgileri", "Hasta Kabul", "Muayene", "Hasta Cikis", "Recete",
-      "Tetkik Talep", "Tetkik Sonucu", "Yas 15 49 Kadin Izlem", "Gebelik Bildirim", "Gebe Izlem",
-      "Gebe Psikososyal Izlemi", "Gebelik Sonucu", "Dogum Bildirim", "Lohusa Izlem", "Bebek Cocuk Izlem",
-      "Bebek Cocuk Psikososyal Izlem", "Bebek Cocuk Beslenme", "Genclik Sagligi Izlem", "Asi", "Asi Erteleme Iptal",
-      "Asi Sonrasi Istenmeyen Etki", "Agiz Ve Dis Sagligi", "Yatan Hasta Kabul", "Yatan Hasta", "Yatan Hasta Cikis",
-      "Bulasici Hastalik Olası Vaka", "Bulasici Hastalik Kesin Vaka", "Bildirimi Zorunlu Enfeksiyon Etkenleri", "Verem",
-      "Verem Tarama", "", "Kuduz Profilaksi Izlem", "Paraziter Hastaliklar Vaka", "Sitma", "Hiv Tespit", "Hiv Izlem",
-      "Kronik Hastalıklar", "Diyabet", "Obezite", "Kanser", "Toplum Tabanli Kanser Tarama", "Diyaliz",
-      "Diyaliz Hastasi Izlem", "Intihar Girisimi Ve Kriz Tespit", "Intihar Girisimi Ve Kriz Izlem", "Kan Bagisi",
-      "Kan Nakli Istenmeyen Ciddi Etki", "Madde Bagimliligi Bildirim", "Evde Saglik Hizmeti Ilk Izlem",
-      "Evde Saglik Hizmeti Izlem", "Organ Nakli Bildirim", "Organ Nakli Izlem", "Kok Hucre Nakli Bildirim",
-      "Kok Hucre Nakli Izlem", "Zehirlenme", "Kadina Yonelik Siddet", "Tutun Kullanimi", "Olum Bildirim", "Bebek Olumu",
-      "Anne Olumu"});
+  static const QStringList l = L({"", "", "", "", "", "Hasta Ozluk Bilgileri", "Hasta Kabul", "Muayene", "Hasta Cikis", "Recete",
+                                  "Tetkik Talep", "Tetkik Sonucu", "Yas 15 49 Kadin Izlem", "Gebelik Bildirim", "Gebe Izlem",
+                                  "Gebe Psikososyal Izlemi", "Gebelik Sonucu", "Dogum Bildirim", "Lohusa Izlem", "Bebek Cocuk Izlem",
+                                  "Bebek Cocuk Psikososyal Izlem", "Bebek Cocuk Beslenme", "Genclik Sagligi Izlem", "Asi", "Asi Erteleme Iptal",
+                                  "Asi Sonrasi Istenmeyen Etki", "Agiz Ve Dis Sagligi", "Yatan Hasta Kabul", "Yatan Hasta", "Yatan Hasta Cikis",
+                                  "Bulasici Hastalik Olası Vaka", "Bulasici Hastalik Kesin Vaka", "Bildirimi Zorunlu Enfeksiyon Etkenleri", "Verem",
+                                  "Verem Tarama", "", "Kuduz Profilaksi Izlem", "Paraziter Hastaliklar Vaka", "Sitma", "Hiv Tespit", "Hiv Izlem",
+                                  "Kronik Hastalıklar", "Diyabet", "Obezite", "Kanser", "Toplum Tabanli Kanser Tarama", "Diyaliz",
+                                  "Diyaliz Hastasi Izlem", "Intihar Girisimi Ve Kriz Tespit", "Intihar Girisimi Ve Kriz Izlem", "Kan Bagisi",
+                                  "Kan Nakli Istenmeyen Ciddi Etki", "Madde Bagimliligi Bildirim", "Evde Saglik Hizmeti Ilk Izlem",
+                                  "Evde Saglik Hizmeti Izlem", "Organ Nakli Bildirim", "Organ Nakli Izlem", "Kok Hucre Nakli Bildirim",
+                                  "Kok Hucre Nakli Izlem", "Zehirlenme", "Kadina Yonelik Siddet", "Tutun Kullanimi", "Olum Bildirim", "Bebek Olumu",
+                                  "Anne Olumu"});
   return l;
 }
 }  // namespace
@@ -267,9 +254,7 @@ const TSabitSecenekler& SNetSabitListeleri(const QString& Alan)
                                                                  {50, QStringLiteral("%50")},
                                                                  {30, QStringLiteral("%30")}});
     h.insert(QStringLiteral("SNET_MUAYENE_TURU"),
-             Kodlu({{"A", "Normal İlk Muayene"}, {"B", "Kontrol Muayenesi"}, {"C", "Adli Muayene"},
-                    {"D", "Trafik Kazası Sonrası Muayene"}, {"E", "Acil Muayene"}, {"F", "Konsültasyon"},
-                    {"G", "Seanslık İşlem"}}));
+             Kodlu({{"A", "Normal İlk Muayene"}, {"B", "Kontrol Muayenesi"}, {"C", "Adli Muayene"}, {"D", "Trafik Kazası Sonrası Muayene"}, {"E", "Acil Muayene"}, {"F", "Konsültasyon"}, {"G", "Seanslık İşlem"}}));
     h.insert(QStringLiteral("SNET_VS_KODU"),
              Sayili(1, {"Muayene", "Ağız ve Diş Sağlığı", "Diyaliz İzlem", "Diyaliz Bildirim", "Diyabet", "Kanser",
                         "Gebe İzlem", "Gebe Psikososyal İzlem", "Bebek Çocuk Psikososyal İzlem", "Bebek Çocuk İzlem",

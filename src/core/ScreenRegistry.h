@@ -28,12 +28,12 @@ public:
 
 // Registers a screen class at program start: TIBROVA_REGISTER_SCREEN(TFormHizmetG) in the
 // screen's .cpp. The class needs a constructor taking the owner widget.
-#define TIBROVA_REGISTER_SCREEN(Class)                                                         \
-  namespace {                                                                                \
-  const bool Class##_registered = [] {                                                       \
+#define TIBROVA_REGISTER_SCREEN(Class)                                                                      \
+  namespace {                                                                                               \
+  const bool Class##_registered = [] {                                                                      \
     TScreenRegistry::Register(QStringLiteral(#Class), [](QWidget* o) -> QWidget* { return new Class(o); }); \
-    return true;                                                                             \
-  }();                                                                                       \
+    return true;                                                                                            \
+  }();                                                                                                      \
   }
 
 class QVariant;
@@ -62,9 +62,9 @@ public:
 // Registers a picker at program start, in the file that holds the pickers:
 // TIBROVA_REGISTER_PICKER(HizmetSec, TFormHizmetG, [](QVariant& v, int mode, const QString&) { ... })
 #define TIBROVA_REGISTER_PICKER(Name, ListClass, ...)                                          \
-  namespace {                                                                                \
-  const bool Name##_picker_registered = [] {                                                 \
+  namespace {                                                                                  \
+  const bool Name##_picker_registered = [] {                                                   \
     TPickerRegistry::Register(QStringLiteral(#Name), QStringLiteral(#ListClass), __VA_ARGS__); \
-    return true;                                                                             \
-  }();                                                                                       \
+    return true;                                                                               \
+  }();                                                                                         \
   }

@@ -30,7 +30,13 @@ public:
 // not have raises EProgramlamaHatasi naming the class and the name, instead of doing nothing.
 class TScreenSeam {
 public:
-  enum Kind { Property, Method, Page, Child, Report };
+  enum Kind {
+    Property,
+    Method,
+    Page,
+    Child,
+    Report
+  };
 
   TScreenSeam(const char* caller, const char* target, const char* name, Kind kind);
   TScreenSeam(const TScreenSeam&) = delete;

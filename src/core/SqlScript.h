@@ -7,7 +7,10 @@
 
 // How the console runs a statement: a query lists its rows, a command reports the rows
 // it touched.
-enum class TSqlStatementKind { Query, Command };
+enum class TSqlStatementKind {
+  Query,
+  Command
+};
 
 // Of the first 20 characters, upper-cased, only the letters A to Z count; a statement
 // whose first six of those are SELECT is a query, anything else (WITH, a leading

@@ -9,10 +9,18 @@ class TDM;
 class TRM;
 
 // The two ways the program can go after the splash.
-enum class TStartRoad { Settings, Login };
+enum class TStartRoad {
+  Settings,
+  Login
+};
 
 // Where the login road takes its connection from.
-enum class TConnectionSource { None, SettingsFile, ConnectionFile, LocalDefault };
+enum class TConnectionSource {
+  None,
+  SettingsFile,
+  ConnectionFile,
+  LocalDefault
+};
 
 struct TRoadChoice {
   TStartRoad Road = TStartRoad::Settings;
@@ -49,7 +57,12 @@ struct TLocalDefault;
 
 // Opening the application connection on the login road.
 struct TConnectOutcome {
-  enum TKind { Connected, SettingsDamaged, SchemaMissing, Failed } Kind = Failed;
+  enum TKind {
+    Connected,
+    SettingsDamaged,
+    SchemaMissing,
+    Failed
+  } Kind = Failed;
   QString Message;  // for the "HATA" box; names the file when a file is at fault
 };
 // SettingsDamaged: a settings or connection file could not be used; SchemaMissing: the

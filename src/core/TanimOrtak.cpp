@@ -342,4 +342,3 @@ int SatiriAyriYaz(TKorDM& Dm, const TKorTable& Sablon, TKorQuery& Satir, int Ref
     yaz.Post();
   return yaz.FieldByName(key).AsInteger();
 }
-

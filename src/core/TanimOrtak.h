@@ -112,4 +112,3 @@ bool BaskaSatirdaVar(TKorDM& Dm, const QString& Table, const QString& Field, con
 // stays as typed, so a failure leaves it for another try.
 int SatiriAyriYaz(TKorDM& Dm, const TKorTable& Sablon, TKorQuery& Satir, int Ref,
                   const std::function<void(TKorQuery&)>& Ayarla = {});
-

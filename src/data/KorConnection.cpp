@@ -78,11 +78,21 @@ QMetaType::Type KorDriverType(unsigned type)
   switch (type) {
   case 16: return QMetaType::Bool;
   case 20: return QMetaType::LongLong;
-  case 21: case 23: case 24: case 28: case 29: return QMetaType::Int;  // int2, int4, regproc, xid, cid
-  case 700: case 701: case 1700: return QMetaType::Double;
-  case 702: case 703: case 1082: return QMetaType::QDate;  // abstime, reltime, date
-  case 1083: case 1266: return QMetaType::QTime;
-  case 1114: case 1184: return QMetaType::QDateTime;
+  case 21:
+  case 23:
+  case 24:
+  case 28:
+  case 29: return QMetaType::Int;  // int2, int4, regproc, xid, cid
+  case 700:
+  case 701:
+  case 1700: return QMetaType::Double;
+  case 702:
+  case 703:
+  case 1082: return QMetaType::QDate;  // abstime, reltime, date
+  case 1083:
+  case 1266: return QMetaType::QTime;
+  case 1114:
+  case 1184: return QMetaType::QDateTime;
   case 17: return QMetaType::QByteArray;
   default: return QMetaType::QString;
   }
@@ -504,7 +514,8 @@ void TKorConnection::RaiseLost(const QString& sql, bool wasInTransaction, const 
                           "olabilir; lütfen kaydı kontrol edin.");
   } else {
     text = QStringLiteral("Veritabanı sunucusuyla bağlantı, işlemin sonucu alınamadan koptu. %1 yapılmış olabilir; "
-                          "lütfen kontrol edin.").arg(KorStatementAction(sql));
+                          "lütfen kontrol edin.")
+               .arg(KorStatementAction(sql));
   }
   text += QStringLiteral(" Bağlantı bir sonraki işlemde yeniden kurulacak.");
   m_lastError = std::make_unique<EDatabaseError>(
@@ -745,7 +756,7 @@ QVariant TKorConnection::ToServer(const QVariant& v)
 // literals of the values: one round trip, no server-side statement left behind after an
 // error, and the driver's escaping. Quoted text, comments and "::" casts are left alone.
 QString TKorConnection::Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named,
-                            QVariantList* numbered) const
+                             QVariantList* numbered) const
 {
   QHash<QString, int> numberOf;  // a name met before keeps its number
   const QSqlDriver* driver = Database().driver();
@@ -1142,12 +1153,13 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
     // tables. Once per connection, and pg_attribute alone: a join with the constraints (for
     // a key nothing here reads) doubled what the server pays on a new session's first list.
     QSqlQuery q = Exec(QStringLiteral(
-        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
-        "       CASE WHEN a.atttypid IN (1042, 1043) AND a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END, "
-        "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef "
-        "FROM pg_attribute a "
-        "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
-        "ORDER BY a.attnum"), {key});
+                           "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
+                           "       CASE WHEN a.atttypid IN (1042, 1043) AND a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END, "
+                           "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef "
+                           "FROM pg_attribute a "
+                           "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
+                           "ORDER BY a.attnum"),
+                       {key});
     while (q.next()) {
       TColumnInfo c;
       c.Name = q.value(0).toString();
@@ -1183,7 +1195,8 @@ bool TKorConnection::IsPrimaryKeyConstraint(const QString& constraintName)
   if (InFailedTransaction())
     return false;  // cannot ask now; the caller rolls back and asks again
   const bool pk = Scalar(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = ? AND contype = 'p'"),
-                         {constraintName}).toInt() > 0;
+                         {constraintName})
+                      .toInt() > 0;
   m_pkNames.insert(constraintName, pk);
   return pk;
 }
@@ -1214,7 +1227,8 @@ QString TKorConnection::KeySequence(const QString& table)
     return {};
   const QString seq = Scalar(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relkind = 'S' "
                                             "AND c.oid = to_regclass(quote_ident(? || '_ref_seq'))"),
-                             {name}).toString();
+                             {name})
+                          .toString();
   if (!seq.isEmpty())
     m_keySequences.insert(name, seq);  // a table without one may get one later: not remembered
   return seq;
@@ -1283,7 +1297,8 @@ BEGIN
     END;
   END LOOP;
 END
-$sync$)SQL").arg(onlyIncomplete ? QLatin1String("true") : QLatin1String("false")));
+$sync$)SQL")
+                    .arg(onlyIncomplete ? QLatin1String("true") : QLatin1String("false")));
   cnn.ForgetTableInfo();  // the key columns may have got their defaults
 }
 

@@ -35,7 +35,7 @@ struct TTableInfo {
 // back as itself (one holding ";" or a quote, or with blanks at its ends) is written in
 // single quotes, a quote inside doubled; reading takes single- or double-quoted values
 // alike and trims the others. Any password thus travels whole.
-QString KorConnectPair(const QString& key, const QString& value);  // "key=value;"
+QString KorConnectPair(const QString& key, const QString& value);         // "key=value;"
 QList<std::pair<QString, QString>> KorConnectPairs(const QString& text);  // keys in lower case, in order
 
 // The servers a connection may reach, as an administrator writes them: "server",
@@ -50,8 +50,8 @@ QList<TServerAddress> KorServerList(const QString& text);
 
 // Settings of one PostgreSQL connection, read from the program's connection string.
 struct TConnectParams {
-  QString Host;  // a host name or the folder of a Unix socket, or libpq's list "a,b"; empty: libpq's default
-  int Port = 0;  // 0: libpq's default; the port of every host when Ports is empty
+  QString Host;   // a host name or the folder of a Unix socket, or libpq's list "a,b"; empty: libpq's default
+  int Port = 0;   // 0: libpq's default; the port of every host when Ports is empty
   QString Ports;  // libpq's list, a port for each host ("5432,5433"), when the hosts' ports differ
   // libpq's target_session_attrs. With several hosts named and none given, "read-write":
   // a desk never settles on a standby, which takes no writes.
@@ -175,7 +175,10 @@ public:
 
 private:
   [[noreturn]] void Raise(const QSqlError& err, const QString& sql, bool wasInTransaction);
-  enum class TLoss { NotDone, Unknown };
+  enum class TLoss {
+    NotDone,
+    Unknown
+  };
   [[noreturn]] void RaiseLost(const QString& sql, bool wasInTransaction, const QString& serverText,
                               TLoss outcome = TLoss::NotDone);
   bool SessionBroken() const;
@@ -184,7 +187,7 @@ private:
   // the socket closed. What was not sent cannot have run.
   bool EndedBeforeSending();
   void MarkLost();
-  bool LostWith(const QSqlError& err) const;  // the error says the session is gone
+  bool LostWith(const QSqlError& err) const;        // the error says the session is gone
   bool StandbyRefused(const QSqlError& err) const;  // 25006 from a server that takes no writes
   void Reconnect(const QString& sql);
   QSqlQuery Run(const QString& recorded, const QString& sent);
@@ -208,7 +211,7 @@ private:
   QHash<QString, TTableInfo> m_tables;
   QHash<QString, bool> m_pkNames;
   QHash<QString, QString> m_keySequences;  // table -> its key sequence (only found ones)
-  QSet<QString> m_prepared;  // statements prepared on this session
+  QSet<QString> m_prepared;                // statements prepared on this session
   bool m_lost = false;
   // The session met a server that takes no writes (a standby): the next one must take them.
   bool m_writesWanted = false;

@@ -60,8 +60,7 @@ QByteArray Crypt(const QByteArray& in, const QString& Passphrase, bool encrypt)
   QByteArray out(in.size() + 32, Qt::Uninitialized);
   int n1 = 0, n2 = 0;
   auto* o = reinterpret_cast<unsigned char*>(out.data());
-  const bool ok = EVP_CipherUpdate(ctx.get(), o, &n1, reinterpret_cast<const unsigned char*>(in.constData()), int(in.size())) == 1
-                  && EVP_CipherFinal_ex(ctx.get(), o + n1, &n2) == 1;
+  const bool ok = EVP_CipherUpdate(ctx.get(), o, &n1, reinterpret_cast<const unsigned char*>(in.constData()), int(in.size())) == 1 && EVP_CipherFinal_ex(ctx.get(), o + n1, &n2) == 1;
   if (!ok)
     Fail(QStringLiteral("Şifreli metin çözülemedi: metin bozuk ya da başka bir anahtarla şifrelenmiş."));
   out.resize(n1 + n2);

@@ -390,10 +390,7 @@ TSQLServerProperties TKorDM::GetSQLServerProperties()
   }
   q.finish();
   const QString machine = (p.MachineName + QString(20, QLatin1Char('X'))).left(18);
-  p.AsString = QStringLiteral("%1%2%3%4").arg(p.ProductVersionMajor, 2, 10, QLatin1Char('0'))
-                   .arg(p.CPUCount, 2, 10, QLatin1Char('0'))
-                   .arg(p.HyperthreadRatio, 2, 10, QLatin1Char('0'))
-                   .arg(p.PhyMemMB, 6, 10, QLatin1Char('0')) + machine;
+  p.AsString = QStringLiteral("%1%2%3%4").arg(p.ProductVersionMajor, 2, 10, QLatin1Char('0')).arg(p.CPUCount, 2, 10, QLatin1Char('0')).arg(p.HyperthreadRatio, 2, 10, QLatin1Char('0')).arg(p.PhyMemMB, 6, 10, QLatin1Char('0')) + machine;
   return p;
 }
 
@@ -405,10 +402,12 @@ bool TKorDM::DBExists(const QString& DBName)
 bool TKorDM::TableExists(const QString& ATableName)
 {
   return AppConnection.Scalar(QStringLiteral(
-      "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-      // Folded as the server folds names, not by the database's Turkish rules (SATIR is no "satır").
-      "WHERE c.relkind IN ('r', 'p') AND lower(c.relname) = lower(CAST(? AS text) COLLATE \"C\") "
-      "AND (n.nspname = ANY (current_schemas(false)) OR n.oid = pg_my_temp_schema())"), {KorSqlTableName(ATableName)}).toInt() > 0;
+                                  "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  // Folded as the server folds names, not by the database's Turkish rules (SATIR is no "satır").
+                                  "WHERE c.relkind IN ('r', 'p') AND lower(c.relname) = lower(CAST(? AS text) COLLATE \"C\") "
+                                  "AND (n.nspname = ANY (current_schemas(false)) OR n.oid = pg_my_temp_schema())"),
+                              {KorSqlTableName(ATableName)})
+             .toInt() > 0;
 }
 
 bool TKorDM::FullTextInstalled()

@@ -183,7 +183,7 @@ private:
   int m_lostLoopLevel = 0;
   QMetaObject::Connection m_voidWatch;
   int m_saveLevel = 0;
-  QDateTime m_serverClock;  // the server's time when last read
+  QDateTime m_serverClock;     // the server's time when last read
   qint64 m_suspendAtRead = 0;  // SuspendClockMs then
   qint64 m_wallAtRead = 0;     // WallClockMs then
 };

@@ -46,7 +46,14 @@ T* ThreadCache()
   return cache;
 }
 
-enum class Kind { I32, I64, F64, DateTime, Bytes, Text };
+enum class Kind {
+  I32,
+  I64,
+  F64,
+  DateTime,
+  Bytes,
+  Text
+};
 
 Kind kindOf(TFieldType t)
 {
@@ -639,7 +646,8 @@ bool isoDateTime(const char* s, int len, qint64& value, TDayMemo* memo = nullptr
     const int frac = len - 20;
     if (s[19] != '.' || frac < 1 || frac > 3)
       return false;
-    const bool ok = frac == 1 ? digits<1>(s + 20, ms) : frac == 2 ? digits<2>(s + 20, ms) : digits<3>(s + 20, ms);
+    const bool ok = frac == 1 ? digits<1>(s + 20, ms) : frac == 2 ? digits<2>(s + 20, ms)
+                                                                  : digits<3>(s + 20, ms);
     if (!ok)
       return false;
     for (int i = frac; i < 3; ++i)
@@ -664,7 +672,7 @@ struct TKorDataSet::Store {
     TByteArena arena;
     TBlockColumn<uint64_t> nulls;  // one bit per row, set when null
   };
-  TBlockPool pool;  // before the columns: their pooled blocks live in it
+  TBlockPool pool;                // before the columns: their pooled blocks live in it
   TBlockPool* loading = nullptr;  // the pool while a load fills the columns
   std::vector<Column> cols;
   std::vector<TDayMemo> days;  // per column, the last day a load read
@@ -691,7 +699,8 @@ struct TKorDataSet::Store {
         c.nulls.push_back(~uint64_t(0), loading);  // a new row is null until a value is stored
       switch (c.kind) {
       case Kind::I32: c.i32.push_back(0, loading); break;
-      case Kind::I64: case Kind::DateTime: c.i64.push_back(0, loading); break;
+      case Kind::I64:
+      case Kind::DateTime: c.i64.push_back(0, loading); break;
       case Kind::F64: c.f64.push_back(0, loading); break;
       default: c.off.push_back(kEmpty, loading); break;
       }
@@ -707,7 +716,8 @@ struct TKorDataSet::Store {
       c.nulls.append((rows + 63) / 64 - (first + 63) / 64, ~uint64_t(0), loading);
       switch (c.kind) {
       case Kind::I32: c.i32.append(n, 0, loading); break;
-      case Kind::I64: case Kind::DateTime: c.i64.append(n, 0, loading); break;
+      case Kind::I64:
+      case Kind::DateTime: c.i64.append(n, 0, loading); break;
       case Kind::F64: c.f64.append(n, 0, loading); break;
       default: c.off.append(n, kEmpty, loading); break;
       }
@@ -721,7 +731,8 @@ struct TKorDataSet::Store {
       c.nulls.shrinkTo((rows + 63) / 64);
       switch (c.kind) {
       case Kind::I32: c.i32.shrinkTo(rows); break;
-      case Kind::I64: case Kind::DateTime: c.i64.shrinkTo(rows); break;
+      case Kind::I64:
+      case Kind::DateTime: c.i64.shrinkTo(rows); break;
       case Kind::F64: c.f64.shrinkTo(rows); break;
       default: c.off.shrinkTo(rows); break;
       }
@@ -1042,8 +1053,10 @@ QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
     double d = 0;
     if (!numberFrom(v, d) || d != std::floor(d))
       throw EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir tamsayı değil.").arg(name, v.toString()));
-    const double lo = def.DataType == TFieldType::ftSmallint ? -32768.0 : def.DataType == TFieldType::ftInteger ? -2147483648.0 : -9.2e18;
-    const double hi = def.DataType == TFieldType::ftSmallint ? 32767.0 : def.DataType == TFieldType::ftInteger ? 2147483647.0 : 9.2e18;
+    const double lo = def.DataType == TFieldType::ftSmallint ? -32768.0 : def.DataType == TFieldType::ftInteger ? -2147483648.0
+                                                                                                                : -9.2e18;
+    const double hi = def.DataType == TFieldType::ftSmallint ? 32767.0 : def.DataType == TFieldType::ftInteger ? 2147483647.0
+                                                                                                               : 9.2e18;
     if (d < lo || d > hi)
       throw EKorError(QStringLiteral("'%1' alanı için %2 değeri izin verilen aralığın dışında.").arg(name, v.toString()));
     if (def.DataType == TFieldType::ftLargeint)
@@ -1268,8 +1281,20 @@ void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
 TKorDataSet::TextRead TKorDataSet::textReadOf(unsigned oid, TFieldType type)
 {
   // Type numbers of the server's built-in types.
-  enum : unsigned { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701,
-                    kBpChar = 1042, kVarChar = 1043, kDate = 1082, kTimestamp = 1114, kNumeric = 1700 };
+  enum : unsigned {
+    kBool = 16,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpChar = 1042,
+    kVarChar = 1043,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kNumeric = 1700
+  };
   const bool small = oid == kInt2 || oid == kInt4;
   switch (type) {
   case TFieldType::ftSmallint:
@@ -1280,7 +1305,8 @@ TKorDataSet::TextRead TKorDataSet::textReadOf(unsigned oid, TFieldType type)
   case TFieldType::ftString:
   // The driver gives every type it has no reading of its own for as its text.
   case TFieldType::ftMemo: return oid == kText || oid == kVarChar || oid == kBpChar || KorDriverType(oid) == QMetaType::QString
-                                      ? TextRead::Text : TextRead::Driver;
+                                      ? TextRead::Text
+                                      : TextRead::Driver;
   case TFieldType::ftBoolean: return oid == kBool ? TextRead::Bool : TextRead::Driver;
   case TFieldType::ftDate: return oid == kDate ? TextRead::Date : TextRead::Driver;
   case TFieldType::ftDateTime: return oid == kTimestamp ? TextRead::DateTime : TextRead::Driver;
@@ -1981,22 +2007,35 @@ TFieldType typeFromColumn(const TColumnInfo* col, QMetaType::Type mt)
 {
   if (col) {
     const QString& t = col->DataType;
-    if (t == QLatin1String("smallint")) return TFieldType::ftSmallint;
-    if (t == QLatin1String("integer")) return TFieldType::ftInteger;
-    if (t == QLatin1String("bigint")) return TFieldType::ftLargeint;
-    if (t == QLatin1String("text")) return TFieldType::ftMemo;
-    if (t == QLatin1String("bytea")) return TFieldType::ftBlob;
-    if (t == QLatin1String("date")) return TFieldType::ftDate;
-    if (t.startsWith(QLatin1String("timestamp"))) return TFieldType::ftDateTime;
-    if (t.startsWith(QLatin1String("time"))) return TFieldType::ftTime;
-    if (t == QLatin1String("boolean")) return TFieldType::ftBoolean;
+    if (t == QLatin1String("smallint"))
+      return TFieldType::ftSmallint;
+    if (t == QLatin1String("integer"))
+      return TFieldType::ftInteger;
+    if (t == QLatin1String("bigint"))
+      return TFieldType::ftLargeint;
+    if (t == QLatin1String("text"))
+      return TFieldType::ftMemo;
+    if (t == QLatin1String("bytea"))
+      return TFieldType::ftBlob;
+    if (t == QLatin1String("date"))
+      return TFieldType::ftDate;
+    if (t.startsWith(QLatin1String("timestamp")))
+      return TFieldType::ftDateTime;
+    if (t.startsWith(QLatin1String("time")))
+      return TFieldType::ftTime;
+    if (t == QLatin1String("boolean"))
+      return TFieldType::ftBoolean;
     if (t == QLatin1String("double precision") || t == QLatin1String("real") || t.startsWith(QLatin1String("numeric")))
       return TFieldType::ftFloat;
   }
   switch (mt) {
-  case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: return TFieldType::ftInteger;
-  case QMetaType::LongLong: case QMetaType::ULongLong: return TFieldType::ftLargeint;
-  case QMetaType::Double: case QMetaType::Float: return TFieldType::ftFloat;
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::Short: return TFieldType::ftInteger;
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong: return TFieldType::ftLargeint;
+  case QMetaType::Double:
+  case QMetaType::Float: return TFieldType::ftFloat;
   case QMetaType::Bool: return TFieldType::ftBoolean;
   case QMetaType::QDate: return TFieldType::ftDate;
   case QMetaType::QTime: return TFieldType::ftTime;
@@ -2277,7 +2316,8 @@ QString TKorQuery::PageSql(bool afterLast, int limit, TParams& params) const
         const QString m = empty ? QString() : mark(i);
         QString after;
         if (!k.Descending)
-          after = empty ? QString() : k.Nullable ? QStringLiteral("(%1 > %2 OR %1 IS NULL)").arg(k.Expr, m) : k.Expr + QStringLiteral(" > ") + m;
+          after = empty ? QString() : k.Nullable ? QStringLiteral("(%1 > %2 OR %1 IS NULL)").arg(k.Expr, m)
+                                                 : k.Expr + QStringLiteral(" > ") + m;
         else
           after = empty ? k.Expr + QStringLiteral(" IS NOT NULL") : k.Expr + QStringLiteral(" < ") + m;
         if (!after.isEmpty())
@@ -2490,8 +2530,8 @@ void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<boo
     params << values[size_t(i)];
   }
   QString sql = cols.isEmpty()
-      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
   if (!returned.isEmpty())
     sql += QStringLiteral(" RETURNING ") + returned.join(QLatin1String(", "));
   QSqlQuery q = Conn().Exec(sql, params);
@@ -2530,7 +2570,8 @@ void TKorQuery::WriteUpdate(std::vector<QVariant>& values, const std::vector<boo
   RequireFilled(Conn(), table, *this, values, &changed);
   params << old[size_t(k)];
   const int n = Conn().ExecCount(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                     .arg(table, sets.join(QLatin1String(", ")), FieldDef(k).Name), params);
+                                     .arg(table, sets.join(QLatin1String(", ")), FieldDef(k).Name),
+                                 params);
   if (n == 0)
     throw EKorError(QStringLiteral("Kayıt bulunamadı! Başka bir kullanıcı tarafından silinmiş olabilir."));
 }

@@ -26,9 +26,26 @@ struct TColumnSource {
 QList<TColumnSource> KorColumnSources(const QSqlQuery& q);
 QList<TColumnSource> KorColumnSources(const pg_result* result);
 
-enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
-                        ftDate, ftTime, ftDateTime, ftBlob, ftMemo };
-enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+enum class TFieldType {
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftLargeint,
+  ftBoolean,
+  ftFloat,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBlob,
+  ftMemo
+};
+enum class TDataSetState {
+  dsInactive,
+  dsBrowse,
+  dsEdit,
+  dsInsert
+};
 
 struct TFieldDef {
   QString Name;
@@ -37,9 +54,9 @@ struct TFieldDef {
   bool ReadOnly = false;  // an identity key: the server gives it
   bool AutoInc = false;
   bool HasDefault = false;  // the server fills the column when a new row leaves it out
-  bool InTable = true;    // written back when the dataset posts to its table
+  bool InTable = true;      // written back when the dataset posts to its table
   QString DisplayLabel;
-  int Tag = 0;            // a mark screens put on a field
+  int Tag = 0;  // a mark screens put on a field
 };
 
 using TDataSetNotifyEvent = std::function<void(TKorDataSet&)>;
@@ -63,7 +80,11 @@ public:
   QVariant OldValue() const;  // as stored before the current edit
   void SetValue(const QVariant& v);
   void Clear() { SetValue(QVariant()); }
-  TKorField& operator=(const QVariant& v) { SetValue(v); return *this; }
+  TKorField& operator=(const QVariant& v)
+  {
+    SetValue(v);
+    return *this;
+  }
 
   QString AsString() const;
   int AsInteger() const;
@@ -128,7 +149,7 @@ public:
 
   int FieldCount() const { return int(m_defs.size()); }
   const TFieldDef& FieldDef(int i) const { return m_defs.at(size_t(i)); }
-  int FindField(const QString& name) const;  // case-insensitive; -1 when absent
+  int FindField(const QString& name) const;    // case-insensitive; -1 when absent
   TKorField FieldByName(const QString& name);  // raises when absent
   TKorField Fields(int i);
   TKorField operator[](const QString& name) { return FieldByName(name); }
@@ -235,7 +256,16 @@ protected:
   QVariant StoredRowValue(size_t stored, int field) const;
   void LoadValue(size_t row, int field, const QVariant& v);  // unchecked, during DoOpen
   // How a column's values are read from the server's text of them.
-  enum class TextRead : unsigned char { Driver, Int32, Int64, Float, Bool, Date, DateTime, Text };
+  enum class TextRead : unsigned char {
+    Driver,
+    Int32,
+    Int64,
+    Float,
+    Bool,
+    Date,
+    DateTime,
+    Text
+  };
   static TextRead textReadOf(unsigned typeOid, TFieldType type);
   // Stores the server's text of a value read `how`; false when it is not in the form the
   // program reads itself (the driver's value is to be taken instead).
@@ -257,7 +287,7 @@ protected:
   void LoadRow(const pg_result* row, const std::vector<TextRead>& reads, size_t r, const TLeftValue& left);
   size_t LoadNewRow();
   size_t LoadNewRows(size_t count);  // the first of them
-  void DropNewRows(size_t count);  // the last rows made, unfilled, go again
+  void DropNewRows(size_t count);    // the last rows made, unfilled, go again
   void EndLoad();
   std::vector<QVariant> RowValues(int row) const;
 
@@ -320,14 +350,14 @@ public:
   // read. Without the mark the list is read whole.
   static const QString kPageMark;
   struct TPageKey {
-    QString Expr;    // the order's expression in the statement: "HK.TRH"
-    QString Field;   // the field of the result holding it: "TRH"
+    QString Expr;   // the order's expression in the statement: "HK.TRH"
+    QString Field;  // the field of the result holding it: "TRH"
     bool Descending = false;
     bool Nullable = false;  // empty values sort as the server sorts them: last, first when descending
   };
   int PageRows = 0;
   static constexpr int kListPage = 200;  // a list's page: a few screens of rows
-  int RowLimit = 0;  // the most rows of the whole list (its first ones); 0: all
+  int RowLimit = 0;                      // the most rows of the whole list (its first ones); 0: all
   QList<TPageKey> PageKeys;
   // The whole list's count and the totals of TotalFields while rows are still to come, from
   // one aggregate statement: TotalsSql with the list's Params giving the count and then each
@@ -374,10 +404,10 @@ private:
   void ReadPage(int limit);  // 0: the rest
   void KeepLastKey(size_t firstStored);
   bool Counted(int field) const;  // totalled as a count of values, not a sum
-  QVariantList m_lastKey;  // the page keys' values of the last row read
-  bool m_more = false;     // the last page came full: rows may still come
-  int m_read = 0;          // rows read from the server
-  int m_openTo = 0;        // rows the first page holds at least (OpenTo)
+  QVariantList m_lastKey;         // the page keys' values of the last row read
+  bool m_more = false;            // the last page came full: rows may still come
+  int m_read = 0;                 // rows read from the server
+  int m_openTo = 0;               // rows the first page holds at least (OpenTo)
   std::optional<qint64> m_totalRows;
   std::vector<std::optional<double>> m_sums;  // per field, while m_totalRows holds
   int KeyIndex() const;

@@ -54,4 +54,3 @@ bool KorDisMantiksal(const QString& Kaynak, const QString& Alan, const QString& 
 // The refusal's words for a kind ("ondalık sayı", "tam sayı"), for a reader whose own
 // grammar decides (a date with a zone) but whose refusal must read as these do.
 [[noreturn]] void KorDisRed(const QString& Kaynak, const QString& Alan, const QString& Tur, const QString& Metin);
-

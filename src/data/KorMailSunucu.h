@@ -9,8 +9,8 @@ struct TKorMailServer {
   QString Host;  // name or address
   int Port = 587;
   QString User;
-  QString Password;  // plain text, only in memory
-  QString CaFile;  // PEM file of the certificates to trust; empty: the system's
+  QString Password;       // plain text, only in memory
+  QString CaFile;         // PEM file of the certificates to trust; empty: the system's
   int TimeoutMs = 60000;  // the whole exchange
   bool IsSet() const { return !Host.trimmed().isEmpty(); }
 };

@@ -13,12 +13,19 @@ const QString kStars = QStringLiteral("********");
 QChar Fold(QChar c)
 {
   switch (c.unicode()) {
-  case 0x0130: case 0x0131: case u'I': return QLatin1Char('i');
-  case 0x015E: case 0x015F: return QLatin1Char('s');
-  case 0x011E: case 0x011F: return QLatin1Char('g');
-  case 0x00C7: case 0x00E7: return QLatin1Char('c');
-  case 0x00D6: case 0x00F6: return QLatin1Char('o');
-  case 0x00DC: case 0x00FC: return QLatin1Char('u');
+  case 0x0130:
+  case 0x0131:
+  case u'I': return QLatin1Char('i');
+  case 0x015E:
+  case 0x015F: return QLatin1Char('s');
+  case 0x011E:
+  case 0x011F: return QLatin1Char('g');
+  case 0x00C7:
+  case 0x00E7: return QLatin1Char('c');
+  case 0x00D6:
+  case 0x00F6: return QLatin1Char('o');
+  case 0x00DC:
+  case 0x00FC: return QLatin1Char('u');
   default: return c.toLower();
   }
 }
@@ -28,7 +35,7 @@ QChar Fold(QChar c)
 bool NamesSecret(QStringView name, bool withToken = true)
 {
   static const char* const stems[] = {"password", "passwd", "parola", "sifre", "secret", "pwd",
-                                           "erisimkodu", "apikey", "token"};
+                                      "erisimkodu", "apikey", "token"};
   QString f;
   f.reserve(name.size());
   const qsizetype colon = name.lastIndexOf(u':');

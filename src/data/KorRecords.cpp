@@ -140,8 +140,8 @@ int TKorDM::KayitEkle2(const TKorTable& Dataset, const QStringList& SahaListesi,
       params << value;
     }
     const QString sql = names.isEmpty()
-        ? QStringLiteral("insert into %1 default values").arg(table)
-        : QStringLiteral("insert into %1 (%2)\n values (%3)").arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+                            ? QStringLiteral("insert into %1 default values").arg(table)
+                            : QStringLiteral("insert into %1 (%2)\n values (%3)").arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     // The key as stored, not the largest one: another workstation may have stored a
     // larger one in the meantime.
     if (cnn.TableInfo(table).IndexOf(KeyFieldName) < 0) {
@@ -260,7 +260,8 @@ void TKorDM::DuplicateRecord(TKorDataSet& ADataSet)
 int TKorDM::RecordCountBySql(const QString& TableName, const QString& Condition)
 {
   return AppConnection.Scalar(QStringLiteral("Select Count(*) as KayitSayisi from ") + SqlTableName(TableName) +
-                              WhereLine(Condition)).toInt();
+                              WhereLine(Condition))
+      .toInt();
 }
 
 int TKorDM::RecordCountBySql(const TKorTable& Dataset, const QString& Condition)

@@ -69,13 +69,11 @@ QString LikeEscaped(const QString& s)
 // The bytes of the Turkish Windows code page, which the stored digests were made from.
 QByteArray AnsiBytes(const QString& s)
 {
-  static const struct { ushort u; uchar b; } high[] = {
-      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-      {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-      {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96},
-      {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-      {0x0178, 0x9F}, {0x011E, 0xD0}, {0x0130, 0xDD}, {0x015E, 0xDE}, {0x011F, 0xF0}, {0x0131, 0xFD},
-      {0x015F, 0xFE}};
+  static const struct {
+    ushort u;
+    uchar b;
+  } high[] = {
+      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C}, {0x0178, 0x9F}, {0x011E, 0xD0}, {0x0130, 0xDD}, {0x015E, 0xDE}, {0x011F, 0xF0}, {0x0131, 0xFD}, {0x015F, 0xFE}};
   QByteArray out;
   out.reserve(s.size());
   for (QChar c : s) {
@@ -382,8 +380,7 @@ QVariant OtomatikNo(TKorDM& dm, const QString& TableName, const QString& FieldNa
 
 QString KorFoldTurkish(const QString& text)
 {
-  static const QHash<char16_t, char> fold = {{u'Ç', 'C'}, {u'Ğ', 'G'}, {u'İ', 'I'}, {u'Ö', 'O'}, {u'Ş', 'S'}, {u'Ü', 'U'},
-                                             {u'ç', 'c'}, {u'ğ', 'g'}, {u'ı', 'i'}, {u'ö', 'o'}, {u'ş', 's'}, {u'ü', 'u'}};
+  static const QHash<char16_t, char> fold = {{u'Ç', 'C'}, {u'Ğ', 'G'}, {u'İ', 'I'}, {u'Ö', 'O'}, {u'Ş', 'S'}, {u'Ü', 'U'}, {u'ç', 'c'}, {u'ğ', 'g'}, {u'ı', 'i'}, {u'ö', 'o'}, {u'ş', 's'}, {u'ü', 'u'}};
   QString r = text;
   for (QChar& c : r) {
     const auto it = fold.constFind(c.unicode());
@@ -490,16 +487,20 @@ QString StrTemizle(const QString& Str1)
       continue;
     }
     switch (u) {
-    case 0x00C2: case 0x00C4: r += QLatin1Char('A'); break;      // Â Ä
-    case 0x00C6: case 0x00E6: r += QLatin1String("AE"); break;   // Æ æ
-    case 0x00C7: r += QLatin1Char('C'); break;                   // Ç
-    case 0x00D1: case 0x00F1: r += QLatin1Char('N'); break;      // Ñ ñ
-    case 0x00D6: r += QLatin1Char('O'); break;                   // Ö
-    case 0x00DB: case 0x00DC: r += QLatin1Char('U'); break;      // Û Ü
-    case 0x00DF: r += QLatin1String("SS"); break;                // ß
-    case 0x011E: r += QLatin1Char('G'); break;                   // Ğ
-    case 0x0130: r += QLatin1Char('I'); break;                   // İ
-    case 0x015E: r += QLatin1Char('S'); break;                   // Ş
+    case 0x00C2:
+    case 0x00C4: r += QLatin1Char('A'); break;  // Â Ä
+    case 0x00C6:
+    case 0x00E6: r += QLatin1String("AE"); break;  // Æ æ
+    case 0x00C7: r += QLatin1Char('C'); break;     // Ç
+    case 0x00D1:
+    case 0x00F1: r += QLatin1Char('N'); break;  // Ñ ñ
+    case 0x00D6: r += QLatin1Char('O'); break;  // Ö
+    case 0x00DB:
+    case 0x00DC: r += QLatin1Char('U'); break;     // Û Ü
+    case 0x00DF: r += QLatin1String("SS"); break;  // ß
+    case 0x011E: r += QLatin1Char('G'); break;     // Ğ
+    case 0x0130: r += QLatin1Char('I'); break;     // İ
+    case 0x015E: r += QLatin1Char('S'); break;     // Ş
     default: break;
     }
   }
@@ -741,7 +742,8 @@ void KorMetinDenetle(const QString& caption, const QVariant& v)
     if (c.isSurrogate())
       throw EKorError(QStringLiteral("%1 yarım kalmış bir karakter (%2. karakter) içeriyor; metni yeniden yazın ya da "
                                      "yapıştırın.")
-                          .arg(kim).arg(i + 1));
+                          .arg(kim)
+                          .arg(i + 1));
   }
 }
 

@@ -92,7 +92,7 @@ struct THareket {
   int CariRef = 0;
   double Tutar = 0;
   QVariant KaynakTip, KaynakRef;
-  QDateTime Trh;      // with its time: SAAT is taken from it as "hh:mm"
+  QDateTime Trh;  // with its time: SAAT is taken from it as "hh:mm"
   QVariant VadeTrh;
   QString Fis;
   QVariant PersonelRef, VezneRef, HizmetRef, OdemeTurRef;

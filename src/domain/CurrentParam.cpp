@@ -257,43 +257,60 @@ void ParametreYukle(TKorConnection& connection, TCurrentParam& p)
       if (has("SMS_OPERATOR")) {
         p.SMS_Logging = false;
         p.SMS_Operator = num("SMS_OPERATOR");
-        if (!has("SMS_GIRIS_KODU")) return;
+        if (!has("SMS_GIRIS_KODU"))
+          return;
         p.SMS_User = str("SMS_GIRIS_KODU");
-        if (!has("SMS_GIRIS_SIFRE")) return;
+        if (!has("SMS_GIRIS_SIFRE"))
+          return;
         p.SMS_Sifre = Decrypted(q, QStringLiteral("SMS_GIRIS_SIFRE"));
-        if (!has("SMS_ORIGINATOR")) return;
+        if (!has("SMS_ORIGINATOR"))
+          return;
         p.SMS_Originator = str("SMS_ORIGINATOR");
-        if (!has("SMS_IMZA")) return;
+        if (!has("SMS_IMZA"))
+          return;
         p.SMS_Imza = str("SMS_IMZA");
-        if (!has("SMS_IMZA_YERI")) return;
+        if (!has("SMS_IMZA_YERI"))
+          return;
         p.SMS_ImzaYeri = num("SMS_IMZA_YERI");
       }
-      if (!has("SNET_BO_KURUM_KODU")) return;
+      if (!has("SNET_BO_KURUM_KODU"))
+        return;
       p.SNet_BO_Kurum_Kodu = str("SNET_BO_KURUM_KODU");
-      if (!has("SNET_KURUM_KODU")) return;
+      if (!has("SNET_KURUM_KODU"))
+        return;
       p.SNet_Kurum_Kodu = str("SNET_KURUM_KODU");
-      if (!has("SNET_KURUM_TURU")) return;
+      if (!has("SNET_KURUM_TURU"))
+        return;
       p.SNet_Kurum_Turu = str("SNET_KURUM_TURU");
-      if (!has("SNET_KULLANICI")) return;
+      if (!has("SNET_KULLANICI"))
+        return;
       p.SNet_GI_Kullanici = str("SNET_KULLANICI");
-      if (!has("SNET_SIFRE")) return;
+      if (!has("SNET_SIFRE"))
+        return;
       p.SNet_GI_Sifre = Decrypted(q, QStringLiteral("SNET_SIFRE"));
       p.SNet_Kullanici = str("SNET_KURUM_KODU");
-      if (!has("SNET2_SIFRE")) return;
+      if (!has("SNET2_SIFRE"))
+        return;
       p.SNet_Sifre = Decrypted(q, QStringLiteral("SNET2_SIFRE"));
-      if (!has("OTOMATIK_SIRA_NO")) return;
+      if (!has("OTOMATIK_SIRA_NO"))
+        return;
       // Not chosen yet (a new centre): the register number is given, the way "Otomatik
       // verilsin" does; "Elle vereceğiz" (0) leaves it to the user.
       p.OtomatikSiraVer = q.FieldByName(QStringLiteral("OTOMATIK_SIRA_NO")).IsNull() ? 1 : num("OTOMATIK_SIRA_NO");
-      if (!has("YEDEK_KLASOR")) return;
+      if (!has("YEDEK_KLASOR"))
+        return;
       p.Yedek_Klasor = str("YEDEK_KLASOR");
-      if (!has("YEDEK_SON_ALMA")) return;
+      if (!has("YEDEK_SON_ALMA"))
+        return;
       p.Yedek_Son_Alma = dt("YEDEK_SON_ALMA");
-      if (!has("DICOM_VIEWER_PATH")) return;
+      if (!has("DICOM_VIEWER_PATH"))
+        return;
       p.DicomViewer = str("DICOM_VIEWER_PATH");
-      if (!has("PACS_SERVER_IP")) return;
+      if (!has("PACS_SERVER_IP"))
+        return;
       p.PACS_ServerIp = str("PACS_SERVER_IP");
-      if (!has("PACS_SERVER_PORT")) return;
+      if (!has("PACS_SERVER_PORT"))
+        return;
       p.PACS_ServerPort = num("PACS_SERVER_PORT");
     }();
   }

@@ -20,9 +20,9 @@ struct TCurrentParam {
   QString Unvan;
   QString Ilce;
   QString Sehir;
-  QString ProgDir;  // folder of the program file, ends in "/"
-  QString ParamDir;  // reserved
-  QString DataDir;   // reserved
+  QString ProgDir;       // folder of the program file, ends in "/"
+  QString ParamDir;      // reserved
+  QString DataDir;       // reserved
   quint8 DBProblem = 0;  // reserved
   QString DB_DBServerType;
   QString DB_Host;
@@ -72,7 +72,7 @@ struct TCurrentParam {
   QString MSVS_MuayeneWS;
   QString SNet_ENabiz;
   QString SNet_YardimDokumani;  // the help document of the SağlıkNet and e-Nabız screens; empty: none
-  int RandevuPeriyodu = 0;  // minutes
+  int RandevuPeriyodu = 0;      // minutes
   QDateTime RandevuBaslangic;
   QDateTime RandevuBitis;
   std::array<QString, 11> EpikrizBaslik;    // headings 1..10; [0] unused
@@ -103,7 +103,7 @@ struct TCurrentParam {
   QString PACS_ServerIp;
   int PACS_ServerPort = 0;
   QString Barkod_YaziciAdi;
-  int AramaBeklemesi = 0;  // milliseconds
+  int AramaBeklemesi = 0;           // milliseconds
   QObject* AnaMenuFormu = nullptr;  // the main window while it is open
 };
 

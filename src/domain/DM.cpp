@@ -245,7 +245,7 @@ bool TDM::ExistsRef(const QString& table, const QVariant& ref)
 }
 
 int TDM::FirstMissingRef(const QList<std::pair<QString, QVariant>>& refs, const QString& Also, const QVariantList& AlsoValues,
-                          bool* AlsoTrue)
+                         bool* AlsoTrue)
 {
   if (AlsoTrue)
     *AlsoTrue = false;

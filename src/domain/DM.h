@@ -8,7 +8,10 @@
 #include <memory>
 #include <optional>
 
-enum TFisTuru { fisturuFatura, fisturuTAHSILAT };
+enum TFisTuru {
+  fisturuFatura,
+  fisturuTAHSILAT
+};
 
 // A save's request for document numbers (TDM::FisIste).
 struct TFisIstegi {

@@ -224,12 +224,12 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
                                     .arg(CariHesap::HizmetBorcuSql(QStringLiteral("TBL_CHISLEM"))));
     // The rate (the staff member's rate for the service's group) and the server's clock in
     // one round trip of a statement planned once: planning it costs more than running it.
-    QSqlQuery rq = AppConnection.ExecPrepared(QStringLiteral("tibrova_hizmet_hakedis"), QStringLiteral(
-        "SELECT (SELECT o.YUZDE FROM TBL_HAKEDIS_ORAN o "
-        "WHERE o.PERSONEL_REF = $1 AND o.HIZMET_GRUP_REF = (SELECT h.HIZMET_GRUP_REF FROM TBL_HIZMET h WHERE h.REF = $2) "
-        "AND EXISTS (SELECT 1 FROM TBL_HIZMET_GRUP g WHERE g.REF = o.HIZMET_GRUP_REF) ORDER BY o.REF LIMIT 1), "
-        "%1").arg(QLatin1String(ServerNowSql)),
-        {Val(S, "PERSONEL_REF"), Val(S, "HIZMET_REF")});
+    QSqlQuery rq = AppConnection.ExecPrepared(QStringLiteral("tibrova_hizmet_hakedis"), QStringLiteral("SELECT (SELECT o.YUZDE FROM TBL_HAKEDIS_ORAN o "
+                                                                                                       "WHERE o.PERSONEL_REF = $1 AND o.HIZMET_GRUP_REF = (SELECT h.HIZMET_GRUP_REF FROM TBL_HIZMET h WHERE h.REF = $2) "
+                                                                                                       "AND EXISTS (SELECT 1 FROM TBL_HIZMET_GRUP g WHERE g.REF = o.HIZMET_GRUP_REF) ORDER BY o.REF LIMIT 1), "
+                                                                                                       "%1")
+                                                                                            .arg(QLatin1String(ServerNowSql)),
+                                              {Val(S, "PERSONEL_REF"), Val(S, "HIZMET_REF")});
     QVariant rate;
     QDateTime now;
     if (rq.next()) {
@@ -296,10 +296,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       DMAlinanHizmetSet(*money, "KAYNAK_REF", line);
       DMAlinanHizmetSet(*money, "HIZMET_REF", Val(S, "HIZMET_REF"));
       DMAlinanHizmetSet(*money, "HIZMET_ACK", Val(S, "HIZMET_ACK"));
-      DMAlinanHizmetSet(*money, "ACK1", QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: %3")
-                              .arg(Str(S, "HSTKABUL_REF"),
-                                   S.FieldByName(QStringLiteral("TRH")).AsDate().toString(QStringLiteral("dd.MM.yyyy")),
-                                   Str(S, "SAAT")));
+      DMAlinanHizmetSet(*money, "ACK1", QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: %3").arg(Str(S, "HSTKABUL_REF"), S.FieldByName(QStringLiteral("TRH")).AsDate().toString(QStringLiteral("dd.MM.yyyy")), Str(S, "SAAT")));
       DMAlinanHizmetSet(*money, "ACK2", QString());
       DMAlinanHizmetSet(*money, "TUTAR", Num(S, "TUTAR") / 100.0 * rate.toDouble());
       DMAlinanHizmetSet(*money, "ODEME_TUR_REF", -1);

@@ -234,7 +234,8 @@ QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
   // Shown only, from the counter's row (its column of the counter row before its first use).
   // A number this transaction took already and has not committed counts as the last one.
   QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT COALESCE((SELECT NUMARA FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = ?), "
-                                                  "(SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1))").arg(column),
+                                                  "(SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1))")
+                                       .arg(column),
                                    {column});
   bool ok = false;
   qint64 n = q.next() ? q.value(0).toString().trimmed().toLongLong(&ok) : 0;
@@ -413,5 +414,6 @@ QString TKayipKayit::Metin(TKayipSonucu Sonuc) const
   if (Sonuc == TKayipSonucu::Kaydedildi)
     return lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(ref);
   return lost + QStringLiteral(" Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. Girilen bilgiler ekranda; "
-                               "yeniden kaydedin.").arg(ref);
+                               "yeniden kaydedin.")
+                    .arg(ref);
 }

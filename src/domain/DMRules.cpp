@@ -645,13 +645,13 @@ struct TUse {
 };
 }  // namespace
 
-#define TIBROVA_REFUSE_USED(d, uses)                                                                  \
-  do {                                                                                                \
-    const qint64 key_ = DMRulesKeyOf(d);                                                                     \
-    for (const TUse& u_ : uses)                                                                       \
+#define TIBROVA_REFUSE_USED(d, uses)                                                                          \
+  do {                                                                                                        \
+    const qint64 key_ = DMRulesKeyOf(d);                                                                      \
+    for (const TUse& u_ : uses)                                                                               \
       if (CountWhere(QString::fromLatin1(u_.table), QString::fromLatin1(u_.column) + QStringLiteral(" = :K"), \
-                     P({{"K", key_}})) > 0)                                                           \
-        DMRulesRefuse(QString::fromUtf8(u_.message));                                                        \
+                     P({{"K", key_}})) > 0)                                                                   \
+        DMRulesRefuse(QString::fromUtf8(u_.message));                                                         \
   } while (0)
 
 void TDM::BolumBeforeDelete(TKorDataSet& d)

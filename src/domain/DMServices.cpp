@@ -43,8 +43,10 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   const double oran = DMServicesNum(DataSet, QStringLiteral("INDIRIM_ORAN"));
 
   QSqlQuery sums = AppConnection.Exec(QStringLiteral(
-      "SELECT COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0), COALESCE(SUM(TOP_KDV), 0), COALESCE(SUM(TOPLAM), 0) "
-      "FROM %1 WHERE FISREF = ?").arg(detail), {key});
+                                          "SELECT COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0), COALESCE(SUM(TOP_KDV), 0), COALESCE(SUM(TOPLAM), 0) "
+                                          "FROM %1 WHERE FISREF = ?")
+                                          .arg(detail),
+                                      {key});
   double aratop = 0, topInd = 0, topKdv = 0;
   if (sums.next()) {
     aratop = sums.value(0).toDouble();
@@ -62,10 +64,14 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
 
   // A line with nothing in it yet (just added, no code and no amount) takes no rate slot.
   QSqlQuery groups = AppConnection.Exec(QStringLiteral(
-      "SELECT KDV, COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0) FROM %1 WHERE FISREF = ? "
-      "AND NOT (COALESCE(STKOD, '') = '' AND COALESCE(ARATOP, 0) = 0 AND COALESCE(TOP_IND, 0) = 0 AND COALESCE(TOP_KDV, 0) = 0) "
-      "GROUP BY KDV ORDER BY KDV").arg(detail), {key});
-  struct TGroup { double rate, aratop, ind; };
+                                            "SELECT KDV, COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0) FROM %1 WHERE FISREF = ? "
+                                            "AND NOT (COALESCE(STKOD, '') = '' AND COALESCE(ARATOP, 0) = 0 AND COALESCE(TOP_IND, 0) = 0 AND COALESCE(TOP_KDV, 0) = 0) "
+                                            "GROUP BY KDV ORDER BY KDV")
+                                            .arg(detail),
+                                        {key});
+  struct TGroup {
+    double rate, aratop, ind;
+  };
   QList<TGroup> rates;
   while (groups.next())
     rates.append({groups.value(0).toDouble(), groups.value(1).toDouble(), groups.value(2).toDouble()});
@@ -131,28 +137,33 @@ QString TDM::LabDegerlendir(int LabTipi, double v, double Min, double Max)
 {
   static const QString lo = QStringLiteral("*LO"), hi = QStringLiteral("*HI"), none;
   // For each kind: the flag below, at and above its limit.
-  struct TRule { bool useMax; const QString *below, *at, *above; };
+  struct TRule {
+    bool useMax;
+    const QString *below, *at, *above;
+  };
   static const TRule rules[] = {
-      {false, &lo, &none, &hi},   // 0: between m and M (handled apart)
-      {false, &lo, &none, &hi},   // 1
-      {false, &none, &lo, &hi},   // 2
-      {false, &lo, &hi, &none},   // 3
-      {true, &lo, &none, &hi},    // 4
-      {true, &none, &lo, &hi},    // 5
-      {true, &lo, &hi, &none},    // 6
+      {false, &lo, &none, &hi},      // 0: between m and M (handled apart)
+      {false, &lo, &none, &hi},      // 1
+      {false, &none, &lo, &hi},      // 2
+      {false, &lo, &hi, &none},      // 3
+      {true, &lo, &none, &hi},       // 4
+      {true, &none, &lo, &hi},       // 5
+      {true, &lo, &hi, &none},       // 6
       {false, &none, &none, &none},  // 7
       {false, &none, &lo, &none},    // 8
       {false, &none, &none, &hi},    // 9
-      {true, &lo, &hi, &none},    // 10
-      {true, &lo, &none, &none},  // 11
+      {true, &lo, &hi, &none},       // 10
+      {true, &lo, &none, &none},     // 11
   };
   if (LabTipi < 0 || LabTipi > 11)
     return QString();
   if (LabTipi == 0)
-    return v < Min ? lo : v > Max ? hi : none;
+    return v < Min ? lo : v > Max ? hi
+                                  : none;
   const TRule& r = rules[LabTipi];
   const double limit = r.useMax ? Max : Min;
-  return v < limit ? *r.below : v == limit ? *r.at : *r.above;
+  return v < limit ? *r.below : v == limit ? *r.at
+                                           : *r.above;
 }
 
 std::optional<QByteArray> TDM::GridDuzeni(const QString& AName)

@@ -13,8 +13,8 @@ namespace {
 // The columns the recalculation follows, in the order of the line's amount panel.
 const std::array<const char*, 18> kTutarAlanlari{
     "KURUM_MIKTAR", "KURUM_FIYAT", "KURUM_TOPLAM", "KURUM_INDIRIM_YUZDE", "KURUM_INDIRIM", "KURUM_TUTAR",
-    "KISI_MIKTAR",  "KISI_FIYAT",  "KISI_TOPLAM",  "KISI_INDIRIM_YUZDE",  "KISI_INDIRIM",  "KISI_TUTAR",
-    "MIKTAR",       "FIYAT",       "TOPLAM",       "INDIRIM_YUZDE",       "INDIRIM",       "KDVOR"};
+    "KISI_MIKTAR", "KISI_FIYAT", "KISI_TOPLAM", "KISI_INDIRIM_YUZDE", "KISI_INDIRIM", "KISI_TUTAR",
+    "MIKTAR", "FIYAT", "TOPLAM", "INDIRIM_YUZDE", "INDIRIM", "KDVOR"};
 
 double HizmetSatiriNum(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
 void HizmetSatiriSet(TKorDataSet& ds, const QString& f, double v)
@@ -285,10 +285,13 @@ std::unique_ptr<TKorQuery> HizmetBilgisiAc(TDM& dm, const QVariant& HizmetRef)
 int TahlilSatirlariniEkle(TDM& dm, const QVariant& line, const QVariant& hizmet, const QVariant& kimlik)
 {
   QSqlQuery tests = dm.AppConnection.Exec(QStringLiteral(
-      "SELECT t.REF, t.ACK, t.SIRANO, t.HIZMET_REF FROM TBL_TAHLIL_TNM t WHERE t.HIZMET_REF = ? "
-      "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_LAB a WHERE a.ALINAN_HIZ_REF = ? AND a.TAHLIL_TNM_REF = t.REF) "
-      "ORDER BY t.REF"), {hizmet, line});
-  struct TSub { QVariant ref, ack, sira, grup; };
+                                              "SELECT t.REF, t.ACK, t.SIRANO, t.HIZMET_REF FROM TBL_TAHLIL_TNM t WHERE t.HIZMET_REF = ? "
+                                              "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_LAB a WHERE a.ALINAN_HIZ_REF = ? AND a.TAHLIL_TNM_REF = t.REF) "
+                                              "ORDER BY t.REF"),
+                                          {hizmet, line});
+  struct TSub {
+    QVariant ref, ack, sira, grup;
+  };
   QList<TSub> subs;
   while (tests.next())
     subs.append({tests.value(0), tests.value(1), tests.value(2), tests.value(3)});

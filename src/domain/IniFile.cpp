@@ -77,8 +77,7 @@ void TIniFile::Parse(const QString& text)
       continue;  // as Windows does: such lines are ignored
     const QString key = line.left(eq).trimmed().toLower();
     QString value = line.mid(eq + 1).trimmed();
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-        && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) && value.back() == value.front())
       value = value.mid(1, value.size() - 2);
     auto& keys = m_values[section];
     if (!keys.contains(key))

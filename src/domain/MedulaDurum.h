@@ -16,23 +16,26 @@ class QDate;
 // in MedulaDurum.cpp, the states it starts from, the state it leaves and which of the two
 // other columns it writes.
 enum class TMedulaSatirAdimi {
-  Medula2Aktarildi,       // MEDULA 2 payment transfer succeeded: 0
-  Medula2Reddedildi,      // MEDULA 2 refused the line: its error code, number and message
-  Medula2Odendi,          // MEDULA 2 payment control: the payment state and number, with the amount
-  Kaydedildi,             // MEDULA 3 registered it (or had it already): 5, number and message
-  KayitReddedildi,        // MEDULA 3 refused it: 3 with the message
-  OkunduGonderilmis,      // read back before the invoice: 5, number and message
-  OkunduFaturalanmis,     // read back after it: 7, number and message
-  Faturalandi,            // its MEDULA 3 invoice read: 7, number, message emptied, with the amount
-  FaturaTutariOkundu,     // a MEDULA 3 invoice read without invoicing: its state kept, number, message emptied, amount
-  SatirIptalEdildi,       // the one line's registration cancelled: 1, number and message emptied
-  KayitIptalEdildi,       // an admission's registration cancelled: its sent or never set lines to 1
-  TakipSilindi,           // the follow-up deleted: the admission's lines from 3 on back to 1
-  ElleDegistirildi,       // the operations screen's state menu: the state picked
+  Medula2Aktarildi,    // MEDULA 2 payment transfer succeeded: 0
+  Medula2Reddedildi,   // MEDULA 2 refused the line: its error code, number and message
+  Medula2Odendi,       // MEDULA 2 payment control: the payment state and number, with the amount
+  Kaydedildi,          // MEDULA 3 registered it (or had it already): 5, number and message
+  KayitReddedildi,     // MEDULA 3 refused it: 3 with the message
+  OkunduGonderilmis,   // read back before the invoice: 5, number and message
+  OkunduFaturalanmis,  // read back after it: 7, number and message
+  Faturalandi,         // its MEDULA 3 invoice read: 7, number, message emptied, with the amount
+  FaturaTutariOkundu,  // a MEDULA 3 invoice read without invoicing: its state kept, number, message emptied, amount
+  SatirIptalEdildi,    // the one line's registration cancelled: 1, number and message emptied
+  KayitIptalEdildi,    // an admission's registration cancelled: its sent or never set lines to 1
+  TakipSilindi,        // the follow-up deleted: the admission's lines from 3 on back to 1
+  ElleDegistirildi,    // the operations screen's state menu: the state picked
 };
 
 // Whose lines a step writes: the services or the diagnoses.
-enum class TMedulaSatirTablosu { Hizmet, Tani };
+enum class TMedulaSatirTablosu {
+  Hizmet,
+  Tani
+};
 
 // What a step writes besides its state: the state itself for the steps that take it from the
 // answer or the user, the sequence number and the message for those that write them.
@@ -64,10 +67,10 @@ bool MedulaSatirOdemesiYaz(TDM& Dm, TMedulaSatirAdimi Adim, int AlinanHizmetRef,
 // 3 "Faturalandı", 4 "Dönem sonlandırıldı", 5 "İncelendi"), the invoice and delivery numbers
 // and the amount paid. Each step lists its columns once.
 enum class TMedulaKabulAdimi {
-  Medula2OdemeKontrolu,   // the payment control's answer: state, message, amount, delivery number
-  Medula2IcmalFaturalandi,  // a summary invoice stored: invoice day, number, delivery number; state 3
-  Medula2FaturaIptalEdildi, // the summary invoice cancelled: invoice columns emptied; state 1
-  Medula3TutarOkundu,     // a MEDULA 3 invoice read: the amount of the follow-up
+  Medula2OdemeKontrolu,      // the payment control's answer: state, message, amount, delivery number
+  Medula2IcmalFaturalandi,   // a summary invoice stored: invoice day, number, delivery number; state 3
+  Medula2FaturaIptalEdildi,  // the summary invoice cancelled: invoice columns emptied; state 1
+  Medula3TutarOkundu,        // a MEDULA 3 invoice read: the amount of the follow-up
 };
 
 // The columns the step writes from the caller's values, in their order.
@@ -87,8 +90,8 @@ void MedulaTakipOkunduKabul(TKorDataSet& Kabul, bool Yeni, const QDate& KayitTar
 // referral starts at 0; a notification MEDULA took gives 2 with its referral follow-up number,
 // its cancel 0 without one; both store the e-referral number and MEDULA's answer.
 enum class TMedulaSevkAdimi {
-  Bildirildi,     // the referral notified
-  IptalEdildi,    // its notification cancelled
+  Bildirildi,   // the referral notified
+  IptalEdildi,  // its notification cancelled
 };
 
 // The new referral in insert (Sevk, a data set borrowing the template) takes its starting state.

@@ -26,10 +26,7 @@ const QString kSql = QStringLiteral(
 
 // The case type and state show their stored numbers: their code lists belong to the edit
 // screen.
-const SnetListe::TSutunlar kSutunlar = {{"TARIH", "Tarih"},       {"VAKA_TIPI", "Vaka Türü"},
-                                         {"VAKA_DURUMU", "Vaka Durumu"}, {"ICD_KOD", "ICD Kodu"},
-                                         {"ICD_ADI", "ICD Adı"},    {"TCKIMLIK", "TC Kimlik"},
-                                         {"KIMLIK_ADSOY", "Hasta Adı"}};
+const SnetListe::TSutunlar kSutunlar = {{"TARIH", "Tarih"}, {"VAKA_TIPI", "Vaka Türü"}, {"VAKA_DURUMU", "Vaka Durumu"}, {"ICD_KOD", "ICD Kodu"}, {"ICD_ADI", "ICD Adı"}, {"TCKIMLIK", "TC Kimlik"}, {"KIMLIK_ADSOY", "Hasta Adı"}};
 const SnetListe::TSutunlar kGizli = {
     {"REF", "Referans"}, {"HSTKABUL_REF", "Hst. Kabul ref."}, {"HSTKABUL_TANI_REF", "Tanı. Ref."}};
 

@@ -38,7 +38,13 @@ const QString kPersonelSec = QStringLiteral("PersonelSec");
 const QString kIcdSec = QStringLiteral("IcdSec");
 const QString kIlacSec = QStringLiteral("IlacSec");
 
-enum class TKutu { Metin, Sayi, Tarih, Kod, SaltOkunur };
+enum class TKutu {
+  Metin,
+  Sayi,
+  Tarih,
+  Kod,
+  SaltOkunur
+};
 
 // The form's columns in the order of the table, with the captions beside their boxes.
 struct TAlan {
@@ -275,7 +281,7 @@ TFormDiyabetTakipF::TFormDiyabetTakipF(QWidget* parent, TDM* dm) : TFormQueryF(p
   }
 
   ActionEskikiKopyala = NewAction(this, "ActionEskikiKopyala", QStringLiteral("Eskiyi Kopyala"),
-                              QStringLiteral("Bu hastanın daha önceki bilgilerini kopyala"));
+                                  QStringLiteral("Bu hastanın daha önceki bilgilerini kopyala"));
   ActionSatirEkle = NewAction(this, "ActionSatirEkle", QStringLiteral("Satır Ekle"), QStringLiteral("Yeni satır ekle"));
   ActionSatirSil = NewAction(this, "ActionSatirSil", QStringLiteral("Satırı Sil"), QStringLiteral("Satırı sil"));
   ActionTaniSec = NewAction(this, "ActionTaniSec", QStringLiteral("..."), QStringLiteral("Tanı seç"));
@@ -477,7 +483,7 @@ void TFormDiyabetTakipF::FormShow()
     Prompter().Error(HataMetni(e));
   }
   m_takipFormuNo->setText(QueryF.Active() && !QueryF.IsEmpty() ? QueryF.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString()
-                                                                : QString());
+                                                               : QString());
 }
 
 void TFormDiyabetTakipF::ListeleriYukle()
@@ -521,8 +527,7 @@ void TFormDiyabetTakipF::ListeYukle(TListe l, int FormRef, bool& PersonelEksik)
       if (q.FieldByName(QStringLiteral("P_REF")).IsNull())
         PersonelEksik = true;  // kept with an empty name
       else
-        Yaz(m, "PERSONEL_ADI", q.FieldByName(QStringLiteral("P_ADISOYADI")).AsString() + QLatin1Char(' ') +
-                                   q.FieldByName(QStringLiteral("P_SOYADI")).AsString());
+        Yaz(m, "PERSONEL_ADI", q.FieldByName(QStringLiteral("P_ADISOYADI")).AsString() + QLatin1Char(' ') + q.FieldByName(QStringLiteral("P_SOYADI")).AsString());
     }
     m.Post();
   }
@@ -714,8 +719,7 @@ void TFormDiyabetTakipF::DoktorEkle()
   Yaz(m, "DIYABETTAKIP_REF", 0);
   Yaz(m, "SIRA", 0);
   Yaz(m, "PERSONEL_REF", q.FieldByName(QStringLiteral("REF")).Value());
-  Yaz(m, "PERSONEL_ADI", q.FieldByName(QStringLiteral("ADISOYADI")).AsString() + QLatin1Char(' ') +
-                             q.FieldByName(QStringLiteral("SOYADI")).AsString());
+  Yaz(m, "PERSONEL_ADI", q.FieldByName(QStringLiteral("ADISOYADI")).AsString() + QLatin1Char(' ') + q.FieldByName(QStringLiteral("SOYADI")).AsString());
   Yaz(m, "BRANS", q.FieldByName(QStringLiteral("BRANS")).Value());
   Yaz(m, "DM_EGITIM", QStringLiteral("H"));
   m.Post();

@@ -20,7 +20,13 @@ public:
   ~TFormDiyabetTakipF() override;
 
   // The four lists in the order of the tabs.
-  enum TListe { Doktor, Hastalik, Ilac, Aliskanlik, ListeSayisi };
+  enum TListe {
+    Doktor,
+    Hastalik,
+    Ilac,
+    Aliskanlik,
+    ListeSayisi
+  };
 
   TKorDataSet& Mem(TListe l) { return *m_mem[l]; }
   QTableView* Grid(TListe l) const { return m_grid[l]; }

@@ -11,15 +11,15 @@
 namespace ENabiz {
 
 struct TKaynaklar {
-  std::function<QString()> Guid;         // upper-case hex with dashes, without braces
-  std::function<QDateTime()> Simdi;      // the server's current time
+  std::function<QString()> Guid;          // upper-case hex with dashes, without braces
+  std::function<QDateTime()> Simdi;       // the server's current time
   std::function<int(int, int)> Rastgele;  // a whole number from Alt to Ust (both included)
 };
 
 struct TKurum {
-  QString KurumKodu;    // SNet_Kurum_Kodu
-  QString Unvan;        // the centre's title
-  QString FirmaKodu;    // SNet_FirmaGuvenlikKodu
+  QString KurumKodu;  // SNet_Kurum_Kodu
+  QString Unvan;      // the centre's title
+  QString FirmaKodu;  // SNet_FirmaGuvenlikKodu
 };
 
 // The one escaping routine of the hand-written state-service texts: a value as it may stand

@@ -113,24 +113,14 @@ const QString kSeansKodlari = QStringLiteral("{P704230,800.440,800.400,800.410}"
 const SnetListe::TSutunlar& ListeSutunlari()
 {
   static const SnetListe::TSutunlar k = {
-      {"TRH", "İşl Trh."},          {"SNET_PROTOKOL", "SNet Protokol"},        {"KIMLIK_ADSOY", "Hasta Adı"},
-      {"BOLUM_ADI", "Bölüm"},       {"DOKTOR_ADSOY", "Doktor"},                {"SNET_DURUM_GI", "G.İ.Durum"},
-      {"SNET_KAYIT_NO_GI", "G.İ.Kayıt No"}, {"SNET_MESAJ", "Gönderim Mesajı"}};
+      {"TRH", "İşl Trh."}, {"SNET_PROTOKOL", "SNet Protokol"}, {"KIMLIK_ADSOY", "Hasta Adı"}, {"BOLUM_ADI", "Bölüm"}, {"DOKTOR_ADSOY", "Doktor"}, {"SNET_DURUM_GI", "G.İ.Durum"}, {"SNET_KAYIT_NO_GI", "G.İ.Kayıt No"}, {"SNET_MESAJ", "Gönderim Mesajı"}};
   return k;
 }
 
 const SnetListe::TSutunlar& DetaySutunlari()
 {
   static const SnetListe::TSutunlar k = {
-      {"REF", "Referans"},          {"TRH", "Tarih"},
-      {"SAAT", "Saat"},             {"HIZMET_KOD", "Hiz.Kodu"},
-      {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Miktar"},
-      {"DOKTOR_ADI", "Doktor Adı"}, {"SNET_SINIF", "Sınıf"},
-      {"SNET_PUAN", "Puan"},        {"DOKTOR_TC_KIMLIK", "Doktor TC Kimlik"},
-      {"DOKTOR_KLINIK_SIRA", "Doktor Klinik Sıra"}, {"SNET_DURUM", "Durum"},
-      {"SNET_MESAI", "Mesai"},      {"SNET_EVDE", "Evde Hiz."},
-      {"SNET_AML_SEANS_REF", "Seans Ref."}, {"SNET_AML_KLINIK_DET", "Klinik Detay"},
-      {"SNET_KESI_DETAY", "Kesi Detay"}, {"SNET_KESI_ORANI", "Kesi Oranı"}};
+      {"REF", "Referans"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Miktar"}, {"DOKTOR_ADI", "Doktor Adı"}, {"SNET_SINIF", "Sınıf"}, {"SNET_PUAN", "Puan"}, {"DOKTOR_TC_KIMLIK", "Doktor TC Kimlik"}, {"DOKTOR_KLINIK_SIRA", "Doktor Klinik Sıra"}, {"SNET_DURUM", "Durum"}, {"SNET_MESAI", "Mesai"}, {"SNET_EVDE", "Evde Hiz."}, {"SNET_AML_SEANS_REF", "Seans Ref."}, {"SNET_AML_KLINIK_DET", "Klinik Detay"}, {"SNET_KESI_DETAY", "Kesi Detay"}, {"SNET_KESI_ORANI", "Kesi Oranı"}};
   return k;
 }
 
@@ -576,8 +566,9 @@ void TFormGirIslemDetG::TopluSilExecute()
   TTopluIslem toplu(this, IslemYapiliyor, ActionTopluSil);
   toplu.KendiSoyler();
   QueryG.First();
-  SnetListe::SatirlariGez(toplu, QueryG, IslemYapiliyor, false, [this] { GirisimseldenSilExecute(); },
-                          [this](const QString& t) { LogYaz(t); }, SatirBitti);
+  SnetListe::SatirlariGez(
+      toplu, QueryG, IslemYapiliyor, false, [this] { GirisimseldenSilExecute(); },
+      [this](const QString& t) { LogYaz(t); }, SatirBitti);
   IslemYapiliyor = false;
   SnetListe::DurdurulduysaSoyle(toplu, [this](const QString& t) { LogYaz(t); });
   ActionBulExecute();
@@ -811,7 +802,7 @@ void TFormGirIslemDetG::MsvsKodlariExecute()
   QStringList log;
   try {
     Butun(*Dm(), [&] {
-      const QStringList alanlar = {QStringLiteral("KOD"),       QStringLiteral("ACK"),      QStringLiteral("SNET_DURUM"),
+      const QStringList alanlar = {QStringLiteral("KOD"), QStringLiteral("ACK"), QStringLiteral("SNET_DURUM"),
                                    QStringLiteral("SNET_SINIF"), QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_TIP"),
                                    QStringLiteral("MEDULA_ISLEM_DURUM"), QStringLiteral("DURUM")};
       for (const TSabitSecenek& s : SNetSabitListeleri(QStringLiteral("MSVS_TIP"))) {

@@ -255,7 +255,8 @@ bool TFormSNetGonderF::TopluKaydet()
     // Each line is written on its own: a stop (Kaydet again, Esc, a close) keeps those written
     // and says how far it got; the screen stays open.
     bool durdur = false;
-    TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionKaydet);
+    TTopluIslem toplu(
+        this, [&durdur] { durdur = true; }, ActionKaydet);
     int yazilan = 0;
     for (int ref : KayitRefList) {
       toplu.Ilerleme(yazilan, int(KayitRefList.size()));

@@ -26,14 +26,14 @@ public:
   QList<int> KayitRefList;
   int AnaForm = 0;
 
-  QGroupBox* GroupSaglikNet = nullptr;     // " Sağlık Net "
-  QGroupBox* GroupAnaBilgi = nullptr;      // " Ana Bilgi"
-  QGroupBox* GroupGirisimsel = nullptr;    // " Girişimsel İşlem "
-  QGroupBox* GroupDetay = nullptr;         // " Detay "
+  QGroupBox* GroupSaglikNet = nullptr;   // " Sağlık Net "
+  QGroupBox* GroupAnaBilgi = nullptr;    // " Ana Bilgi"
+  QGroupBox* GroupGirisimsel = nullptr;  // " Girişimsel İşlem "
+  QGroupBox* GroupDetay = nullptr;       // " Detay "
   QComboBox* EditMSVS_PAKET_DURUM = nullptr;
   QComboBox* EditSNET_DURUM = nullptr;
-  QLineEdit* EditHIZMET_KOD = nullptr;     // read-only: the colour of a locked field
-  QLineEdit* EditSNET_PUAN = nullptr;      // editable: the colour of an opened one
+  QLineEdit* EditHIZMET_KOD = nullptr;  // read-only: the colour of a locked field
+  QLineEdit* EditSNET_PUAN = nullptr;   // editable: the colour of an opened one
   // The five fields that only Shift and a double click open for typing.
   QLineEdit* EditMSVS_SONUC_ID = nullptr;
   QLineEdit* EditSNET_PROTOKOL = nullptr;

@@ -362,25 +362,27 @@ void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, std::initial
 void TFormSNetGonderG::ActionKontrolExecute()
 {
   // From the current row to the end; Kontrol itself (or "Gönder (Tek Kayıt)") stops it.
-  Yuru({ActionBul, ActionGonder}, {ActionKontrol, ButtonKontrol, ActionGonderTek}, false, false,
-       [this] {
-         return QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9 &&
-                QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty();
-       },
-       [this] { ActionOnlineProtokolAlExecute(); },
-       QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz."));
+  Yuru(
+      {ActionBul, ActionGonder}, {ActionKontrol, ButtonKontrol, ActionGonderTek}, false, false,
+      [this] {
+        return QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9 &&
+               QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty();
+      },
+      [this] { ActionOnlineProtokolAlExecute(); },
+      QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz."));
 }
 
 void TFormSNetGonderG::ActionGonderExecute(bool Tek)
 {
   // Bul, Gönder and "Gönder (Tek Kayıt)" stay on: a press stops the batch.
-  Yuru({ActionKontrol}, {ActionBul, ButtonBul, ActionGonder, ButtonGonder, ActionGonderTek}, !Tek, Tek,
-       [this] {
-         return QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() == 0 &&
-                QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7;
-       },
-       [this] { SaglikNetGonder(); },
-       QStringLiteral("Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
+  Yuru(
+      {ActionKontrol}, {ActionBul, ButtonBul, ActionGonder, ButtonGonder, ActionGonderTek}, !Tek, Tek,
+      [this] {
+        return QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() == 0 &&
+               QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7;
+      },
+      [this] { SaglikNetGonder(); },
+      QStringLiteral("Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
 }
 
 void TFormSNetGonderG::SonucYaz(int Ref, const QStringList& Alanlar, const QVariantList& Degerler)

@@ -117,8 +117,8 @@ TSnetKaynak KaynakHazirla(TDM& DM, const TSnetSatir& Satir)
   const TPencere p = MuayenePenceresi(Satir);
   if (!p.Bos()) {
     const QVariantMap pencere{{QStringLiteral("HSTKABUL_REF"), Satir.HstKabulRef},
-                                     {QStringLiteral("TARIH1"), p.Bas},
-                                     {QStringLiteral("TARIH2"), p.Son}};
+                              {QStringLiteral("TARIH1"), p.Bas},
+                              {QStringLiteral("TARIH2"), p.Son}};
     TKorQuery q(&DM.AppConnection);
     q.SQL = QStringLiteral(
         "select AH.HIZMET_KOD, AH.HIZMET_ACK from TBL_ALINAN_HIZMET AH\n"

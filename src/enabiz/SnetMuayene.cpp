@@ -108,8 +108,7 @@ void MuayeneBolumu(TSatirlar& y, const TSnetKaynak& k, const TSnetDegerler& d)
 {
   y.Ac(QStringLiteral("section"));
   y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.2.7"}});
-  y.Bos(QStringLiteral("code"), {{"code", "MUAYENE"}, {"codeSystem", kVeriseti}, {"codeSystemName", "Veriseti"},
-                                 {"displayName", "Muayene Veriseti"}});
+  y.Bos(QStringLiteral("code"), {{"code", "MUAYENE"}, {"codeSystem", kVeriseti}, {"codeSystemName", "Veriseti"}, {"displayName", "Muayene Veriseti"}});
   y.Ac(QStringLiteral("entry"));
   y.Ac(QStringLiteral("organizer"), {{"classCode", "CLUSTER"}, {"moodCode", "EVN"}});
   y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.3.7.0"}});
@@ -253,8 +252,7 @@ void BelgeBasiYaz(TSatirlar& y, const TSnetSatir& s, const TSnetDegerler& d, boo
     y.Bos(QStringLiteral("id"), {{"root", "2.16.840.1.113883.3.129.2.1.3"},
                                  {"extension", s.SnetProtokol},
                                  {"assigningAuthorityName", "T.C. Sağlık Bakanlığı"}});
-  y.Bos(QStringLiteral("code"), {{"code", "MUAYENE"}, {"codeSystem", "2.16.840.1.113883.3.129.2.2.1"},
-                                 {"codeSystemName", "Döküman Tipi"}});
+  y.Bos(QStringLiteral("code"), {{"code", "MUAYENE"}, {"codeSystem", "2.16.840.1.113883.3.129.2.2.1"}, {"codeSystemName", "Döküman Tipi"}});
   y.Bos(QStringLiteral("effectiveTime"), {{"value", d.BelgeZamani}});
   y.Bos(QStringLiteral("confidentialityCode"), {{"code", "1"},
                                                 {"codeSystem", "2.16.840.1.113883.3.129.1.2.77"},

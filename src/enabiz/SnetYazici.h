@@ -18,11 +18,11 @@ using TNitelikler = std::initializer_list<TNitelik>;
 
 class TSatirlar {
 public:
-  void Satir(const QString& Metin);                                       // a line as it is
-  void Ac(const QString& Ad, TNitelikler Nitelikler = {});               // <Ad a="v">
-  void Kapat(const QString& Ad);                                          // </Ad>
-  void Kapat(std::initializer_list<const char*> Adlar);                   // innermost first
-  void Bos(const QString& Ad, TNitelikler Nitelikler = {});              // <Ad a="v"/>
+  void Satir(const QString& Metin);                                                  // a line as it is
+  void Ac(const QString& Ad, TNitelikler Nitelikler = {});                           // <Ad a="v">
+  void Kapat(const QString& Ad);                                                     // </Ad>
+  void Kapat(std::initializer_list<const char*> Adlar);                              // innermost first
+  void Bos(const QString& Ad, TNitelikler Nitelikler = {});                          // <Ad a="v"/>
   void Metin(const QString& Ad, const QString& Deger, TNitelikler Nitelikler = {});  // <Ad>text</Ad>
   // <Ad a="v"><![CDATA[text]]></Ad>, a "]]>" in the text split across two sections.
   void Cdata(const QString& Ad, const QString& Deger, TNitelikler Nitelikler = {});

@@ -329,10 +329,11 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   // A balance with no institution unit to take it stays the patient's: said before closing.
   if (kapat && Bakiye > 0.005 && QueryF.FieldByName(QStringLiteral("BIRIM_REF")).AsInteger() <= 0 &&
       !Prompter().Confirm(QStringLiteral("Hastanın ödenmemiş %1 TL borcu var; bu borç kapatmadan sonra da hastanın hesabında "
-                                         "kalacak. Hasta kapatılsın mı?").arg(Tutar(Bakiye))))
+                                         "kalacak. Hasta kapatılsın mı?")
+                              .arg(Tutar(Bakiye))))
     return false;
 
-  QStringList medulada;  // what MEDULA holds once its calls answered
+  QStringList medulada;       // what MEDULA holds once its calls answered
   QStringList bildirilmeyen;  // notices the closing calls for that could not go out
   auto medulaNotu = [&] {
     return QStringLiteral("Kapatma geri alındı; MEDULA'ya yapılan bildirimler MEDULA'da kayıtlı kaldı: ") +
@@ -363,7 +364,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   // What MEDULA holds after a failure goes to the operational log too.
   auto medulaLogu = [&](const QString& hata) {
     dm.LogEkle(kHastaKapatFLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu() +
-                             (hata.isEmpty() ? QString() : QStringLiteral(" Hata: ") + hata));
+                                        (hata.isEmpty() ? QString() : QStringLiteral(" Hata: ") + hata));
   };
   auto bildir = [&](const QString& hata) {
     QString mesaj = hata;

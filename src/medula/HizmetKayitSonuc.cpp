@@ -15,8 +15,8 @@ namespace HizmetKayitSonuc {
 
 namespace {
 
-constexpr int kSiraNoUzunluk = 20;   // MEDULA_ISLEM_SIRA
-constexpr int kMesajUzunluk = 200;   // MEDULA_MESAJ
+constexpr int kSiraNoUzunluk = 20;  // MEDULA_ISLEM_SIRA
+constexpr int kMesajUzunluk = 200;  // MEDULA_MESAJ
 constexpr int kDahaOnceKayitli = 1229;
 
 QString Gonderilmis()

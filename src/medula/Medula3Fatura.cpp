@@ -365,7 +365,8 @@ void TFormMedula3G::ActionFaturaOkuTopluExecute()
   if (YenidenBasildi())
     return;
   ActionFaturaOkuToplu->setData(1);
-  TTopluIslem toplu(this, [this] { ActionFaturaOkuToplu->setData(0); }, ActionFaturaOkuToplu);
+  TTopluIslem toplu(
+      this, [this] { ActionFaturaOkuToplu->setData(0); }, ActionFaturaOkuToplu);
   toplu.KendiSoyler();
   ListeyiGez(
       toplu, "MEDULA_FATURA_TESLIM_NO", [this] { return ActionFaturaOkuToplu->data().toInt() == 1; },

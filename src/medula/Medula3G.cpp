@@ -99,13 +99,26 @@ const char* const kSelect =
 const char* const kSiralama = "TBL_HSTKABUL.MEDULA_BASVURU_NO, TBL_HSTKABUL.MEDULA_TAKIP_NO, TBL_HSTKABUL.REF";
 
 const TSutun kGorunen[] = {
-    {"MEDULA_AKTARIM", "Aktarım Durumu", 125}, {"REF", "Protokol No", 85},        {"KIMLIK_ADSOY", "Hasta Adı", 150},
-    {"TRH", "Tarih", 80},                      {"KAPATMA_TRH", "Tab.Tarihi", 80},   {"ACK", "Sos.Güvence", 100},
-    {"MEDULA_BASVURU_NO", "Başvuru No", 90},   {"MEDULA_TAKIP_NO", "Takip No", 85}, {"MEDULA_ODEME_MESAJ", "Ödeme Hata Mesajı", 160},
-    {"BOLUM_ADI", "Klinik Adı", 120},          {"PERSONEL_ADSOY", "Doktor Adı", 120}, {"ICD_KODLARI", "ICD Kodları", 90},
-    {"MEDULA_BRANS_KODU", "Branş Kodu", 70},   {"MEDULA_ODEME_TUTAR", "Ödeme Tutarı", 85}, {"MEDULA_FATURA_TRH", "Fat.Trh.", 80},
-    {"MEDULA_FATURA_NO", "Fat.No.", 80},       {"MEDULA_FATURA_TESLIM_NO", "Teslim No", 80},
-    {"MEDULA_CALISMA_DURUMU", "Emekli?", 80},  {"MEDULA_TEDAVI_TURU", "Tedavi Türü", 80}, {"HIZMET_SAYISI", "Hiz.Say.", 55},
+    {"MEDULA_AKTARIM", "Aktarım Durumu", 125},
+    {"REF", "Protokol No", 85},
+    {"KIMLIK_ADSOY", "Hasta Adı", 150},
+    {"TRH", "Tarih", 80},
+    {"KAPATMA_TRH", "Tab.Tarihi", 80},
+    {"ACK", "Sos.Güvence", 100},
+    {"MEDULA_BASVURU_NO", "Başvuru No", 90},
+    {"MEDULA_TAKIP_NO", "Takip No", 85},
+    {"MEDULA_ODEME_MESAJ", "Ödeme Hata Mesajı", 160},
+    {"BOLUM_ADI", "Klinik Adı", 120},
+    {"PERSONEL_ADSOY", "Doktor Adı", 120},
+    {"ICD_KODLARI", "ICD Kodları", 90},
+    {"MEDULA_BRANS_KODU", "Branş Kodu", 70},
+    {"MEDULA_ODEME_TUTAR", "Ödeme Tutarı", 85},
+    {"MEDULA_FATURA_TRH", "Fat.Trh.", 80},
+    {"MEDULA_FATURA_NO", "Fat.No.", 80},
+    {"MEDULA_FATURA_TESLIM_NO", "Teslim No", 80},
+    {"MEDULA_CALISMA_DURUMU", "Emekli?", 80},
+    {"MEDULA_TEDAVI_TURU", "Tedavi Türü", 80},
+    {"HIZMET_SAYISI", "Hiz.Say.", 55},
     {"TANI_SAYISI", "Tanı Say.", 55},
 };
 
@@ -140,9 +153,7 @@ QString KodMetni(const QString& alan, const QVariant& v)
   if (alan == QLatin1String("MEDULA_TEDAVI_TURU"))
     return Metin({{1, "Ayaktan"}, {2, "Yatarak"}, {3, "Günübirlik"}}, v);
   if (alan == QLatin1String("HIZMET_SINIF"))
-    return Metin({{0, "Poliklinik"}, {1, "Laboratuvar"}, {2, "Radyoloji"}, {4, "Acil Ünitesi"}, {5, "Diş Ünitesi"},
-                  {8, "Hasta Yatış"}, {9, "Ameliyat"}, {10, "İlaç"}, {11, "Sarf Malzemesi"}, {12, "Kan Bilgisi"},
-                  {13, "Konsültasyon"}, {19, "Diğer"}},
+    return Metin({{0, "Poliklinik"}, {1, "Laboratuvar"}, {2, "Radyoloji"}, {4, "Acil Ünitesi"}, {5, "Diş Ünitesi"}, {8, "Hasta Yatış"}, {9, "Ameliyat"}, {10, "İlaç"}, {11, "Sarf Malzemesi"}, {12, "Kan Bilgisi"}, {13, "Konsültasyon"}, {19, "Diğer"}},
                  v);
   if (alan == QLatin1String("MEDULA_DURUM")) {
     const QString t = v.isNull() ? QString() : MedulaDurumlari().value(v.toInt());
@@ -189,8 +200,7 @@ protected:
     if (KodAlani(alan)) {
       o->text = KodMetni(alan, v);
       o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-    else if (alan == QLatin1String("MEDULA_ODEME_TUTAR")) {
+    } else if (alan == QLatin1String("MEDULA_ODEME_TUTAR")) {
       o->text = v.isNull() ? QString() : Tr().toString(v.toDouble(), 'f', 2);
       o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     } else if (TarihAlani(alan) && !v.isNull())
@@ -721,11 +731,13 @@ QString TFormMedula3G::ProtokolListeSorgusu()
   if (tur == 5) {
     cond = QStringLiteral("coalesce(TBL_HSTKABUL.MEDULA_TAKIP_NO, '') = ''"
                           " and coalesce(TBL_SOSYAL_GUVENCE.MEDULA_KOD, '') <> ''"
-                          " and ") + aralik + QStringLiteral(" and TBL_HSTKABUL.KAPATMA_TRH is not null");
+                          " and ") +
+           aralik + QStringLiteral(" and TBL_HSTKABUL.KAPATMA_TRH is not null");
   } else {
     cond = QStringLiteral("TBL_HSTKABUL.TRH >= :BASLANGIC_2009"
                           " and coalesce(TBL_HSTKABUL.MEDULA_TAKIP_NO, '') <> ''"
-                          " and ") + aralik + QStringLiteral(" and TBL_HSTKABUL.KAPATMA_TRH is not null");
+                          " and ") +
+           aralik + QStringLiteral(" and TBL_HSTKABUL.KAPATMA_TRH is not null");
     QueryG.SetParam(QStringLiteral("BASLANGIC_2009"), QDateTime(QDate(2009, 4, 1), QTime(0, 0)));
     const std::pair<int, int> aktarim[] = {{1, 0}, {2, 1}, {4, 3}, {6, 2}, {9, 9}};
     for (const auto& [t, a] : aktarim)
@@ -994,8 +1006,7 @@ void TFormMedula3G::HizmetKaydiGonder()
     const Medula3Kayit::TKabul kabul{QueryG.FieldByName(QStringLiteral("MEDULA_BRANS_KODU")).AsString(),
                                      QueryG.FieldByName(QStringLiteral("PERSONEL_TESCIL")).AsString()};
     const Medula3Kayit::TKayitPolitikasi politika = Medula3Kayit::TKayitPolitikasi::Medula3();
-    Medula3Kayit::TKaynak kaynak{*Dm(), QAlinanHizmet, kabul, politika, {}, AlinanHizmetRef,
-                                 Dm()->ServerDate().date().addDays(1), ref};
+    Medula3Kayit::TKaynak kaynak{*Dm(), QAlinanHizmet, kabul, politika, {}, AlinanHizmetRef, Dm()->ServerDate().date().addDays(1), ref};
     QSqlQuery ilac = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_ILAC_TANIM"));
     while (ilac.next())
       kaynak.IlacRefleri << ilac.value(0).toInt();
@@ -1296,7 +1307,8 @@ void TFormMedula3G::ActionTakipKontrolExecute()
   int n = 0;
   // It only reads: a stop (the action again, Esc, a close) ends it after the number in hand.
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionTakipKontrol);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ActionTakipKontrol);
   toplu.KendiSoyler();
   toplu.Birim(QStringLiteral("takip numarası denetlendi"));
   while (!durdur && !in.atEnd()) {

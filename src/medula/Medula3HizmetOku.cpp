@@ -78,31 +78,16 @@ struct TBolum {
 const std::vector<TBolum>& Bolumler()
 {
   static const std::vector<TBolum> k = {
-      {"AMELİYAT BİLGİLERİ ************: ", "ameliyatveGirisimBilgileri",
-       {{"    Euroscore   : ", "euroscore"}, kAciklama, {"    Aynı/Farklı : ", "ayniFarkliKesi"}, kBrans, kTescil, kSunucu, kSira,
-        kTarih, {"    Sağ/Sol     : ", "sagSol"}, kBut, kOzel}},
-      {"DİĞER İŞLEM BİLGİLERİ ************: ", "digerIslemBilgileri",
-       {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, {"    Rapor Takip : ", "raporTakipNo"}, kOzel}},
-      {"DİŞ BİLGİLERİ ************: ", "disBilgileri",
-       {{"    Anomali     : ", "anomali"}, kBrans, kTescil, kSunucu, kSira, kTarih, {"    Sağ Alt Çene: ", "sagAltCene"},
-        {"    Sağ Süt A.Ç.: ", "sagSutAltCene"}, {"    Sağ Süt Ü.Ç.: ", "sagSutUstCene"}, {"    Sağ Üst Çene: ", "sagUstCene"},
-        {"    Sol Alt Çene: ", "solAltCene"}, {"    Sol Süt A.Ç.: ", "solSutAltCene"}, {"    Sol Süt Ü.Ç.: ", "solSutUstCene"},
-        {"    Sol Üst Çene: ", "solUstCene"}, kBut, kOzel}},
-      {"İLAÇLAR ************: ", "ilacBilgileri",
-       {kSunucu, kSira, kPaket, kAciklama, kBarkod, {"    İlaç Türü   : ", "ilacTuru"}, kTarih, kOzel}},
+      {"AMELİYAT BİLGİLERİ ************: ", "ameliyatveGirisimBilgileri", {{"    Euroscore   : ", "euroscore"}, kAciklama, {"    Aynı/Farklı : ", "ayniFarkliKesi"}, kBrans, kTescil, kSunucu, kSira, kTarih, {"    Sağ/Sol     : ", "sagSol"}, kBut, kOzel}},
+      {"DİĞER İŞLEM BİLGİLERİ ************: ", "digerIslemBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, {"    Rapor Takip : ", "raporTakipNo"}, kOzel}},
+      {"DİŞ BİLGİLERİ ************: ", "disBilgileri", {{"    Anomali     : ", "anomali"}, kBrans, kTescil, kSunucu, kSira, kTarih, {"    Sağ Alt Çene: ", "sagAltCene"}, {"    Sağ Süt A.Ç.: ", "sagSutAltCene"}, {"    Sağ Süt Ü.Ç.: ", "sagSutUstCene"}, {"    Sağ Üst Çene: ", "sagUstCene"}, {"    Sol Alt Çene: ", "solAltCene"}, {"    Sol Süt A.Ç.: ", "solSutAltCene"}, {"    Sol Süt Ü.Ç.: ", "solSutUstCene"}, {"    Sol Üst Çene: ", "solUstCene"}, kBut, kOzel}},
+      {"İLAÇLAR ************: ", "ilacBilgileri", {kSunucu, kSira, kPaket, kAciklama, kBarkod, {"    İlaç Türü   : ", "ilacTuru"}, kTarih, kOzel}},
       {"KONSULTASYON BİLGİLERİ ************: ", "konsultasyonBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, kOzel}},
-      {"MALZEME BİLGİLERİ ************: ", "malzemeBilgileri",
-       {kSunucu, kSira, kTarih, {"    Malzeme Kodu: ", "malzemeKodu"}, {"    Malzeme Türü: ", "malzemeTuru"},
-        {"    Malzeme Adı : ", "kodsuzMalzemeAdi"}, kBarkod, kPaket, kOzel}},
+      {"MALZEME BİLGİLERİ ************: ", "malzemeBilgileri", {kSunucu, kSira, kTarih, {"    Malzeme Kodu: ", "malzemeKodu"}, {"    Malzeme Türü: ", "malzemeTuru"}, {"    Malzeme Adı : ", "kodsuzMalzemeAdi"}, kBarkod, kPaket, kOzel}},
       {"TAHLİL BİLGİLERİ ************: ", "tahlilBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, kOzel}},
-      {"TANILAR ************: ", "tanilar",
-       {kSunucu, kSira, {"    Birincil    : ", "birincilTani"}, {"    Tanı Kodu   : ", "taniKodu"}, {"    Tanı Tipi   : ", "taniTipi"}, kOzel}},
-      {"RADYOLOJİ BİLGİLERİ ************: ", "tetkikveRadyolojiBilgileri",
-       {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, kAciklama, {"    Birim       : ", "birim"}, {"    Sonuç       : ", "sonuc"},
-        {"    Kesi        : ", "ayniFarkliKesi"}, kOzel, {"    Accession No: ", "accession"}, {"    Modality    : ", "modality"}}},
-      {"YATIŞ BİLGİLERİ ************: ", "hastaYatisBilgileri",
-       {kSunucu, kSira, kBrans, kTescil, kSut, {"    Yatış Baş.  : ", "yatisBaslangicTarihi"}, {"    Yatış Bit.  : ", "yatisBitisTarihi"},
-        {"    Refakat Gün : ", "refakatciGunSayisi"}, kOzel, kAciklama}},
+      {"TANILAR ************: ", "tanilar", {kSunucu, kSira, {"    Birincil    : ", "birincilTani"}, {"    Tanı Kodu   : ", "taniKodu"}, {"    Tanı Tipi   : ", "taniTipi"}, kOzel}},
+      {"RADYOLOJİ BİLGİLERİ ************: ", "tetkikveRadyolojiBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, kAciklama, {"    Birim       : ", "birim"}, {"    Sonuç       : ", "sonuc"}, {"    Kesi        : ", "ayniFarkliKesi"}, kOzel, {"    Accession No: ", "accession"}, {"    Modality    : ", "modality"}}},
+      {"YATIŞ BİLGİLERİ ************: ", "hastaYatisBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, {"    Yatış Baş.  : ", "yatisBaslangicTarihi"}, {"    Yatış Bit.  : ", "yatisBitisTarihi"}, {"    Refakat Gün : ", "refakatciGunSayisi"}, kOzel, kAciklama}},
   };
   return k;
 }
@@ -164,8 +149,7 @@ void TFormMedula3G::HizmetOkuRaporu(const QString& TakipNo, const hizmetOkuCevap
   if (const muayeneBilgisiDVO* m = h->muayeneBilgisi()) {
     Medula3LogYaz(QStringLiteral("MUAYENE BİLGİSİ: "));
     HizmetSatiriGuncelle(TakipNo, m->hizmetSunucuRefNo(), m->islemSiraNo(), Durum);
-    const TSatir satirlar[] = {{"    Branş Kodu  : ", "bransKodu"}, {"    Dr.Tescil No: ", "drTescilNo"}, kSunucu, kSira,
-                               {"    Muayene Trh.: ", "muayeneTarihi"}, {"    SUT Kodu    : ", "sutKodu"}};
+    const TSatir satirlar[] = {{"    Branş Kodu  : ", "bransKodu"}, {"    Dr.Tescil No: ", "drTescilNo"}, kSunucu, kSira, {"    Muayene Trh.: ", "muayeneTarihi"}, {"    SUT Kodu    : ", "sutKodu"}};
     for (const TSatir& s : satirlar)
       Medula3LogYaz(QString::fromUtf8(s.Baslik) + Metin(*m, s.Ozellik));
   }

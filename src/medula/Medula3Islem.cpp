@@ -105,7 +105,7 @@ void TaniSatiriGuncelle(TDM& Dm, const hizmetKayitIslemleriWS::taniBilgisiDVO& t
     if (!r.next()) {
       // A diagnosis has no row here to hang on: nothing is created.
       Log.Yaz(QStringLiteral("**** GÜNCELLENECEK SATIR BULUNAMADI! (REF = ") + (id.startsWith(QLatin1Char('T')) ? id.mid(1) : id) +
-                    QStringLiteral(")"));
+              QStringLiteral(")"));
       return;
     }
     QVariant icd = r.value(0);
@@ -114,7 +114,7 @@ void TaniSatiriGuncelle(TDM& Dm, const hizmetKayitIslemleriWS::taniBilgisiDVO& t
       icd = k.value(0);
     else
       Log.Yaz(QStringLiteral("**** TANI KODU BU SİSTEMDE YOK, SATIRIN TANISI KORUNDU! (") + t.taniKodu() + QStringLiteral(", REF = ") +
-                    QString::number(ref) + QStringLiteral(")"));
+              QString::number(ref) + QStringLiteral(")"));
     bool sayi = false;
     int tip = t.taniTipi().trimmed().toInt(&sayi);
     if (!sayi)
@@ -202,7 +202,7 @@ void TakipYereleKaydet(TDM& Dm, const hastaKabulIslemleriWS::takipDVO& t, const 
     kimlik.FieldByName(QStringLiteral("CINSIYET")).SetAsInteger(cinsiyet);
     // The patient file asks for a social security: the follow-up's institution, when known.
     QSqlQuery sg = Dm.AppConnection.Exec(QStringLiteral("select REF from TBL_SOSYAL_GUVENCE where MEDULA_KOD = ? order by REF"),
-                                            {h ? h->devredilenKurum() : QString()});
+                                         {h ? h->devredilenKurum() : QString()});
     if (sg.next())
       kimlik.FieldByName(QStringLiteral("SOS_GUV_REF")).SetAsInteger(sg.value(0).toInt());
     kimlik.Post();
@@ -249,7 +249,7 @@ void TakipYereleKaydet(TDM& Dm, const hastaKabulIslemleriWS::takipDVO& t, const 
       f("SOS_GUV_REF").SetAsInteger(q.value(0).toInt());
     else
       Log.Uyari(QStringLiteral("Medula kodu ") + kurum +
-                         QStringLiteral(" olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal Güvence Tanımları\" menüsünden kontrol ediniz."));
+                QStringLiteral(" olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal Güvence Tanımları\" menüsünden kontrol ediniz."));
   }
   bool ok = false;
   const int sigortali = (h ? h->sigortaliTuru() : QString()).toInt(&ok);

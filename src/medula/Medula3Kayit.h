@@ -16,13 +16,13 @@ namespace Medula3Kayit {
 
 // Where the two senders differ.
 struct TKayitPolitikasi {
-  bool SatirBransi = false;        // every entry takes the row department's branch
-  bool DoktorSecimi = true;        // the sending-doctor settings choose the doctor number
-  bool LabYatisOzelDurum = true;   // laboratory and stay entries carry the special case
-  bool RadyolojiHepUzun = false;   // the imaging explanation always up to 3000 characters
-  bool AccessionRefYedek = true;   // an empty accession goes as the row's key
-  bool SatirSuzgeci = true;        // only rows in state 1 to 3, not "-", dated before tomorrow
-  bool SatirSiniri = true;         // a request holds at most TIstek::EnFazlaSatir entries
+  bool SatirBransi = false;       // every entry takes the row department's branch
+  bool DoktorSecimi = true;       // the sending-doctor settings choose the doctor number
+  bool LabYatisOzelDurum = true;  // laboratory and stay entries carry the special case
+  bool RadyolojiHepUzun = false;  // the imaging explanation always up to 3000 characters
+  bool AccessionRefYedek = true;  // an empty accession goes as the row's key
+  bool SatirSuzgeci = true;       // only rows in state 1 to 3, not "-", dated before tomorrow
+  bool SatirSiniri = true;        // a request holds at most TIstek::EnFazlaSatir entries
   QString RaporNoMesaji = QStringLiteral("Bu satıra rapor numarası girilmesi gerektiği halde rapor numarası girilmemiş!");
   static TKayitPolitikasi Medula3();
   static TKayitPolitikasi Gunluk();
@@ -46,8 +46,17 @@ struct TKabul {
 
 // Service-line classes with their entry kinds.
 enum THizmetSinif {
-  Muayene = 0, Laboratuvar = 1, Radyoloji = 2, Dis = 5, Yatis = 8, Ameliyat = 9, Ilac = 10, Malzeme = 11,
-  Kan = 12, Konsultasyon = 13, Diger = 19
+  Muayene = 0,
+  Laboratuvar = 1,
+  Radyoloji = 2,
+  Dis = 5,
+  Yatis = 8,
+  Ameliyat = 9,
+  Ilac = 10,
+  Malzeme = 11,
+  Kan = 12,
+  Konsultasyon = 13,
+  Diger = 19
 };
 
 // The rows of one class that may be sent: not "-", state 1 to 3, dated before Yarin, and

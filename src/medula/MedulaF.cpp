@@ -43,9 +43,7 @@ TFormMedulaF::TFormMedulaF(QWidget* parent) : TFormQueryF(parent)
   TanimEdit(this, form, QStringLiteral("Fatura No"), QStringLiteral("MEDULA_FATURA_NO"));
   TanimEdit(this, form, QStringLiteral("Fatura Teslim No"), QStringLiteral("MEDULA_FATURA_TESLIM_NO"));
   EditOdemeDurum = TanimCombo(this, form, QStringLiteral("Ödeme Durumu"), QStringLiteral("MEDULA_ODEME_DURUM"));
-  static const TProvizyonListesi odeme = {{0, QStringLiteral("İlk kayıt")},    {1, QStringLiteral("Hatasız")},
-                                          {2, QStringLiteral("Hatalı")},       {3, QStringLiteral("Faturalandı")},
-                                          {4, QStringLiteral("Dönem sonlandırıldı")}, {5, QStringLiteral("İncelendi")}};
+  static const TProvizyonListesi odeme = {{0, QStringLiteral("İlk kayıt")}, {1, QStringLiteral("Hatasız")}, {2, QStringLiteral("Hatalı")}, {3, QStringLiteral("Faturalandı")}, {4, QStringLiteral("Dönem sonlandırıldı")}, {5, QStringLiteral("İncelendi")}};
   ProvizyonComboyaYukle(EditOdemeDurum, odeme);
   LabelOdemeDurum = qobject_cast<QLabel*>(form->labelForField(EditOdemeDurum));
   // The payment state belongs to the invoicing; this screen does not show it.

@@ -56,7 +56,7 @@ namespace {
 
 const QString kLogTuru = QStringLiteral("SKRS_LOG");
 const char* const kWsdlServisleri[] = {"HastaKabulIslemleri", "HizmetKayitIslemleri", "FaturaKayitIslemleri",
-                                       "RaporIslemleri",      "YardimciIslemler",     "TakipFormuIslemleri",
+                                       "RaporIslemleri", "YardimciIslemler", "TakipFormuIslemleri",
                                        "TaahhutIslemleri"};
 constexpr qint64 kEnKucukWsdl = 5120;
 
@@ -576,7 +576,8 @@ void TFormMedulaYardimciF::KesintiBul()
       g.setEvrakRefNo(EditEvrakRefNo->text().trimmed().toInt());
       return s.kesintiYapilmisIslemler(g);
     });
-    Listele("KESİNTİ LİSTESİ", c->takiplerCount(), "*** KESİNTİ LİSTESİ SONU ***", [&](int i) {
+    Listele(
+        "KESİNTİ LİSTESİ", c->takiplerCount(), "*** KESİNTİ LİSTESİ SONU ***", [&](int i) {
       const ws::evrakTakipDVO& t = *c->takipler(i);
       LogYaz(QStringLiteral("Takip No: ") + t.takipNo());
       LogYaz(QStringLiteral("Grup: ") + t.grupTuru() + QLatin1Char(' ') + QString::number(t.grupKodu()));
@@ -587,13 +588,11 @@ void TFormMedulaYardimciF::KesintiBul()
         LogYaz(QStringLiteral("     Tutar: ") + MedulaYardimciFTutar(d.tutar()) + QStringLiteral("     Kesinti: ") +
                MedulaYardimciFTutar(d.kesintiTutari()));
         LogYaz(QStringLiteral("     Açıklama: ") + d.aciklama());
-      }
-    }, [&] {
+      } }, [&] {
       LogYaz(QStringLiteral("Muayene Katılım Tutarı: ") + MedulaYardimciFTutar(c->muayeneKatilimTutari()));
       LogYaz(QStringLiteral("Malzeme Katılım Tutarı: ") + MedulaYardimciFTutar(c->malzemeKatilimTutari()));
       LogYaz(QStringLiteral("Tüp Bebek Katılım Tutarı: ") + MedulaYardimciFTutar(c->tupBebekKatilimTutari()));
-      LogYaz(QString());
-    });
+      LogYaz(QString()); });
   });
 }
 
@@ -696,7 +695,8 @@ void TFormMedulaYardimciF::SkrsBul()
   if (YenidenBasildi())
     return;
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ButtonSkrsBul);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ButtonSkrsBul);
   // The window answers between rows; a stop ends the list where it is, and nothing of it stays.
   const auto satirBasi = [this, &durdur] {
     OlaylariIsle();
@@ -707,7 +707,8 @@ void TFormMedulaYardimciF::SkrsBul()
     const QString sistem = EditSkrsSistem->currentData().toString();
     const bool sakla = CheckSkrsGuncelle->isChecked() && m_dm;
     try {
-      const TSKRSSonucList liste = SKRSKodlariGetir(sistem, [this](const QString& t) { MemoYaz(t); }, satirBasi);
+      const TSKRSSonucList liste = SKRSKodlariGetir(
+          sistem, [this](const QString& t) { MemoYaz(t); }, satirBasi);
       // Stored first, in one transaction: a list that cannot be stored whole, or is stopped,
       // leaves the kept list as it was.
       if (sakla)
@@ -738,7 +739,8 @@ void TFormMedulaYardimciF::WsdlGuncelle()
   if (YenidenBasildi())
     return;
   bool durdur = false;
-  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ButtonWsdlGuncelle);
+  TTopluIslem toplu(
+      this, [&durdur] { durdur = true; }, ButtonWsdlGuncelle);
   Calistir([&] {
     LogYaz(QStringLiteral("*** WSDL GÜNCELLEME ***"));
     LogYaz(QString());

@@ -252,9 +252,7 @@ void TFormSevkF::Goster()
 {
   // The admission's numbers and MEDULA's results are shown, never typed in.
   const std::pair<QLineEdit*, const char*> gostergeler[] = {
-      {EditHSTKABUL_REF, "HSTKABUL_REF"}, {EditTAKIP_NO, "TAKIP_NO"},   {EditPROTOKOL_NO, "PROTOKOL_NO"},
-      {EditSEVK_TAKIP_NO, "SEVK_TAKIP_NO"}, {EditESEVK_NO, "ESEVK_NO"}, {EditSONUC_KOD, "SONUC_KOD"},
-      {EditSONUC_MESAJ, "SONUC_MESAJ"}};
+      {EditHSTKABUL_REF, "HSTKABUL_REF"}, {EditTAKIP_NO, "TAKIP_NO"}, {EditPROTOKOL_NO, "PROTOKOL_NO"}, {EditSEVK_TAKIP_NO, "SEVK_TAKIP_NO"}, {EditESEVK_NO, "ESEVK_NO"}, {EditSONUC_KOD, "SONUC_KOD"}, {EditSONUC_MESAJ, "SONUC_MESAJ"}};
   const bool var = QueryF.Active() && (!QueryF.IsEmpty() || QueryF.State() == TDataSetState::dsInsert);
   for (const auto& [e, alan] : gostergeler) {
     e->setText(var ? QueryF.FieldByName(QLatin1String(alan)).AsString() : QString());

@@ -237,9 +237,9 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   sf->addRow(QStringLiteral("Kesi Oranı"), edit("EditSNET_KESI_ORANI", "SNET_KESI_ORANI", "Kesi Oranı", snet));
   sf->addRow(QStringLiteral("İşlem Puanı"), edit("EditSNET_PUAN", "SNET_PUAN", "İşlem Puanı", snet));
   sf->addRow(QStringLiteral("Mesai Türü"), combo("EditMESAI", "SNET_MESAI", "Mesai Türü", snet,
-                                                Metinler({"1: Mesai içi", "2: Mesai dışı"}), Degerler({1, 2}), true));
+                                                 Metinler({"1: Mesai içi", "2: Mesai dışı"}), Degerler({1, 2}), true));
   sf->addRow(QStringLiteral("Evde Hizmet"), combo("EditSNET_EVDE", "SNET_EVDE", "Evde Hizmet", snet,
-                                                 Metinler({"1: Evde değil", "2: Evde hizmet"}), Degerler({1, 2}), true));
+                                                  Metinler({"1: Evde değil", "2: Evde hizmet"}), Degerler({1, 2}), true));
   cxPageControl1->addTab(snet, QStringLiteral("Sağlık Net"));
 
   // "Hesap": institution, person and total rows of the amounts.
@@ -296,7 +296,7 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
                              "Paraziter Hastaliklar Vaka", "Diyabet", "Kronik Hastalıklar", "Kanser"}),
                    Degerler({"07", "13", "14", "30", "37", "42", "41", "44"}), true));
   vf->addRow(QStringLiteral("MSVS Gönd.Durum"), combo("EditMSVS_DURUM", "MSVS_DURUM", "MSVS Gönd.Durum", msvs, gonderim,
-                                                     gonderimDeger, true));
+                                                      gonderimDeger, true));
   ActionMSVSDetay = NewAction(this, "ActionMSVSDetay", QStringLiteral("MSVS Detay"), QStringLiteral("MSVS Detay"));
   auto* msvsBtn = new QToolButton(msvs);
   msvsBtn->setObjectName(QStringLiteral("BtnMSVSDetay"));
@@ -370,14 +370,14 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
     auto* p = sayfa(QStringLiteral("Ameliyat Bilgileri"));
     auto* f = new QFormLayout(p);
     f->addRow(QStringLiteral("Kesi"), combo("EditAMELIYAT_AYNI_FARKLI_KESI", "AMELIYAT_AYNI_FARKLI_KESI", "Kesi", p,
-                                           Metinler({"Aynı seans + aynı kesi", "Farklı seans + farklı kesi",
-                                                     "Aynı seansta + farklı kesi",
-                                                     "Aynı seansta + farklı kesi + farklı klinik kod"}),
-                                           Degerler({1, 2, 3, 4}), true));
+                                            Metinler({"Aynı seans + aynı kesi", "Farklı seans + farklı kesi",
+                                                      "Aynı seansta + farklı kesi",
+                                                      "Aynı seansta + farklı kesi + farklı klinik kod"}),
+                                            Degerler({1, 2, 3, 4}), true));
     f->addRow(QStringLiteral("Sağ/Sol Kesi"), combo("EditAMELIYAT_SAGSOL", "AMELIYAT_SAGSOL", "Sağ/Sol Kesi", p,
-                                                   Metinler({"Sağ", "Sol", "Sağ-Sol ayrımı yok"}), Degerler({1, 2, 3}), true));
+                                                    Metinler({"Sağ", "Sol", "Sağ-Sol ayrımı yok"}), Degerler({1, 2, 3}), true));
     f->addRow(QStringLiteral("Acil mi"), combo("EditAMELIYAT_ACIL", "AMELIYAT_ACIL", "Acil mi", p, Metinler({"Evet", "Hayır"}),
-                                              Degerler({1, 2}), true));
+                                               Degerler({1, 2}), true));
   }
   {
     auto* p = sayfa(QStringLiteral("Laboratuar"));
@@ -414,8 +414,7 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
     // The class is taken at once: the page follows it.
     TKorDataSet& L = Kaynak();
     if (L.Active() && (L.State() == TDataSetState::dsEdit || L.State() == TDataSetState::dsInsert))
-      L.FieldByName(QStringLiteral("HIZMET_SINIF")).SetValue(EditSinif->currentData(KorNullRole).toBool() ? QVariant()
-                                                                                                         : EditSinif->currentData());
+      L.FieldByName(QStringLiteral("HIZMET_SINIF")).SetValue(EditSinif->currentData(KorNullRole).toBool() ? QVariant() : EditSinif->currentData());
     SinifSayfasi();
   });
 

@@ -37,7 +37,7 @@ public:
   TKorDataSet* QHstKabul = nullptr;  // the admission of the line (the opener's; not owned)
   int HizmetRef = 0;                 // the service of a bulk addition
   bool TopluIslem = false;
-  QDate IlkTrh;                      // first day of the calendar
+  QDate IlkTrh;  // first day of the calendar
   // The classes whose details box shows, with its title; empty: every class that has a page.
   QMap<int, QString> IkinciGrup;
 
@@ -62,7 +62,7 @@ public:
   QComboBox* EditMEDULA_DURUM = nullptr;
   QGroupBox* GroupBox2 = nullptr;
   QStackedWidget* PageControl1 = nullptr;  // the class-detail pages, named by their captions
-  QCheckBox* DisKutusu[4][8] = {};  // jaws: sağ üst, sol üst, sol alt, sağ alt; teeth 18 to 11
+  QCheckBox* DisKutusu[4][8] = {};         // jaws: sağ üst, sol üst, sol alt, sağ alt; teeth 18 to 11
   QAction* ActionMSVSDetay = nullptr;
 
   // Bulk mode
@@ -89,13 +89,13 @@ public:
   void FormShow() override;
 
   // Algorithms of the screen, public for the openers and the tests.
-  void HizmetButonu();           // the "Hizmet Adı" ellipsis
-  void GunleriIsaretle();        // "Günleri işaretle"
-  void OncekiSeanslariGetir();   // "Tarihleri önceki seans kaydından getir."
+  void HizmetButonu();          // the "Hizmet Adı" ellipsis
+  void GunleriIsaretle();       // "Günleri işaretle"
+  void OncekiSeanslariGetir();  // "Tarihleri önceki seans kaydından getir."
   // Every ticked day as a copy of the prepared line (and its sessions) at one nested level;
   // false when a day was refused (then nothing of it is written).
   bool TopluKaydet();
-  void SinifSayfasi();           // the class-detail page of HIZMET_SINIF
+  void SinifSayfasi();  // the class-detail page of HIZMET_SINIF
 
   // The tooth boxes of a jaw as the line stores them: eight "1"/"0" in label order, empty
   // when none is ticked; and back.

@@ -369,7 +369,8 @@ void TFormAlinanHizmetR::KdvSutunlariniDoldur()
 TKorReport* TFormAlinanHizmetR::RaporHazirla()
 {
   TKorReport& r = SeciliRapor();
-  return RaporSuzgec::Hazirla(r, [&] {
+  return RaporSuzgec::Hazirla(
+      r, [&] {
     QKurum.Close();
     QKurum.Open();
     SorguHazirla();
@@ -379,11 +380,9 @@ TKorReport* TFormAlinanHizmetR::RaporHazirla()
       KorSaltOkunurAc(*QAlinanHizmet.Connection, QAlinanHizmet.SQL, QAlinanHizmet.Params.keys(),
                       [this] { QAlinanHizmet.Open(); });
     KdvSutunlariniDoldur();
-    TKorRM::SetFRMemo(r, QStringLiteral("MemoBaslik3"), Baslik());
-  }, [this] {
+    TKorRM::SetFRMemo(r, QStringLiteral("MemoBaslik3"), Baslik()); }, [this] {
     QAlinanHizmet.Close();
-    QKurum.Close();
-  });
+    QKurum.Close(); });
 }
 
 void TFormAlinanHizmetR::ActionGosterExecute()
@@ -408,7 +407,8 @@ void TFormAlinanHizmetR::PersonelAdiSec()
   // The box is matched against the beginning of the staff member's stored name, so it takes the
   // name as stored.
   const QString ad = QAlinanHizmet.Connection->Scalar(QStringLiteral("select ADISOYADI from TBL_PERSONEL where REF = ?"),
-                                                      {ref}).toString();
+                                                      {ref})
+                         .toString();
   if (!ad.isEmpty())
     EditPersonelAdi->setText(ad);
 }

@@ -719,9 +719,9 @@ void TFormBankoF::EditBolumPropertiesEditValueChanged(QComboBox* Bolum)
   if (!doktor.isNull())
     DegerSec(Alanlar().Doktor, doktor.toString());
   const std::pair<const char*, QComboBox*> listeler[] = {{"PROVIZYON_TIPI", EditProvizyonTipi},
-                                                          {"TAKIP_TIPI", EditTakipTipi},
-                                                          {"TEDAVI_TURU", EditTedaviTuru},
-                                                          {"TEDAVI_TIPI", EditTedaviTipi}};
+                                                         {"TAKIP_TIPI", EditTakipTipi},
+                                                         {"TEDAVI_TURU", EditTedaviTuru},
+                                                         {"TEDAVI_TIPI", EditTedaviTipi}};
   for (const auto& [ad, kutu] : listeler) {
     const QVariant v = alan(ad);
     if (!v.isNull())
@@ -757,7 +757,8 @@ void TFormBankoF::ActionHastaBulExecute()
   k.insert(QStringLiteral("EditSoyadi"), a.Soyadi->text());
   k.insert(QStringLiteral("EditProtokol"), EditProtokol1->text().toInt());
   k.insert(QStringLiteral("EditKimlikNo"), a.TCKimlik->text().trimmed());
-  k.insert(QStringLiteral("ComboIslemKayitDurumu"), rbDurumTamami1->isChecked() ? 9 : rbDurumArsiv1->isChecked() ? 1 : 0);
+  k.insert(QStringLiteral("ComboIslemKayitDurumu"), rbDurumTamami1->isChecked() ? 9 : rbDurumArsiv1->isChecked() ? 1
+                                                                                                                 : 0);
   k.insert(QStringLiteral("EditSosyalGuvence"), Deger(EditSosyalGuvence1).toInt());
   k.insert(QStringLiteral("EditTakipNo"), EditTakipNo1->text().trimmed());
   if (ilk.isValid())
@@ -864,10 +865,7 @@ void TFormBankoF::ActionYeniProtokolExecute(TYeniProtokolTuru Tur)
     // character is refused naming its box.
     const TAlanlar a = Alanlar();
     const std::pair<QLineEdit*, QString> metinler[] = {
-        {a.TCKimlik, QStringLiteral("TC Kimlik No")},      {a.Adi, QStringLiteral("Adı")},
-        {a.Soyadi, QStringLiteral("Soyadı")},              {EditEskiTakipNo, QStringLiteral("Bağ.Tak.No")},
-        {EditPlakaNo, QStringLiteral("Plaka No")},         {EditYKSevkEdenTesis, QStringLiteral("Sevk Tesis No")},
-        {EditYDisiYardimHakkiID, QStringLiteral("YD.Yrd.Hakkı")}, {EditAdres, QStringLiteral("Adres")}};
+        {a.TCKimlik, QStringLiteral("TC Kimlik No")}, {a.Adi, QStringLiteral("Adı")}, {a.Soyadi, QStringLiteral("Soyadı")}, {EditEskiTakipNo, QStringLiteral("Bağ.Tak.No")}, {EditPlakaNo, QStringLiteral("Plaka No")}, {EditYKSevkEdenTesis, QStringLiteral("Sevk Tesis No")}, {EditYDisiYardimHakkiID, QStringLiteral("YD.Yrd.Hakkı")}, {EditAdres, QStringLiteral("Adres")}};
     for (const auto& [e, baslik] : metinler) {
       kutu = e;
       KorSatirMetni(baslik, e->text());

@@ -38,12 +38,17 @@ const TSeamProperty<QString> kEpikrizOlusturFTanilarICDRefler{"TFormEpikrizOlust
 const TSeamProperty<QString> kEpikrizOlusturFTanilarICDKodlar{"TFormEpikrizOlusturF", "TFormTanilarG", "ICDKodlar"};
 const QString kAyrac = QStringLiteral(", ");
 // The admission column each list writes, by list number.
-const char* const kEpikrizOlusturFSutunlar[10] = {"",        "SIKAYET",   "FIZIK_MUAYENE", "TEDAVI", "ONERILER",
-                                   "AMELIYAT_ACK", "OZGECMIS", "SOYGECMIS", "HIKAYE", "ALISKANLIKLAR"};
-const char* const kBasliklar[10] = {"",          "Şikayeti",   "Fiziki Muayene", "Tedavi/Ameliyat", "Öneriler",
+const char* const kEpikrizOlusturFSutunlar[10] = {"", "SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER",
+                                                  "AMELIYAT_ACK", "OZGECMIS", "SOYGECMIS", "HIKAYE", "ALISKANLIKLAR"};
+const char* const kBasliklar[10] = {"", "Şikayeti", "Fiziki Muayene", "Tedavi/Ameliyat", "Öneriler",
                                     "Ameliyat Bilgisi", "Özgeçmiş", "Soygeçmiş", "Hikayesi", "Alışkanlıklar"};
 
-enum TRol { RolRef = Qt::UserRole + 1, RolTip, RolIcdRef, RolIcdKod };
+enum TRol {
+  RolRef = Qt::UserRole + 1,
+  RolTip,
+  RolIcdRef,
+  RolIcdKod
+};
 
 QString Metin(const QVariant& v)
 {
@@ -333,7 +338,8 @@ void TFormEpikrizOlusturF::ActionICDEkleExecute()
   const int icd = v.toList().value(0).toInt();
   try {
     if (d->dm->RecordCountBySql(d->dm->YetkiMenu, QStringLiteral("PERSONEL_REF = %1 AND TIP = 11 AND BAGLANTILI_KAYIT_REF = %2")
-                                                      .arg(Doktor()).arg(icd)) == 0)
+                                                      .arg(Doktor())
+                                                      .arg(icd)) == 0)
       d->dm->KayitEkle(d->dm->YetkiMenu,
                        {QStringLiteral("REF"), QStringLiteral("PERSONEL_REF"), QStringLiteral("TIP"), QStringLiteral("SIRA"),
                         QStringLiteral("YETKI"), QStringLiteral("BAGLANTILI_KAYIT_REF")},

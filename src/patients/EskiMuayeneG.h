@@ -16,8 +16,8 @@ class TFormEskiMuayeneG : public TFormQueryG {
 public:
   explicit TFormEskiMuayeneG(QWidget* parent = nullptr, TDM* dm = nullptr);
 
-  int KimlikRef = 0;   // the patient
-  QDate TakipTarih;    // the examination date of the new protocol
+  int KimlikRef = 0;  // the patient
+  QDate TakipTarih;   // the examination date of the new protocol
 
   QAction* ActionDevam = nullptr;
   QAction* ActionDurdur = nullptr;

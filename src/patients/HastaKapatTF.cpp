@@ -48,10 +48,7 @@ struct THastaKapatSutun {
   const char* Baslik;
   int Genislik;
 };
-const THastaKapatSutun kSutunlar[] = {{"SECIM", "Seç", 40},          {"REF", "Protokol", 75},        {"TRH", "Tarih", 85},
-                            {"SAAT", "Saat", 50},          {"ADI", "Adı", 130},            {"SOYADI", "Soyadı", 130},
-                            {"SOS_GUV_ACK", "Sosyal Güvence", 180}, {"BORCTOP", "Borç Top.", 85},
-                            {"ALACAKTOP", "Alacak Top.", 85}, {"BAKIYE", "Bakiye", 85}};
+const THastaKapatSutun kSutunlar[] = {{"SECIM", "Seç", 40}, {"REF", "Protokol", 75}, {"TRH", "Tarih", 85}, {"SAAT", "Saat", 50}, {"ADI", "Adı", 130}, {"SOYADI", "Soyadı", 130}, {"SOS_GUV_ACK", "Sosyal Güvence", 180}, {"BORCTOP", "Borç Top.", 85}, {"ALACAKTOP", "Alacak Top.", 85}, {"BAKIYE", "Bakiye", 85}};
 
 // The work table's grid: "Seç" a check box, the amounts as "#.##", nothing else typed in.
 class THastaModel : public TKorDataModel {
@@ -127,14 +124,7 @@ TFormHastaKapatTF::TFormHastaKapatTF(QWidget* parent) : TFormQueryF(parent)
   TableHasta.Name = QStringLiteral("TableHasta");
   using F = TFieldType;
   const std::pair<const char*, std::pair<F, int>> alanlar[] = {
-      {"REF", {F::ftInteger, 0}},        {"SECIM", {F::ftBoolean, 0}},      {"TRH", {F::ftDate, 0}},
-      {"ADI", {F::ftString, 50}},        {"SOYADI", {F::ftString, 50}},     {"RANDEVU_REF", {F::ftInteger, 0}},
-      {"KIMLIK_REF", {F::ftInteger, 0}}, {"SAAT", {F::ftString, 5}},        {"GEL_NEDEN", {F::ftInteger, 0}},
-      {"DOKTOR_REF", {F::ftInteger, 0}}, {"SIKAYET", {F::ftString, 200}},   {"SEVK_KAG_TRH", {F::ftDateTime, 0}},
-      {"SEVK_KAG_NO", {F::ftString, 10}}, {"BOLUM_REF", {F::ftInteger, 0}}, {"KURUM_REF", {F::ftInteger, 0}},
-      {"BIRIM_REF", {F::ftInteger, 0}},  {"ONAY", {F::ftInteger, 0}},       {"DURUM", {F::ftInteger, 0}},
-      {"ODEME", {F::ftInteger, 0}},      {"SOS_GUV_REF", {F::ftInteger, 0}}, {"SOS_GUV_ACK", {F::ftString, 50}},
-      {"BORCTOP", {F::ftFloat, 0}},      {"ALACAKTOP", {F::ftFloat, 0}},    {"BAKIYE", {F::ftFloat, 0}}};
+      {"REF", {F::ftInteger, 0}}, {"SECIM", {F::ftBoolean, 0}}, {"TRH", {F::ftDate, 0}}, {"ADI", {F::ftString, 50}}, {"SOYADI", {F::ftString, 50}}, {"RANDEVU_REF", {F::ftInteger, 0}}, {"KIMLIK_REF", {F::ftInteger, 0}}, {"SAAT", {F::ftString, 5}}, {"GEL_NEDEN", {F::ftInteger, 0}}, {"DOKTOR_REF", {F::ftInteger, 0}}, {"SIKAYET", {F::ftString, 200}}, {"SEVK_KAG_TRH", {F::ftDateTime, 0}}, {"SEVK_KAG_NO", {F::ftString, 10}}, {"BOLUM_REF", {F::ftInteger, 0}}, {"KURUM_REF", {F::ftInteger, 0}}, {"BIRIM_REF", {F::ftInteger, 0}}, {"ONAY", {F::ftInteger, 0}}, {"DURUM", {F::ftInteger, 0}}, {"ODEME", {F::ftInteger, 0}}, {"SOS_GUV_REF", {F::ftInteger, 0}}, {"SOS_GUV_ACK", {F::ftString, 50}}, {"BORCTOP", {F::ftFloat, 0}}, {"ALACAKTOP", {F::ftFloat, 0}}, {"BAKIYE", {F::ftFloat, 0}}};
   for (const auto& [ad, tur] : alanlar)
     TableHasta.AddFieldDef(QLatin1String(ad), tur.first, tur.second);
   TableHasta.BeforePost = [](TKorDataSet& d) {

@@ -175,8 +175,8 @@ TFormHastaM2F::TFormHastaM2F(QWidget* parent, TDM* dm)
     d->Rapor.LoadFromXml(QString::fromUtf8(design.readAll()));
   // A design stored as report 401's default replaces it (its original is not written here).
   if (RM && m.AppConnection
-                .Scalar(QStringLiteral("select count(*) from TBL_RAPOR_DIZAYN where RAPOR_ID = 401 and VARSAYILAN = 1"))
-                .toInt() > 0)
+                    .Scalar(QStringLiteral("select count(*) from TBL_RAPOR_DIZAYN where RAPOR_ID = 401 and VARSAYILAN = 1"))
+                    .toInt() > 0)
     RM->LoadDefaultDesign(401, d->Rapor, false);
   Olustur();
 }
@@ -233,16 +233,16 @@ void TFormHastaM2F::Olustur()
   ozel->installEventFilter(this);
   OzelKodlariYukle(ozel);
   auto* istisna = HastaM2FKutu(baslik, "EditIstisnai",
-                       {{0, QStringLiteral("Normal")},
-                        {1, QStringLiteral("Acil başvurular")},
-                        {2, QStringLiteral("Kemoterapi")},
-                        {3, QStringLiteral("Onkolojik vakalar (bütün dallarda)")},
-                        {4, QStringLiteral("Nükleer tıp")},
-                        {5, QStringLiteral("Radyasyon onkolojisi")},
-                        {6, QStringLiteral("Anjiografi")},
-                        {7, QStringLiteral("Girişimsel radyoloji")},
-                        {8, QStringLiteral("Genetik")},
-                        {9, QStringLiteral("Organ ve doku nakline ilişkin donöre yapılan tetkik ve tahliller")}});
+                               {{0, QStringLiteral("Normal")},
+                                {1, QStringLiteral("Acil başvurular")},
+                                {2, QStringLiteral("Kemoterapi")},
+                                {3, QStringLiteral("Onkolojik vakalar (bütün dallarda)")},
+                                {4, QStringLiteral("Nükleer tıp")},
+                                {5, QStringLiteral("Radyasyon onkolojisi")},
+                                {6, QStringLiteral("Anjiografi")},
+                                {7, QStringLiteral("Girişimsel radyoloji")},
+                                {8, QStringLiteral("Genetik")},
+                                {9, QStringLiteral("Organ ve doku nakline ilişkin donöre yapılan tetkik ve tahliller")}});
   auto* tc = MetinKutusu(baslik, "EditTCKimlik");
   auto* adi = MetinKutusu(baslik, "EditAdi", true);
   auto* soyadi = MetinKutusu(baslik, "EditSoyadi", true);
@@ -339,12 +339,9 @@ void TFormHastaM2F::Olustur()
   takip->addWidget(UcNoktaDugmesi(GroupBoxProvizyon, ActionTakipNoBul, "EditProvizyonButton", EditTakipNo));
   auto* yakinlik = MetinKutusu(GroupBoxProvizyon, "EditYakinlik");
   auto* calisma = HastaM2FKutu(GroupBoxProvizyon, "EditCalismaDurumu",
-                       {{1, QStringLiteral("1:Çalışan")}, {2, QStringLiteral("2:Emekli")},
-                        {3, QStringLiteral("3:SSK Kurum Personeli")}, {4, QStringLiteral("4:Diğer")}});
+                               {{1, QStringLiteral("1:Çalışan")}, {2, QStringLiteral("2:Emekli")}, {3, QStringLiteral("3:SSK Kurum Personeli")}, {4, QStringLiteral("4:Diğer")}});
   auto* provTuru = HastaM2FKutu(GroupBoxProvizyon, "EditProvizyonTuru",
-                        {{1, QStringLiteral("Normal")}, {2, QStringLiteral("İş Kazası")}, {3, QStringLiteral("Acil")},
-                         {4, QStringLiteral("Trafik Kazası")}, {5, QStringLiteral("Adli Vaka")},
-                         {6, QStringLiteral("Meslek Hastalığı")}});
+                                {{1, QStringLiteral("Normal")}, {2, QStringLiteral("İş Kazası")}, {3, QStringLiteral("Acil")}, {4, QStringLiteral("Trafik Kazası")}, {5, QStringLiteral("Adli Vaka")}, {6, QStringLiteral("Meslek Hastalığı")}});
   auto* tedavi = HastaM2FKutu(GroupBoxProvizyon, "EditTedaviTuru", {{1, QStringLiteral("Ayaktan")}, {2, QStringLiteral("Yatarak")}});
   CheckProvizyonSonra = new QCheckBox(QStringLiteral("Provizyonu sonra al"), GroupBoxProvizyon);
   CheckProvizyonSonra->setObjectName(QStringLiteral("CheckProvizyonSonra"));
@@ -364,14 +361,7 @@ void TFormHastaM2F::Olustur()
   main->addWidget(PanelBaslik);
 
   for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{
-           {EditProtokolNo, "REF"},          {dosya, "KIMLIK_REF"},           {trh, "TRH"},
-           {saat, "SAAT"},                   {sevkTrh, "SEVK_KAG_TRH"},       {sevkNo, "SEVK_KAG_NO"},
-           {kurumTrh, "SEVK_KURUM_TRH"},     {kurumNo, "SEVK_KURUM_NO"},      {defter, "DEFTER_KAYIT_NO"},
-           {EditBolum, "BOLUM_REF"},         {doktor, "DOKTOR_REF"},          {icd, "ICD_KODLARI"},
-           {gelis, "GEL_NEDEN"},             {birim, "BIRIM_REF"},            {ozel, "OZEL_KOD"},
-           {istisna, "MEDULA_ISTISNAI"},     {tc, "MEDULA_TCKIMLIK"},         {EditSosGuv, "SOS_GUV_REF"},
-           {EditTakipTuru, "MEDULA_TAKIP_TURU"}, {EditTakipNo, "MEDULA_TAKIP_NO"}, {yakinlik, "MEDULA_YAKINLIK"},
-           {calisma, "MEDULA_CALISMA_DURUMU"}, {provTuru, "MEDULA_PROV_TURU"}, {tedavi, "MEDULA_TEDAVI_TURU"}})
+           {EditProtokolNo, "REF"}, {dosya, "KIMLIK_REF"}, {trh, "TRH"}, {saat, "SAAT"}, {sevkTrh, "SEVK_KAG_TRH"}, {sevkNo, "SEVK_KAG_NO"}, {kurumTrh, "SEVK_KURUM_TRH"}, {kurumNo, "SEVK_KURUM_NO"}, {defter, "DEFTER_KAYIT_NO"}, {EditBolum, "BOLUM_REF"}, {doktor, "DOKTOR_REF"}, {icd, "ICD_KODLARI"}, {gelis, "GEL_NEDEN"}, {birim, "BIRIM_REF"}, {ozel, "OZEL_KOD"}, {istisna, "MEDULA_ISTISNAI"}, {tc, "MEDULA_TCKIMLIK"}, {EditSosGuv, "SOS_GUV_REF"}, {EditTakipTuru, "MEDULA_TAKIP_TURU"}, {EditTakipNo, "MEDULA_TAKIP_NO"}, {yakinlik, "MEDULA_YAKINLIK"}, {calisma, "MEDULA_CALISMA_DURUMU"}, {provTuru, "MEDULA_PROV_TURU"}, {tedavi, "MEDULA_TEDAVI_TURU"}})
     QueryFSrc->Bind(w, QLatin1String(alan));
   d->KimlikSrc = new TKorFieldLink(&QueryKimlik, this);
   for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{
@@ -402,22 +392,14 @@ void TFormHastaM2F::Olustur()
   connect(PageControlIslem, &QTabWidget::currentChanged, this, [this, ayrinti, gridAyrinti] {
     if (PageControlIslem->currentWidget() == ayrinti && QAlinanHizmet.Active())
       IzgaraSutunlari(gridAyrinti, QAlinanHizmet,
-                      {{"HIZMET_SINIF", "Sınıf"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"HIZMET_KOD", "Hiz.Kodu"},
-                       {"HIZMET_ACK", "Hizmet Açıklaması"}, {"BOLUM_REF", "Bölüm"}, {"PERSONEL_REF", "İşlemi Yapan"},
-                       {"MEDULA_DURUM", "Medula Dur."}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"MEDULA_MESAJ", "Medula Mesaj"}});
+                      {{"HIZMET_SINIF", "Sınıf"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"BOLUM_REF", "Bölüm"}, {"PERSONEL_REF", "İşlemi Yapan"}, {"MEDULA_DURUM", "Medula Dur."}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"MEDULA_MESAJ", "Medula Mesaj"}});
   });
 
   auto* ara = new QHBoxLayout;
   ComboHizmetSinif = new QComboBox(TabSheetMuayene);
   ComboHizmetSinif->setObjectName(QStringLiteral("ComboHizmetSinif"));
   cxComboyaYukle(ComboHizmetSinif,
-                 {{QStringLiteral("0"), QStringLiteral("Poliklinik")}, {QStringLiteral("1"), QStringLiteral("Laboratuvar")},
-                  {QStringLiteral("2"), QStringLiteral("Radyoloji")}, {QStringLiteral("4"), QStringLiteral("Acil Ünitesi")},
-                  {QStringLiteral("5"), QStringLiteral("Diş Ünitesi")}, {QStringLiteral("8"), QStringLiteral("Hasta Yatış")},
-                  {QStringLiteral("9"), QStringLiteral("Ameliyat")}, {QStringLiteral("10"), QStringLiteral("İlaç")},
-                  {QStringLiteral("11"), QStringLiteral("Sarf Malzemesi")}, {QStringLiteral("12"), QStringLiteral("Kan Bilgisi")},
-                  {QStringLiteral("13"), QStringLiteral("Konsültasyon")}, {QStringLiteral("19"), QStringLiteral("Diğer")},
-                  {QStringLiteral("-1"), QStringLiteral("Tüm Hizmetler (İlaçlar hariç)")}});
+                 {{QStringLiteral("0"), QStringLiteral("Poliklinik")}, {QStringLiteral("1"), QStringLiteral("Laboratuvar")}, {QStringLiteral("2"), QStringLiteral("Radyoloji")}, {QStringLiteral("4"), QStringLiteral("Acil Ünitesi")}, {QStringLiteral("5"), QStringLiteral("Diş Ünitesi")}, {QStringLiteral("8"), QStringLiteral("Hasta Yatış")}, {QStringLiteral("9"), QStringLiteral("Ameliyat")}, {QStringLiteral("10"), QStringLiteral("İlaç")}, {QStringLiteral("11"), QStringLiteral("Sarf Malzemesi")}, {QStringLiteral("12"), QStringLiteral("Kan Bilgisi")}, {QStringLiteral("13"), QStringLiteral("Konsültasyon")}, {QStringLiteral("19"), QStringLiteral("Diğer")}, {QStringLiteral("-1"), QStringLiteral("Tüm Hizmetler (İlaçlar hariç)")}});
   EditArama = MetinKutusu(TabSheetMuayene, "EditArama");
   EditArama->installEventFilter(this);
   ActionHizmetEkle = action("ActionHizmetEkle", QStringLiteral("Ekle"), QString());
@@ -506,9 +488,7 @@ void TFormHastaM2F::Olustur()
 
   auto* ep = new QGridLayout;
   const std::pair<const char*, const char*> memolar[] = {
-      {"SIKAYET", "Şikayeti"},     {"HIKAYE", "Hikayesi"},          {"OZGECMIS", "Özgeçmiş"},
-      {"SOYGECMIS", "Soygeçmiş"},  {"ALISKANLIKLAR", "Alışkanlıklar"}, {"FIZIK_MUAYENE", "Fiziki Muayene"},
-      {"TEDAVI", "Tedavi/Ameliyat"}, {"ONERILER", "Öneriler"},        {"AMELIYAT_ACK", "Ameliyat Bilgisi"}};
+      {"SIKAYET", "Şikayeti"}, {"HIKAYE", "Hikayesi"}, {"OZGECMIS", "Özgeçmiş"}, {"SOYGECMIS", "Soygeçmiş"}, {"ALISKANLIKLAR", "Alışkanlıklar"}, {"FIZIK_MUAYENE", "Fiziki Muayene"}, {"TEDAVI", "Tedavi/Ameliyat"}, {"ONERILER", "Öneriler"}, {"AMELIYAT_ACK", "Ameliyat Bilgisi"}};
   int i = 0;
   for (const auto& [alan, bas] : memolar) {
     auto* w = new QWidget(TabSheetEpikriz);
@@ -541,8 +521,7 @@ void TFormHastaM2F::Olustur()
     QGecmis.SetParam(QStringLiteral("KIMLIKREF"), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
     QGecmis.Open();
     IzgaraSutunlari(GridGecmis, QGecmis,
-             {{"REF", "Protokol"}, {"TRH", "Tarih"}, {"GEL_NEDEN", "Geliş Nedeni"}, {"KAPATMA_TRH", "Kapanma Trh."},
-              {"KAPATMA_SAAT", "Kapanma Saati"}});
+                    {{"REF", "Protokol"}, {"TRH", "Tarih"}, {"GEL_NEDEN", "Geliş Nedeni"}, {"KAPATMA_TRH", "Kapanma Trh."}, {"KAPATMA_SAAT", "Kapanma Saati"}});
   });
   resize(1150, 780);
 }
@@ -647,8 +626,7 @@ void TFormHastaM2F::KimlikBilgileriniYukle()
     return;
   auto bos = [this](const char* f) {
     const TKorField a = QueryF.FieldByName(QLatin1String(f));
-    return a.IsNull() || a.AsString().trimmed().isEmpty() || (a.Value().canConvert<int>() && a.AsString().toInt() <= 0 &&
-                                                              a.AsString().trimmed() == QLatin1String("0"));
+    return a.IsNull() || a.AsString().trimmed().isEmpty() || (a.Value().canConvert<int>() && a.AsString().toInt() <= 0 && a.AsString().trimmed() == QLatin1String("0"));
   };
   for (const auto& [alan, kimlik] : {std::pair{"BIRIM_REF", "BIRIM_REF"}, std::pair{"SOS_GUV_REF", "SOS_GUV_REF"},
                                      std::pair{"SOS_GUV_NO", "SICILNO"}, std::pair{"SOS_GUV_KARNE", "KARNENO"},
@@ -668,12 +646,9 @@ void TFormHastaM2F::AlinanHizmetleriAc(const QVariant& Ref)
   QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), Ref.isNull() ? QVariant(-1) : Ref);
   QAlinanHizmet.Open();
   IzgaraSutunlari(GridAlinanHizmet, QAlinanHizmet,
-           {{"HIZMET_SINIF", "Sınıf"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"HIZMET_KOD", "Hiz.Kodu"},
-            {"HIZMET_ACK", "Hizmet Açıklaması"}, {"BOLUM_REF", "Bölüm"}, {"PERSONEL_REF", "İşlemi Yapan"}, {"MIKTAR", "Adet"},
-            {"TUTAR", "Tutar"}});
+                  {{"HIZMET_SINIF", "Sınıf"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"BOLUM_REF", "Bölüm"}, {"PERSONEL_REF", "İşlemi Yapan"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}});
   SutunGenislikleri(GridAlinanHizmet, QAlinanHizmet,
-                    {{"HIZMET_SINIF", 100}, {"TRH", 85}, {"SAAT", 50}, {"HIZMET_ACK", 280}, {"BOLUM_REF", 170},
-                     {"PERSONEL_REF", 150}, {"MIKTAR", 50}});
+                    {{"HIZMET_SINIF", 100}, {"TRH", 85}, {"SAAT", 50}, {"HIZMET_ACK", 280}, {"BOLUM_REF", 170}, {"PERSONEL_REF", 150}, {"MIKTAR", 50}});
   if (!cari.isNull())
     QAlinanHizmet.Locate(QStringLiteral("REF"), cari);
 }

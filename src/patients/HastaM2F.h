@@ -31,8 +31,8 @@ public:
   int HastaKabulRef() const { return SonKayitRef; }
   void SetHastaKabulRef(int Ref);
 
-  bool Gecmis = false;  // an earlier admission, shown read-only
-  QString SonOzelKod;   // OZEL_KOD of the last save
+  bool Gecmis = false;     // an earlier admission, shown read-only
+  QString SonOzelKod;      // OZEL_KOD of the last save
   QStringList OzelKodlar;  // the group codes of the last 30 days, offered by "Grup Kodu"
 
   TKorQuery QueryKimlik;

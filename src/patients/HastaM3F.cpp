@@ -183,12 +183,12 @@ struct TFormHastaM3F::Impl : TKorDataSetObserver {
   TFormHastaM3F* F;
   TDM& dm;
   Soap::TSoapClient HTTPRIO1;
-  bool Kilitli = false;        // the provision fields are locked
-  bool TakipNoAcik = false;    // Shift + double-click opened the follow-up number
-  bool VarsayilanlarEklendi = false;  // the department's defaults went in
-  QList<QWidget*> ProvizyonEditorleri;  // locked once a provision is there
-  QList<QLineEdit*> SaltOkunur;         // never typed into
-  std::array<QLabel*, 9> EpikrizBasliklari{};  // the discharge-summary headings 1 … 9
+  bool Kilitli = false;                             // the provision fields are locked
+  bool TakipNoAcik = false;                         // Shift + double-click opened the follow-up number
+  bool VarsayilanlarEklendi = false;                // the department's defaults went in
+  QList<QWidget*> ProvizyonEditorleri;              // locked once a provision is there
+  QList<QLineEdit*> SaltOkunur;                     // never typed into
+  std::array<QLabel*, 9> EpikrizBasliklari{};       // the discharge-summary headings 1 … 9
   QHash<int, QString> BolumAdlari, PersonelAdlari;  // as the last showing read them, for the lines' names
 
   Impl(TFormHastaM3F* f, TDM& d) : F(f), dm(d) {}
@@ -412,8 +412,8 @@ void TFormHastaM3F::Olustur()
     d->SaltOkunur << e;
   }
   d->ProvizyonEditorleri = {EditSosyalGuvenlikKurumu, EditMEDULA_CALISMA_DURUMU, EditMEDULA_ESKI_TAKIP,
-                            EditProvizyonTipi,        EditIstisnaiHal,           EditTakipTipi,
-                            EditTedaviTuru,           EditTedaviTipi,            EditMEDULA_ADLI_VAKA_TRH};
+                            EditProvizyonTipi, EditIstisnaiHal, EditTakipTipi,
+                            EditTedaviTuru, EditTedaviTipi, EditMEDULA_ADLI_VAKA_TRH};
   ust->addWidget(pv, 4);
 
   // "Muayene".
@@ -903,7 +903,7 @@ void TFormHastaM3F::KimlikAc()
   goster(EditCEPTEL, "CEPTEL");
   goster(EditEVTEL, "EVTEL");
   DBEdit6->setText(QKimlik.IsEmpty() || d->K("DOGTRH").IsNull() ? QString()
-                                                                 : d->K("DOGTRH").AsDate().toString(QStringLiteral("dd.MM.yyyy")));
+                                                                : d->K("DOGTRH").AsDate().toString(QStringLiteral("dd.MM.yyyy")));
   MemoAdres->setPlainText(QKimlik.IsEmpty() ? QString() : d->K("ADRES").AsString().trimmed());
 }
 
@@ -997,7 +997,7 @@ bool TFormHastaM3F::Kaydet(bool Kullanici)
         return false;
       }
       if (HastaM3Islem::TekrarGelisSayisi(dm, QueryF) > 0 && !Prompter().Confirm(QStringLiteral("Bu hasta bu sağlık merkezine son 10 gün içerisinde ikinci kez geliyor. "
-                                                      "\r\rKayıt kabul edilsin mi?")))
+                                                                                                "\r\rKayıt kabul edilsin mi?")))
         return false;
     }
   } catch (const EKorError& e) {

@@ -57,8 +57,8 @@ public:
 
   TFrameMuayeneBilgisi* FrameMuayeneBilgisi = nullptr;
   TFrameIslemAyrintisi* FrameIslemAyrintisi = nullptr;  // "İşlem Ayrıntısı"
-  QWidget* FormTanilarG1 = nullptr;  // the diagnoses list on "Tanılar", made when first shown
-  THastaM3FSekmeler* Sekmeler = nullptr;  // the other tabs and the print and hand-over buttons
+  QWidget* FormTanilarG1 = nullptr;                     // the diagnoses list on "Tanılar", made when first shown
+  THastaM3FSekmeler* Sekmeler = nullptr;                // the other tabs and the print and hand-over buttons
 
   QTabWidget* PageControlIslem = nullptr;
   QWidget* TabSheetMuayene = nullptr;
@@ -115,13 +115,13 @@ public:
   QAction* ActionProvizyon = nullptr;
   QAction* ActionProvizyonKDS = nullptr;
   QAction* ActionTakipGuncelle = nullptr;
-  QAction* ActionKimlikDosya = nullptr;   // "Dosya" ellipsis
-  QAction* ActionDefterNo = nullptr;      // "Poliklinik Protokol" ellipsis
-  QAction* ActionBirimSec = nullptr;      // "Birim seç"
-  QAction* ActionIcdKodlari = nullptr;    // "ICD Kodları" ellipsis
+  QAction* ActionKimlikDosya = nullptr;  // "Dosya" ellipsis
+  QAction* ActionDefterNo = nullptr;     // "Poliklinik Protokol" ellipsis
+  QAction* ActionBirimSec = nullptr;     // "Birim seç"
+  QAction* ActionIcdKodlari = nullptr;   // "ICD Kodları" ellipsis
   QAction* ActionFtrPlanlama = nullptr;
   QAction* ActionFtrRaporu = nullptr;
-  QPushButton* BtnKapat = nullptr;        // "&Kapat", hidden
+  QPushButton* BtnKapat = nullptr;  // "&Kapat", hidden
 
   // "&Kaydet" of the user: the department check and the revisit question come first.
   bool ActionKaydetExecute() override;

@@ -86,13 +86,12 @@ const char* const kEpikrizAlanlari[] = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "O
                                         "OZGECMIS", "SOYGECMIS", "HIKAYE", "ALISKANLIKLAR", "DIGER_NOTLAR"};
 // The memos of the discharge summary that MEDULA gets, and the doctor's note.
 const char* const kEpikrizMemolari[] = {"MemoSikayet", "cxDBMemo3", "cxDBMemo1", "cxDBMemo2", "cxDBMemo4",
-                                        "cxDBMemo5",   "cxDBMemo6", "cxDBMemo7", "cxDBMemo8"};
+                                        "cxDBMemo5", "cxDBMemo6", "cxDBMemo7", "cxDBMemo8"};
 
 bool HastaM3FSekmelerEditing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
-
 
 
 // A registered screen as a modal window; nullptr when the name is not registered.
@@ -122,7 +121,8 @@ public:
   {
     const QVariant v = QIdentityProxyModel::data(i, role);
     if (role == Qt::DisplayRole && i.column() == Sutun && !v.isNull() && v.toString() != QString())
-      return v.toInt() == 1 ? QStringLiteral("Evet") : v.toInt() == 0 ? QStringLiteral("Hayır") : v;
+      return v.toInt() == 1 ? QStringLiteral("Evet") : v.toInt() == 0 ? QStringLiteral("Hayır")
+                                                                      : v;
     return v;
   }
 };
@@ -670,14 +670,14 @@ void THastaM3FSekmeler::DugmeleriKur()
   dogrudan->setAutoDefault(false);
   bar->insertWidget(bar->indexOf(yazdir) + 1, dogrudan);
   for (auto [name, a] : std::initializer_list<std::pair<const char*, QAction*>>{{"ButtonYazdir", ActionYazdirOnizleme},
-                                                                              {"BtnYazdirDogrudan", ActionYazdirDogrudan},
-                                                                              {"BtnBarkod", ActionBarkod},
-                                                                              {"BtnTaburcu", ActionTaburcu},
-                                                                              {"BtnLabSonuc", ActionLabSonuc},
-                                                                              {"BtnLabRapor", ActionLabRapor},
-                                                                              {"BtnFtrRaporu", F->ActionFtrRaporu},
-                                                                              {"BtnFtrPlanlama", F->ActionFtrPlanlama},
-                                                                              {"BtnVezne", ActionVezne}})
+                                                                                {"BtnYazdirDogrudan", ActionYazdirDogrudan},
+                                                                                {"BtnBarkod", ActionBarkod},
+                                                                                {"BtnTaburcu", ActionTaburcu},
+                                                                                {"BtnLabSonuc", ActionLabSonuc},
+                                                                                {"BtnLabRapor", ActionLabRapor},
+                                                                                {"BtnFtrRaporu", F->ActionFtrRaporu},
+                                                                                {"BtnFtrPlanlama", F->ActionFtrPlanlama},
+                                                                                {"BtnVezne", ActionVezne}})
     if (QPushButton* b = dugme(name)) {
       KorDugmeEylemi(b, a);
       m_dugmeler << std::pair{b, a};

@@ -84,6 +84,6 @@ private:
   TDM& dm;
   QList<TKorDataModel*> m_modeller;
   QList<std::pair<QPushButton*, QAction*>> m_dugmeler;  // the bottom buttons and their actions
-  QList<QLineEdit*> m_saltOkunur;  // boxes the senders write; never typed into
-  QLabel* m_ilkBaslik = nullptr;   // the first heading: the counter's colour below the limit
+  QList<QLineEdit*> m_saltOkunur;                       // boxes the senders write; never typed into
+  QLabel* m_ilkBaslik = nullptr;                        // the first heading: the counter's colour below the limit
 };

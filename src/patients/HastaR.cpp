@@ -135,8 +135,8 @@ TFormHastaR::TFormHastaR(QWidget* parent) : TFormReportF(parent)
 
   ReportEpikriz.Name = QStringLiteral("ReportEpikriz");
   for (TKorReportDataSet* d : QList<TKorReportDataSet*>{&frxDBHastaKabul, &frxDBAlinanHizmet, &frxDBTanilar, &frxDBSeanslar,
-                                                         &frxDBKimlik, &frxDBFirma, &frxHastaKabul, &frxAlinanHizmet,
-                                                         &frxTanilar, &frxSeanslar, &frxKimlik})
+                                                        &frxDBKimlik, &frxDBFirma, &frxHastaKabul, &frxAlinanHizmet,
+                                                        &frxTanilar, &frxSeanslar, &frxKimlik})
     ReportEpikriz.AddDataSet(d);
   ReportBarkod.Name = QStringLiteral("ReportBarkod");
   for (TKorReportDataSet* d : QList<TKorReportDataSet*>{&frxDBFirma, &frxDBHastaKabul, &frxHastaKabul})

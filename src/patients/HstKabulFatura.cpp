@@ -267,7 +267,8 @@ void THstKabulFatura::Calistir(QAction* Eylem, const QString& Birim, const std::
   m_durdur = false;
   Eylem->setText(QStringLiteral("Durdur"));
   QString sonuc, hata;
-  TFormOrj::TTopluIslem toplu(m_liste, [this] { m_durdur = true; }, Eylem);
+  TFormOrj::TTopluIslem toplu(
+      m_liste, [this] { m_durdur = true; }, Eylem);
   toplu.KendiSoyler();
   toplu.Birim(Birim);
   m_toplu = &toplu;

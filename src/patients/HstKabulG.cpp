@@ -124,10 +124,17 @@ QString IcBaglantilar(const QString& metin, bool hepsi)
 }
 
 const TSutun kGorunen[] = {
-    {"REF", "Prot.No", 65},           {"TCKIMLIK", "TC Kimlik", 105},     {"KIMLIK_ADSOY", "Hasta Adı", 180},
-    {"BOLUM_ADI", "Klinik", 175},     {"DOKTOR_ADI", "Doktor", 165},      {"GEL_NEDEN", "Geliş Nedeni", 95},
-    {"TRH", "Tarih", 85},             {"DEFTER_KAYIT_NO", "Def.Kay.No", 80}, {"DURUM", "Durum", 60},
-    {"MEDULA_TEDAVI_TURU", "Ted.Türü", 85}, {"MEDULA_TAKIP_NO", "Takip No", 100},
+    {"REF", "Prot.No", 65},
+    {"TCKIMLIK", "TC Kimlik", 105},
+    {"KIMLIK_ADSOY", "Hasta Adı", 180},
+    {"BOLUM_ADI", "Klinik", 175},
+    {"DOKTOR_ADI", "Doktor", 165},
+    {"GEL_NEDEN", "Geliş Nedeni", 95},
+    {"TRH", "Tarih", 85},
+    {"DEFTER_KAYIT_NO", "Def.Kay.No", 80},
+    {"DURUM", "Durum", 60},
+    {"MEDULA_TEDAVI_TURU", "Ted.Türü", 85},
+    {"MEDULA_TAKIP_NO", "Takip No", 100},
 };
 const TSutun kGizliBasliklar[] = {{"KISI_BAKIYE", "Kişi Bakiye"}, {"KURUM_TUTAR", "Kurum Tut."}};
 
@@ -142,10 +149,12 @@ QString KodMetni(const QString& alan, const QVariant& v)
   if (alan == QLatin1String("GEL_NEDEN"))
     return kGelisNedeni.value(k, v.toString());
   if (alan == QLatin1String("DURUM"))
-    return k == 0 ? QStringLiteral("Açık") : k == 1 ? QStringLiteral("Kapalı") : v.toString();
+    return k == 0 ? QStringLiteral("Açık") : k == 1 ? QStringLiteral("Kapalı")
+                                                    : v.toString();
   if (alan == QLatin1String("MEDULA_TEDAVI_TURU"))
-    return k == 1 ? QStringLiteral("Ayaktan") : k == 2 ? QStringLiteral("Yatarak") : k == 3 ? QStringLiteral("Günübirlik")
-                                                                                           : v.toString();
+    return k == 1 ? QStringLiteral("Ayaktan") : k == 2 ? QStringLiteral("Yatarak")
+                                            : k == 3   ? QStringLiteral("Günübirlik")
+                                                       : v.toString();
   return v.toString();
 }
 

@@ -108,10 +108,10 @@ private:
 
   QString m_sonSql;
   QString m_ozelSart;
-  QString m_hastaSart;  // the last search's conditions on the patient alone
-  bool m_hastaTek = false;  // they name one patient (a whole identity number)
+  QString m_hastaSart;       // the last search's conditions on the patient alone
+  bool m_hastaTek = false;   // they name one patient (a whole identity number)
   QString m_ekSartHastasiz;  // and its other conditions
-  int m_limit = 0;  // the row limit of the last search, 0: none
+  int m_limit = 0;           // the row limit of the last search, 0: none
   bool m_kullaniciSiraladi = false;
   QWidget* m_sahip = nullptr;  // the owner the list was created with
 };

@@ -58,10 +58,7 @@ struct TIslemSutun {
   int Genislik;
 };
 const TIslemSutun kSutunlar[] = {
-    {"TRH", "Tarih", 80},         {"HIZMET_SINIF", "Sınıf", 90},     {"HIZMET_KOD", "Hiz.Kodu", 80},
-    {"HIZMET_ACK", "Hizmet Açıklaması", 210}, {"BOLUM_REF", "Bölüm", 110}, {"PERSONEL_REF", "İşlemi Yapan", 130},
-    {"MIKTAR", "Adet", 45},       {"KURUM_TUTAR", "Kur.Tut.", 80},   {"KISI_TUTAR", "Kişi Tut.", 80},
-    {"TUTAR", "Tutar", 80},       {"MEDULA_DURUM", "Medula Dur.", 100}, {"MEDULA_MESAJ", "Medula Mesaj", 260}};
+    {"TRH", "Tarih", 80}, {"HIZMET_SINIF", "Sınıf", 90}, {"HIZMET_KOD", "Hiz.Kodu", 80}, {"HIZMET_ACK", "Hizmet Açıklaması", 210}, {"BOLUM_REF", "Bölüm", 110}, {"PERSONEL_REF", "İşlemi Yapan", 130}, {"MIKTAR", "Adet", 45}, {"KURUM_TUTAR", "Kur.Tut.", 80}, {"KISI_TUTAR", "Kişi Tut.", 80}, {"TUTAR", "Tutar", 80}, {"MEDULA_DURUM", "Medula Dur.", 100}, {"MEDULA_MESAJ", "Medula Mesaj", 260}};
 
 QString IslemAyrintisiPara(double v) { return HizmetTutarMetni(v); }
 QString DurumMetni(int Durum) { return MedulaDurumlari().value(Durum); }
@@ -498,7 +495,8 @@ void TFrameIslemAyrintisi::ActionRaporNoIsleExecute()
     satirlar.append({q.ValueAt(i, r).toInt(), q.ValueAt(i, h)});
   // Each line is written on its own: a stop keeps those written and says how far it got.
   bool durdur = false;
-  TFormOrj::TTopluIslem toplu(ekran, [&durdur] { durdur = true; }, ActionRaporNoIsle);
+  TFormOrj::TTopluIslem toplu(
+      ekran, [&durdur] { durdur = true; }, ActionRaporNoIsle);
   int islenen = 0;
   try {
     for (const auto& [ref, hizmet] : std::as_const(satirlar)) {

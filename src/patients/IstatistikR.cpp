@@ -121,7 +121,8 @@ TKorReport* TFormIstatistikR::RaporHazirla()
 {
   const QDate ilk = EditIlkTrh->date(), son = EditSonTrh->date();
   const int neden = EditGelisNedeni->currentData().toInt();
-  return RaporSuzgec::Hazirla(ReportIstatistik, [&] {
+  return RaporSuzgec::Hazirla(
+      ReportIstatistik, [&] {
     if (RM) {
       RM->KurumMemYenile();
       TKorDataSet& k = RM->KurumMem;
@@ -150,11 +151,9 @@ TKorReport* TFormIstatistikR::RaporHazirla()
     QProtokol.SQL = kProtokolSql.arg(sart);
     QOzet.SQL = kOzetSql.arg(sart);
     QProtokol.Open();
-    QOzet.Open();
-  }, [this] {
+    QOzet.Open(); }, [this] {
     QProtokol.Close();
-    QOzet.Close();
-  });
+    QOzet.Close(); });
 }
 
 void TFormIstatistikR::ActionGosterExecute()

@@ -43,7 +43,8 @@ const QString kKurumBirimSec = QStringLiteral("KurumBirimSec");
 const QString kOzellikSec = QStringLiteral("OzellikSec");
 const QString kTCKimlikF = QStringLiteral("TFormTCKimlikF");
 // The boxes of the identity-number query this screen fills and reads back by name.
-#define KUTU(ad) const TSeamChild<QLineEdit> kTc##ad{"TFormKimlikF", "TFormTCKimlikF", #ad}
+#define KUTU(ad) \
+  const TSeamChild<QLineEdit> kTc##ad { "TFormKimlikF", "TFormTCKimlikF", #ad }
 KUTU(EditTcKimlik);
 KUTU(EditAdi1);
 KUTU(EditAdi2);
@@ -303,7 +304,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
     ff->addRow(QStringLiteral("İş Adres"), Metin(fatura, "EditISADR1", QStringLiteral("ISADR1")));
     ff->addRow(QString(), Metin(fatura, "EditISADR2", QStringLiteral("ISADR2")));
     ff->addRow(QStringLiteral("Vergi D. / No"), Cift(Metin(fatura, "EditVERGI_DAIRE", QStringLiteral("VERGI_DAIRE")),
-                                                      Metin(fatura, "EditVERGI_NO", QStringLiteral("VERGI_NO"))));
+                                                     Metin(fatura, "EditVERGI_NO", QStringLiteral("VERGI_NO"))));
     g->addWidget(fatura, 1, 0);
 
     auto* sosyal = new QGroupBox(QStringLiteral("Sosyal Güvence"), page);

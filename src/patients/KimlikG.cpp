@@ -68,7 +68,7 @@ const TSeamChild<QComboBox> kMesajTelefonAlani{"TFormKimlikG", "TFormTopluMesajF
 const TSeamChild<QPlainTextEdit> kMesajMetni{"TFormKimlikG", "TFormTopluMesajF", "cxMemoMesaj"};
 const QString kRaporG = QStringLiteral("TFormRaporG");
 constexpr int kKartRaporu = 408;  // the registry report's patient card
-constexpr int kDuraklama = 400;  // ms after the last key before the tick searches
+constexpr int kDuraklama = 400;   // ms after the last key before the tick searches
 
 // The name columns as the patient list's name indexes hold them: upper() in the "C" collation,
 // so that I and İ stay apart as typed and a prefix reads a range of the index. The creation

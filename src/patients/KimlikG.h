@@ -20,7 +20,7 @@ public:
   ~TFormKimlikG() override;
 
   QObject* AnaMenuFormu = nullptr;
-  int SonSecilenRapor = 0;  // the patient-card design last chosen; 0 none
+  int SonSecilenRapor = 0;                     // the patient-card design last chosen; 0 none
   TReportButtonMenu* TasarimMenusu = nullptr;  // "Yazdır"'s drop-down of the card designs
 
   QLineEdit* EditArama = nullptr;
@@ -84,7 +84,7 @@ private:
   void ActionSaglikRaporlariExecute();
   int m_limit = SatirSiniri;
   QString m_sonSql;
-  QString m_aramaSarti;  // the last search's condition, which reads its first rows itself
+  QString m_aramaSarti;      // the last search's condition, which reads its first rows itself
   bool m_planKalir = false;  // that condition is the identity number's
   struct Impl;
   std::unique_ptr<Impl> d;

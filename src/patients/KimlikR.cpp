@@ -67,9 +67,9 @@ const QString kOzelliklerSql = QStringLiteral(
     "ORDER BY TBL_OZELLIKLER.SIRA, TBL_OZELLIKLER.REF");
 
 const char* const kKimlikRSiralama[] = {"TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI", "TBL_KIMLIK.SOYADI, TBL_KIMLIK.ADI",
-                                 "TBL_KIMLIK.TCKIMLIK",                "TBL_KIMLIK.SICIL_KODU",
-                                 "TBL_KIMLIK.ISE_GIRIS_TRH",          "TBL_KIMLIK.DOGTRH",
-                                 "TBL_KIMLIK.KANGRUP",                "TBL_KURUM_ALT.KOD, TBL_KURUM_BRM.KOD"};
+                                        "TBL_KIMLIK.TCKIMLIK", "TBL_KIMLIK.SICIL_KODU",
+                                        "TBL_KIMLIK.ISE_GIRIS_TRH", "TBL_KIMLIK.DOGTRH",
+                                        "TBL_KIMLIK.KANGRUP", "TBL_KURUM_ALT.KOD, TBL_KURUM_BRM.KOD"};
 
 QComboBox* Kombo(QWidget* p, const char* ad)
 {
@@ -312,18 +312,17 @@ TKorReport& TFormKimlikR::SeciliRapor()
 
 TKorReport* TFormKimlikR::RaporHazirla()
 {
-  return RaporSuzgec::Hazirla(SeciliRapor(), [this] {
+  return RaporSuzgec::Hazirla(
+      SeciliRapor(), [this] {
     QKurum.Close();
     QKurum.Open();
     SorguHazirla();
     if (EditOzelSart->text().trimmed().isEmpty() || CurrentUser.UserType != 2)
       QKimlik.Open();
     else
-      KorSaltOkunurAc(*QKimlik.Connection, QKimlik.SQL, QKimlik.Params.keys(), [this] { QKimlik.Open(); });
-  }, [this] {
+      KorSaltOkunurAc(*QKimlik.Connection, QKimlik.SQL, QKimlik.Params.keys(), [this] { QKimlik.Open(); }); }, [this] {
     for (TKorQuery* q : {&QKimlik, &QHstKabul, &QTahlil, &QOzellikler, &QAlinanHizmet, &QKurum})
-      q->Close();
-  });
+      q->Close(); });
 }
 
 void TFormKimlikR::ActionGosterExecute()

@@ -22,7 +22,7 @@ public:
   static constexpr int RaporListe = 407;
   static constexpr int RaporKart = 408;
 
-  int DosyaNo = 0;  // above 0: only this patient
+  int DosyaNo = 0;        // above 0: only this patient
   int RaporTuru() const;  // 1 the list, 2 the card
   void SetRaporTuru(int Tur);
 
@@ -53,7 +53,11 @@ public:
   void SorguHazirla();
   // The report of the chosen kind laid out (the queries then closed); nullptr with the message shown.
   TKorReport* RaporHazirla();
-  Q_INVOKABLE void ActionGosterExecute(QObject* Sender) { Q_UNUSED(Sender); ActionGosterExecute(); }
+  Q_INVOKABLE void ActionGosterExecute(QObject* Sender)
+  {
+    Q_UNUSED(Sender);
+    ActionGosterExecute();
+  }
   Q_INVOKABLE void ActionTasarlaExecute();
   void EditOzellik1PropertiesChange();
 

@@ -40,13 +40,13 @@ const QVariant kBos(QMetaType::fromType<QString>());
 
 // How a field of a page is edited, shown and written.
 enum TAlanTuru {
-  Skrs,       // a combo of an SKRS list on KODUn; ADIn the text shown
-  Sabit,      // a combo of a list held here (Liste: "0-9", "1-15", "S1-20" with "<Seçilmemiş>", "T1-10" typed)
-  KodMetin,   // free text on KODUn; ADIn the same text
-  AdiMetin,   // free text on ADIn
-  Tarih,      // a date, unbound: KODUn "yyyymmdd", ADIn the day number; shown from ADI Goster
-  Sayi,       // a whole number, unbound: KODUn empty unless above 0, ADIn the number
-  Icd,        // ICD code and name on ADIn through the picker; KODUn the code
+  Skrs,      // a combo of an SKRS list on KODUn; ADIn the text shown
+  Sabit,     // a combo of a list held here (Liste: "0-9", "1-15", "S1-20" with "<Seçilmemiş>", "T1-10" typed)
+  KodMetin,  // free text on KODUn; ADIn the same text
+  AdiMetin,  // free text on ADIn
+  Tarih,     // a date, unbound: KODUn "yyyymmdd", ADIn the day number; shown from ADI Goster
+  Sayi,      // a whole number, unbound: KODUn empty unless above 0, ADIn the number
+  Icd,       // ICD code and name on ADIn through the picker; KODUn the code
 };
 
 struct TAlan {
@@ -103,103 +103,14 @@ const QList<TSayfa>& Sayfalar()
     const char* periton = "feb54346-61ae-4c83-ae69-3c3fd159f47d";
     const char* olcum = "85a98ad5-7b53-45d6-aa6b-5b84127efbcc";
     QList<TSayfa> l;
-    l.append({13, "Gebelik Bildirim",
-              {{Tarih, "Edit_13_SonAdetTarihi_1", "Son Adet Tarihi *", 1, 1},
-               {Skrs, "Edit_13_KanGrubu_2", "Kan Grubu *", 2, 2, kan},
-               {Skrs, "Edit_13_BabaKanGrubu_3", "Babanın Kan Grubu", 3, 3, kan},
-               {Sabit, "Edit_13_CanliBebekSayisi_4", "Canlı Doğan Bebek Sayısı", 4, 4, "0-9"},
-               {Sabit, "Edit_13_OluBebekSayisi_5", "Ölü Doğan Bebek Sayısı", 5, 5, "0-9"},
-               {Skrs, "Edit_13_DusukTuru_6", "Düşük Türü", 6, 6, "1a3c91f6-9086-4963-94db-d2a19d5cb5f1"},
-               {Sabit, "Edit_13_DusukSayisi_7", "Düşük Sayısı", 7, 7, "0-9"},
-               {Sabit, "Edit_13_KacinciGebelik_8", "Kaçıncı Gebelik *", 8, 8, "1-15"},
-               {Skrs, "Edit_13_OncekiDogumDurumu_9", "Önceki Doğum Durumu *", 9, 9, "d7e6d65a-b82a-6717-e040-7c0a021654a2"}}});
-    l.append({14, "Gebe İzlem",
-              {{Skrs, "Edit_14_KacinciGebeIzlem_1", "Kaçıncı Gebe İzlem *", 1, 1, "a280b762-8804-4049-b587-7c471ff2cbee"},
-               {Sabit, "Edit_14_FetusKalpSesi_2", "Fetus Kalp Sesi 1", 2, 2, "S1-20"},
-               {Sabit, "Edit_14_FetusKalpSesi_3", "Fetus Kalp Sesi 2", 3, 3, "S1-20"},
-               {KodMetin, "Edit_14_Hemoglobin_4", "Hemoglobin * (Örnek: 13.15 )", 4, 0},
-               {Skrs, "Edit_14_IdrardaProtein_5", "İdrarda Protein *", 5, 5, "f3d218b5-1a31-4e67-a5f2-72f2d412a802"},
-               {Skrs, "Edit_14_GebelikteRisk_6", "Gebelikte Risk Faktörü 1 *", 6, 6, risk},
-               {Skrs, "Edit_14_GebelikteRisk_7", "Gebelikte Risk Faktörü 2", 7, 7, risk},
-               {Skrs, "Edit_14_GebelikteRisk_8", "Gebelikte Risk Faktörü 3", 8, 8, risk},
-               {Skrs, "Edit_14_GebelikteTehlike_9", "Gebelikte Tehlike İşareti  1 *", 9, 9, tehlike},
-               {Skrs, "Edit_14_GebelikteTehlike_10", "Gebelikte Tehlike İşareti  2", 10, 10, tehlike},
-               {Skrs, "Edit_14_GebelikteTehlike_11", "Gebelikte Tehlike İşareti  3", 11, 11, tehlike},
-               {Skrs, "Edit_14_DemirLojistik_12", "Demir Lojistiği ve Desteği *", 12, 12, "83c966d5-1054-451c-87c6-19a0e11b287b"},
-               {Skrs, "Edit_14_DVitLojistik_13", "D Vitamini Lojistiği ve Desteği *", 13, 13, "672986f8-5e0d-43a6-b417-37bdc59cd09b"}}});
+    l.append({13, "Gebelik Bildirim", {{Tarih, "Edit_13_SonAdetTarihi_1", "Son Adet Tarihi *", 1, 1}, {Skrs, "Edit_13_KanGrubu_2", "Kan Grubu *", 2, 2, kan}, {Skrs, "Edit_13_BabaKanGrubu_3", "Babanın Kan Grubu", 3, 3, kan}, {Sabit, "Edit_13_CanliBebekSayisi_4", "Canlı Doğan Bebek Sayısı", 4, 4, "0-9"}, {Sabit, "Edit_13_OluBebekSayisi_5", "Ölü Doğan Bebek Sayısı", 5, 5, "0-9"}, {Skrs, "Edit_13_DusukTuru_6", "Düşük Türü", 6, 6, "1a3c91f6-9086-4963-94db-d2a19d5cb5f1"}, {Sabit, "Edit_13_DusukSayisi_7", "Düşük Sayısı", 7, 7, "0-9"}, {Sabit, "Edit_13_KacinciGebelik_8", "Kaçıncı Gebelik *", 8, 8, "1-15"}, {Skrs, "Edit_13_OncekiDogumDurumu_9", "Önceki Doğum Durumu *", 9, 9, "d7e6d65a-b82a-6717-e040-7c0a021654a2"}}});
+    l.append({14, "Gebe İzlem", {{Skrs, "Edit_14_KacinciGebeIzlem_1", "Kaçıncı Gebe İzlem *", 1, 1, "a280b762-8804-4049-b587-7c471ff2cbee"}, {Sabit, "Edit_14_FetusKalpSesi_2", "Fetus Kalp Sesi 1", 2, 2, "S1-20"}, {Sabit, "Edit_14_FetusKalpSesi_3", "Fetus Kalp Sesi 2", 3, 3, "S1-20"}, {KodMetin, "Edit_14_Hemoglobin_4", "Hemoglobin * (Örnek: 13.15 )", 4, 0}, {Skrs, "Edit_14_IdrardaProtein_5", "İdrarda Protein *", 5, 5, "f3d218b5-1a31-4e67-a5f2-72f2d412a802"}, {Skrs, "Edit_14_GebelikteRisk_6", "Gebelikte Risk Faktörü 1 *", 6, 6, risk}, {Skrs, "Edit_14_GebelikteRisk_7", "Gebelikte Risk Faktörü 2", 7, 7, risk}, {Skrs, "Edit_14_GebelikteRisk_8", "Gebelikte Risk Faktörü 3", 8, 8, risk}, {Skrs, "Edit_14_GebelikteTehlike_9", "Gebelikte Tehlike İşareti  1 *", 9, 9, tehlike}, {Skrs, "Edit_14_GebelikteTehlike_10", "Gebelikte Tehlike İşareti  2", 10, 10, tehlike}, {Skrs, "Edit_14_GebelikteTehlike_11", "Gebelikte Tehlike İşareti  3", 11, 11, tehlike}, {Skrs, "Edit_14_DemirLojistik_12", "Demir Lojistiği ve Desteği *", 12, 12, "83c966d5-1054-451c-87c6-19a0e11b287b"}, {Skrs, "Edit_14_DVitLojistik_13", "D Vitamini Lojistiği ve Desteği *", 13, 13, "672986f8-5e0d-43a6-b417-37bdc59cd09b"}}});
     l.append({30, "Bulaşıcı Hastalık Olası Vaka", AdresAlanlari(30)});
     l.append({37, "Paraziter Hastalık", AdresAlanlari(37)});
-    l.append({41, "Kronik Hast.",
-              {{Tarih, "Edit_41_IlkTaniTrh_1", "İlk Tanı Tarihi *", 0, 0, nullptr, 1},
-               {Skrs, "Edit_41_Spirometri_2", "Spirometri", 5, 0, "183e952f-4a72-43ff-85ab-793e0e6f892a"}}});
-    l.append({42, "Diyabet",
-              {{Tarih, "EditTANI_TRH2_1", "İlk Tanı Trh *", 1, 1},
-               {Sayi, "EditBEL_CEVRESI_2", "Bel Çevresi (cm)", 2, 2},
-               {Sayi, "EditKALCA_CEVRESI_3", "Kalça Çevr. (cm)", 3, 3},
-               {Skrs, "EditNEFROPATI_4", "Nefropati", 4, 4, "6338d7a6-20e3-4124-8538-9bf4a08a28c6"},
-               {Skrs, "EditINSULIN_POMPASI_5", "İnsülin Pompası", 5, 5, "bdced233-68b4-4264-86e7-a0a7985738e3"},
-               {Tarih, "EditINSULIN_POMPASI_TRH_6", "İnsülin Pompası İlk Veriliş Tarihi", 6, 6},
-               {Skrs, "EditENJEKSIYON_YERI_7", "İnsülin Enjks.Yer.Muayene Sonuç", 7, 7, enjeksiyon},
-               {Skrs, "EditENJEKSIYON_YERI_8", "İnsülin Enjks.Yer.Muayene Sonuç", 8, 8, enjeksiyon},
-               {Skrs, "EditEGZERSIZ_9", "Egzersiz *", 9, 9, "f61204f8-08d4-4aae-9032-893f58319183"},
-               {Skrs, "EditEGZERSIZ_ONERILME_10", "Egzersiz Önerilme Durumu *", 10, 10, "9eeb7a59-1c28-4283-ac81-3347268ccd79"},
-               {Skrs, "EditILAC_TEDAVI_SEKLI_11", "Diyabet İlaç Tedavi Şekli *", 11, 11, ilac},
-               {Skrs, "EditILAC_TEDAVI_SEKLI_12", "Diyabet İlaç Tedavi Şekli *", 12, 12, ilac},
-               {Skrs, "EditKOMLIKASYON_13", "Diyabet Komplikasyonları *", 13, 13, komplikasyon},
-               {Skrs, "EditKOMLIKASYON_14", "Diyabet Komplikasyonları *", 14, 14, komplikasyon},
-               {Skrs, "EditDIYET_15", "Diyet Tedavisi *", 15, 15, "8c0e3f06-e381-4415-9446-a6251d655f91"},
-               {Skrs, "EditAILE_OYKUSU_16", "Diyabetli Hasta Aile Öyküsü *", 16, 16, oyku},
-               {Skrs, "EditAILE_OYKUSU_17", "Diyabetli Hasta Aile Öyküsü *", 17, 17, oyku},
-               {Skrs, "EditDOGUM_AGIRLIGI_18", "Çocuk Doğum Ağırlığı", 18, 18, "7eff024d-9edb-4e99-a5ca-c35d72152bcf"},
-               {Skrs, "EditDOGUM_HAFTASI_19", "Çocuk Doğum Haftası", 19, 19, "f4fae3f4-7fbf-4319-8b79-2035ef3647fe"},
-               {Skrs, "EditPUBERTE_GELISIMI_20", "Çocuk Puberte Gelişimi", 20, 20, "00b6f165-eb7a-452f-b5d8-26d6c958a325"},
-               {Skrs, "EditTIROID_MUAYENESI_21", "Tiroid Muayenesi *", 21, 21, "1683b32e-0668-4c28-97b7-8d3245ae2f4d"},
-               {Skrs, "EditDIYABET_EGITIMI_22", "Diyabet Eğitimi *", 22, 22, "f007d4ed-302d-4b7a-897d-48240924bb2d"},
-               {Icd, "EditBIRLIKTE_GORULEN_23", "Birlikte Görülen Ek Hastalıklar", 23, 23},
-               {Icd, "EditBIRLIKTE_GORULEN_24", "Birlikte Görülen Ek Hastalıklar", 24, 24},
-               {Skrs, "EditBASVURU_NEDENI_25", "Başvuru Nedeni", 25, 25, "df7bb517-009b-4079-9aab-77b70afe437b"}}});
-    l.append({44, "Kanser",
-              {{Skrs, "EditTANI_YONTEMI", "Tanı Yöntemi *", 1, 1, "93a1500d-6ace-4a0e-accd-9a95ba756f82"},
-               {Skrs, "EditTUMORUN_YERI", "Tümörün Yeri *", 2, 2, kSKRSTumorYeriSistemKodu},
-               {Skrs, "EditHISTOLOJIK_TIP", "Histolojik Tip *", 3, 3, "c39c05d7-8022-34c4-e043-14031b0aeae3"},
-               {Skrs, "EditLATERALITE", "Lateralite", 4, 4, "9834f7a2-cb33-4ac5-bc3c-c557bda05484"},
-               {Skrs, "EditPALYATIF_BAKIM", "Palyatif Bakım *", 5, 5, "3127175a-b7cb-4700-9089-243bd9c1eae8"},
-               {Skrs, "EditSEER_OZET_EVRE", "Seer Özet Evre", 6, 6, "f564443f-b2e9-4004-b25e-124e2f96ea7a"},
-               {Skrs, "EditTEDAVI_YONTEMI1", "Tedavi Yönt. 1", 7, 7, tedavi},
-               {Skrs, "EditTEDAVI_YONTEMI2", "Tedavi Yönt. 2", 8, 8, tedavi},
-               {Tarih, "EditTANI_TRH", "İlk Tanı Trh *", 9, 9}}});
-    l.append({47, "Diyaliz İzlem",
-              {{Skrs, "Edit_47_KullanilanTedavi_1", "Kullanılan Diyaliz Tedavisi *", 1, 1, "d60416ba-f319-437b-8e02-e992d57a3612"},
-               {Skrs, "Edit_47_DamarErisimYolu_2", "Damar Erişim Yolu", 2, 2, "74c60a72-ef10-450a-9e95-0cdae6fe8490"},
-               {Skrs, "Edit_47_DiyalizorTipi_3", "Diyalizör Tipi", 3, 3, "ef5f5e04-7ad0-47e0-be5e-d8b508d19eda"},
-               {Skrs, "Edit_47_PeritonealGecirgenlik_4", "Peritoneal Geçirgenlik", 4, 4, "9b552b26-2bee-4000-8ff3-b954b9825a50"},
-               {Skrs, "Edit_47_DiyalizeGirmeSikligi_5", "Diyalize Girme Sıklığı", 5, 5, "ced10d4a-2e20-4c30-bd42-72740c66c348"},
-               {Skrs, "Edit_47_FosforBaglayiciAjan_6", "Fosfor Bağlayıcı Ajan 1 *", 6, 6, fosfor},
-               {Skrs, "Edit_47_FosforBaglayiciAjan_7", "Fosfor Bağlayıcı Ajan 2", 7, 7, fosfor},
-               {Skrs, "Edit_47_AktifVitaminDKullanimi_8", "Aktif Vitamin D Kullanımı 1 *", 8, 8, vitD},
-               {Skrs, "Edit_47_AktifVitaminDKullanimi_9", "Aktif Vitamin D Kullanımı 2", 9, 9, vitD},
-               {Skrs, "Edit_47_AnemiTedavisiYontemi_10", "Anemi Tedavisi Yöntemi *", 10, 10, anemi},
-               {Skrs, "Edit_47_AnemiTedavisiYontemi_11", "Anemi Tedavisi Yöntemi", 11, 11, anemi},
-               {Skrs, "Edit_47_Sinekalset_12", "Sinekalset *", 12, 12, "26abb1b8-2f2c-45ac-b8b5-fc6c572c012a"},
-               {Skrs, "Edit_47_KanAkimHizi_13", "Kan Akım Hızı", 13, 13, "c4bdb87e-da85-47fd-ab05-c5f6633d22e9"},
-               {Skrs, "Edit_47_DiyalizozAlani_14", "Diyalizör Alanı", 14, 14, "a96fa435-723f-43d5-b5c2-26baf2871354"},
-               {Skrs, "Edit_47_PeritonDiyaliziKateterTipi_15", "Periton Diyalizi Kateter Tipi", 15, 15,
-                "2bf0796b-a8fd-4c51-81a3-59ef5e8d6a10"},
-               {Skrs, "Edit_47_PeritonDiyaliziKateterYerlestirme_16", "Periton Diyaliz Kateter Yerleştirme Yöntemi", 16, 16,
-                "1ba51ab0-da51-4abf-828a-ac386459d265"},
-               {Skrs, "Edit_47_PeritonDiyaliziTunelYonu_17", "Periton Diyaliz Tünel Yönü", 17, 17,
-                "3c6d5d1c-12d9-4570-a1e5-1a76d595b40a"},
-               {Sabit, "Edit_47_PeritonDiyaliziKacinciKateter_18", "Periton Diyalizi Kaçıncı Kateter", 18, 18, "T1-10"},
-               {Skrs, "Edit_47_PeritonDiyaliziKomplikasyon_19", "Periton Diyalizi Komplikasyon", 19, 19, periton},
-               {Skrs, "Edit_47_PeritonDiyaliziKomplikasyon_20", "Periton Diyalizi Komplikasyon", 20, 20, periton},
-               {KodMetin, "Edit_47_SeansSuresi_21", "Seans Süresi", 21, 21},
-               {Skrs, "Edit_47_TedavininSeyri_22", "Tedavinin Seyri *", 22, 22, "850f9005-04ba-4c45-86f5-34cffdce02b1"},
-               {Skrs, "Edit_47_Antihipertansif_23", "Antihipertansif İlaç Kul.Durumu *", 23, 23,
-                "c3b1c7db-fc3a-4a8c-9c02-0583215eed24"},
-               {KodMetin, "Edit_47_Agirlik1_24", "Ağırlık 1 (g) *", 24, 24},
-               {Skrs, "Edit_47_Agirlik1OlcumZamani_25", "Ölçüm Zamanı *", 25, 25, olcum},
-               {KodMetin, "Edit_47_Agirlik2_26", "Ağırlık 2 (g) *", 26, 26},
-               {Skrs, "Edit_47_Agirlik2OlcumZamani_27", "Ölçüm Zamanı *", 27, 27, olcum}}});
+    l.append({41, "Kronik Hast.", {{Tarih, "Edit_41_IlkTaniTrh_1", "İlk Tanı Tarihi *", 0, 0, nullptr, 1}, {Skrs, "Edit_41_Spirometri_2", "Spirometri", 5, 0, "183e952f-4a72-43ff-85ab-793e0e6f892a"}}});
+    l.append({42, "Diyabet", {{Tarih, "EditTANI_TRH2_1", "İlk Tanı Trh *", 1, 1}, {Sayi, "EditBEL_CEVRESI_2", "Bel Çevresi (cm)", 2, 2}, {Sayi, "EditKALCA_CEVRESI_3", "Kalça Çevr. (cm)", 3, 3}, {Skrs, "EditNEFROPATI_4", "Nefropati", 4, 4, "6338d7a6-20e3-4124-8538-9bf4a08a28c6"}, {Skrs, "EditINSULIN_POMPASI_5", "İnsülin Pompası", 5, 5, "bdced233-68b4-4264-86e7-a0a7985738e3"}, {Tarih, "EditINSULIN_POMPASI_TRH_6", "İnsülin Pompası İlk Veriliş Tarihi", 6, 6}, {Skrs, "EditENJEKSIYON_YERI_7", "İnsülin Enjks.Yer.Muayene Sonuç", 7, 7, enjeksiyon}, {Skrs, "EditENJEKSIYON_YERI_8", "İnsülin Enjks.Yer.Muayene Sonuç", 8, 8, enjeksiyon}, {Skrs, "EditEGZERSIZ_9", "Egzersiz *", 9, 9, "f61204f8-08d4-4aae-9032-893f58319183"}, {Skrs, "EditEGZERSIZ_ONERILME_10", "Egzersiz Önerilme Durumu *", 10, 10, "9eeb7a59-1c28-4283-ac81-3347268ccd79"}, {Skrs, "EditILAC_TEDAVI_SEKLI_11", "Diyabet İlaç Tedavi Şekli *", 11, 11, ilac}, {Skrs, "EditILAC_TEDAVI_SEKLI_12", "Diyabet İlaç Tedavi Şekli *", 12, 12, ilac}, {Skrs, "EditKOMLIKASYON_13", "Diyabet Komplikasyonları *", 13, 13, komplikasyon}, {Skrs, "EditKOMLIKASYON_14", "Diyabet Komplikasyonları *", 14, 14, komplikasyon}, {Skrs, "EditDIYET_15", "Diyet Tedavisi *", 15, 15, "8c0e3f06-e381-4415-9446-a6251d655f91"}, {Skrs, "EditAILE_OYKUSU_16", "Diyabetli Hasta Aile Öyküsü *", 16, 16, oyku}, {Skrs, "EditAILE_OYKUSU_17", "Diyabetli Hasta Aile Öyküsü *", 17, 17, oyku}, {Skrs, "EditDOGUM_AGIRLIGI_18", "Çocuk Doğum Ağırlığı", 18, 18, "7eff024d-9edb-4e99-a5ca-c35d72152bcf"}, {Skrs, "EditDOGUM_HAFTASI_19", "Çocuk Doğum Haftası", 19, 19, "f4fae3f4-7fbf-4319-8b79-2035ef3647fe"}, {Skrs, "EditPUBERTE_GELISIMI_20", "Çocuk Puberte Gelişimi", 20, 20, "00b6f165-eb7a-452f-b5d8-26d6c958a325"}, {Skrs, "EditTIROID_MUAYENESI_21", "Tiroid Muayenesi *", 21, 21, "1683b32e-0668-4c28-97b7-8d3245ae2f4d"}, {Skrs, "EditDIYABET_EGITIMI_22", "Diyabet Eğitimi *", 22, 22, "f007d4ed-302d-4b7a-897d-48240924bb2d"}, {Icd, "EditBIRLIKTE_GORULEN_23", "Birlikte Görülen Ek Hastalıklar", 23, 23}, {Icd, "EditBIRLIKTE_GORULEN_24", "Birlikte Görülen Ek Hastalıklar", 24, 24}, {Skrs, "EditBASVURU_NEDENI_25", "Başvuru Nedeni", 25, 25, "df7bb517-009b-4079-9aab-77b70afe437b"}}});
+    l.append({44, "Kanser", {{Skrs, "EditTANI_YONTEMI", "Tanı Yöntemi *", 1, 1, "93a1500d-6ace-4a0e-accd-9a95ba756f82"}, {Skrs, "EditTUMORUN_YERI", "Tümörün Yeri *", 2, 2, kSKRSTumorYeriSistemKodu}, {Skrs, "EditHISTOLOJIK_TIP", "Histolojik Tip *", 3, 3, "c39c05d7-8022-34c4-e043-14031b0aeae3"}, {Skrs, "EditLATERALITE", "Lateralite", 4, 4, "9834f7a2-cb33-4ac5-bc3c-c557bda05484"}, {Skrs, "EditPALYATIF_BAKIM", "Palyatif Bakım *", 5, 5, "3127175a-b7cb-4700-9089-243bd9c1eae8"}, {Skrs, "EditSEER_OZET_EVRE", "Seer Özet Evre", 6, 6, "f564443f-b2e9-4004-b25e-124e2f96ea7a"}, {Skrs, "EditTEDAVI_YONTEMI1", "Tedavi Yönt. 1", 7, 7, tedavi}, {Skrs, "EditTEDAVI_YONTEMI2", "Tedavi Yönt. 2", 8, 8, tedavi}, {Tarih, "EditTANI_TRH", "İlk Tanı Trh *", 9, 9}}});
+    l.append({47, "Diyaliz İzlem", {{Skrs, "Edit_47_KullanilanTedavi_1", "Kullanılan Diyaliz Tedavisi *", 1, 1, "d60416ba-f319-437b-8e02-e992d57a3612"}, {Skrs, "Edit_47_DamarErisimYolu_2", "Damar Erişim Yolu", 2, 2, "74c60a72-ef10-450a-9e95-0cdae6fe8490"}, {Skrs, "Edit_47_DiyalizorTipi_3", "Diyalizör Tipi", 3, 3, "ef5f5e04-7ad0-47e0-be5e-d8b508d19eda"}, {Skrs, "Edit_47_PeritonealGecirgenlik_4", "Peritoneal Geçirgenlik", 4, 4, "9b552b26-2bee-4000-8ff3-b954b9825a50"}, {Skrs, "Edit_47_DiyalizeGirmeSikligi_5", "Diyalize Girme Sıklığı", 5, 5, "ced10d4a-2e20-4c30-bd42-72740c66c348"}, {Skrs, "Edit_47_FosforBaglayiciAjan_6", "Fosfor Bağlayıcı Ajan 1 *", 6, 6, fosfor}, {Skrs, "Edit_47_FosforBaglayiciAjan_7", "Fosfor Bağlayıcı Ajan 2", 7, 7, fosfor}, {Skrs, "Edit_47_AktifVitaminDKullanimi_8", "Aktif Vitamin D Kullanımı 1 *", 8, 8, vitD}, {Skrs, "Edit_47_AktifVitaminDKullanimi_9", "Aktif Vitamin D Kullanımı 2", 9, 9, vitD}, {Skrs, "Edit_47_AnemiTedavisiYontemi_10", "Anemi Tedavisi Yöntemi *", 10, 10, anemi}, {Skrs, "Edit_47_AnemiTedavisiYontemi_11", "Anemi Tedavisi Yöntemi", 11, 11, anemi}, {Skrs, "Edit_47_Sinekalset_12", "Sinekalset *", 12, 12, "26abb1b8-2f2c-45ac-b8b5-fc6c572c012a"}, {Skrs, "Edit_47_KanAkimHizi_13", "Kan Akım Hızı", 13, 13, "c4bdb87e-da85-47fd-ab05-c5f6633d22e9"}, {Skrs, "Edit_47_DiyalizozAlani_14", "Diyalizör Alanı", 14, 14, "a96fa435-723f-43d5-b5c2-26baf2871354"}, {Skrs, "Edit_47_PeritonDiyaliziKateterTipi_15", "Periton Diyalizi Kateter Tipi", 15, 15, "2bf0796b-a8fd-4c51-81a3-59ef5e8d6a10"}, {Skrs, "Edit_47_PeritonDiyaliziKateterYerlestirme_16", "Periton Diyaliz Kateter Yerleştirme Yöntemi", 16, 16, "1ba51ab0-da51-4abf-828a-ac386459d265"}, {Skrs, "Edit_47_PeritonDiyaliziTunelYonu_17", "Periton Diyaliz Tünel Yönü", 17, 17, "3c6d5d1c-12d9-4570-a1e5-1a76d595b40a"}, {Sabit, "Edit_47_PeritonDiyaliziKacinciKateter_18", "Periton Diyalizi Kaçıncı Kateter", 18, 18, "T1-10"}, {Skrs, "Edit_47_PeritonDiyaliziKomplikasyon_19", "Periton Diyalizi Komplikasyon", 19, 19, periton}, {Skrs, "Edit_47_PeritonDiyaliziKomplikasyon_20", "Periton Diyalizi Komplikasyon", 20, 20, periton}, {KodMetin, "Edit_47_SeansSuresi_21", "Seans Süresi", 21, 21}, {Skrs, "Edit_47_TedavininSeyri_22", "Tedavinin Seyri *", 22, 22, "850f9005-04ba-4c45-86f5-34cffdce02b1"}, {Skrs, "Edit_47_Antihipertansif_23", "Antihipertansif İlaç Kul.Durumu *", 23, 23, "c3b1c7db-fc3a-4a8c-9c02-0583215eed24"}, {KodMetin, "Edit_47_Agirlik1_24", "Ağırlık 1 (g) *", 24, 24}, {Skrs, "Edit_47_Agirlik1OlcumZamani_25", "Ölçüm Zamanı *", 25, 25, olcum}, {KodMetin, "Edit_47_Agirlik2_26", "Ağırlık 2 (g) *", 26, 26}, {Skrs, "Edit_47_Agirlik2OlcumZamani_27", "Ölçüm Zamanı *", 27, 27, olcum}}});
     return l;
   }();
   return s;
@@ -249,7 +160,7 @@ void SabitDoldur(QComboBox* c, const QString& liste)
 
 struct TFormMSVSDetayF::Impl {
   QHash<QString, QWidget*> Editorler;
-  QHash<int, int> SayfaNo;  // package type -> page
+  QHash<int, int> SayfaNo;                                      // package type -> page
   QHash<QString, QList<std::pair<QString, QString>>> Listeler;  // code system -> (code, text), read once per screen
 };
 

@@ -87,12 +87,9 @@ struct TSutunTanim {
   int Genislik;
 };
 const TSutunTanim kHizmetSutunlari[] = {
-    {"GRUP_ACK", "Grup", 120}, {"KOD", "Kod", 80}, {"ACK", "Açıklama", 300}, {"KURUM_FIYAT", "Kr.Fiy.", 70},
-    {"KISI_FIYAT", "Kş.Fiy.", 70}};
+    {"GRUP_ACK", "Grup", 120}, {"KOD", "Kod", 80}, {"ACK", "Açıklama", 300}, {"KURUM_FIYAT", "Kr.Fiy.", 70}, {"KISI_FIYAT", "Kş.Fiy.", 70}};
 const TSutunTanim kSatirSutunlari[] = {
-    {"TRH", "Tarih", 80},          {"SAAT", "Saat", 45},          {"HIZMET_KOD", "Hiz.Kodu", 80},
-    {"HIZMET_ACK", "Hizmet Açıklaması", 260}, {"BOLUM_REF", "Bölüm", 130}, {"MIKTAR", "Adet", 45},
-    {"KURUM_TUTAR", "Kurum Tutar", 95}, {"KISI_TUTAR", "Kişi Tutar", 85}, {"TUTAR", "Top.Tutar", 85}};
+    {"TRH", "Tarih", 80}, {"SAAT", "Saat", 45}, {"HIZMET_KOD", "Hiz.Kodu", 80}, {"HIZMET_ACK", "Hizmet Açıklaması", 260}, {"BOLUM_REF", "Bölüm", 130}, {"MIKTAR", "Adet", 45}, {"KURUM_TUTAR", "Kurum Tutar", 95}, {"KISI_TUTAR", "Kişi Tutar", 85}, {"TUTAR", "Top.Tutar", 85}};
 
 QString Para(double v) { return HizmetTutarMetni(v); }
 
@@ -133,7 +130,7 @@ struct TFrameMuayeneBilgisi::Impl {
   QHash<int, QString> Bolumler;
   QLabel* Footer = nullptr;
   QProgressBar* Ilerleme = nullptr;
-  QDate AlinanHizmetTrh;  // null: the first line of this showing
+  QDate AlinanHizmetTrh;   // null: the first line of this showing
   bool Ekleniyor = false;  // an add is running: an Enter meanwhile adds nothing
   bool HepsiCalisiyor = false;
   bool Durdur = false;
@@ -571,7 +568,7 @@ bool TFrameMuayeneBilgisi::SatirEkle(bool GununTarihi, TEkleTuru Tur)
     QVariant trh;
     if (d->AlinanHizmetTrh.isNull()) {
       d->AlinanHizmetTrh = (GununTarihi || CheckBoxGununTarihi->isChecked()) ? d->DM.ServerDate().date()
-                                                                              : d->Kabul("TRH").toDateTime().date();
+                                                                             : d->Kabul("TRH").toDateTime().date();
       const QVariant kapatma = d->Kabul("KAPATMA_TRH");
       const bool kapali = !kapatma.isNull() && kapatma.toDateTime().date() > QDate(1899, 12, 30);
       if (kapali && kapatma.toDateTime().date() < d->AlinanHizmetTrh)
@@ -645,7 +642,8 @@ void TFrameMuayeneBilgisi::TumunuEkle()
   d->Durdur = false;
   // The screen holding the part takes no press meanwhile but the action's own, which stops;
   // the guard tells how far it got.
-  TFormOrj::TTopluIslem toplu(TFormOrj::Ekrani(this), [this] { d->Durdur = true; }, ActionHizmetEkleHepsi);
+  TFormOrj::TTopluIslem toplu(
+      TFormOrj::Ekrani(this), [this] { d->Durdur = true; }, ActionHizmetEkleHepsi);
   d->Toplu = &toplu;
   const int toplam = int(refs.size());
   d->Ilerleme->setRange(0, toplam);
@@ -691,7 +689,8 @@ void TFrameMuayeneBilgisi::TopluEkle()
     QString gruplar;
     QSqlQuery t = d->DM.AppConnection.Exec(
         QStringLiteral("SELECT I.FTR_GRUP FROM TBL_TANILAR T LEFT OUTER JOIN TBL_ICD_KODLARI I ON I.REF = T.ICD_REF "
-                       "WHERE T.HSTKABUL_REF = ? ORDER BY T.REF"), {d->Kabul("REF")});
+                       "WHERE T.HSTKABUL_REF = ? ORDER BY T.REF"),
+        {d->Kabul("REF")});
     while (t.next())
       gruplar += t.value(0).toString().trimmed();
     t.finish();

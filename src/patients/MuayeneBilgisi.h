@@ -101,7 +101,11 @@ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-  enum class TEkleTuru { Tek, Hepsi, Toplu };
+  enum class TEkleTuru {
+    Tek,
+    Hepsi,
+    Toplu
+  };
   bool SatirEkle(bool GununTarihi, TEkleTuru Tur);
   void TumunuEkle();
   void TopluEkle();

@@ -116,8 +116,7 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
   // The shared header: no column narrower than its caption, whatever width is given below.
   KorSutunDuzeniTutan(cxGrid1DBTableView1)->setStretchLastSection(true);
   auto* model = new TKorDataModel(&QueryF, cxGrid1DBTableView1);
-  for (auto [f, c] : {std::pair{"HIZMET_TRH", "Tarih"}, {"DOKTOR_ADI", "Doktor Adı"}, {"HIZMET_ISLEM_GRUP", "İşl.Grubu"},
-                      {"LIMIT", "Limit"}, {"SAYI", "Sayı"}})
+  for (auto [f, c] : {std::pair{"HIZMET_TRH", "Tarih"}, {"DOKTOR_ADI", "Doktor Adı"}, {"HIZMET_ISLEM_GRUP", "İşl.Grubu"}, {"LIMIT", "Limit"}, {"SAYI", "Sayı"}})
     model->SetCaption(QLatin1String(f), QString::fromUtf8(c));
   cxGrid1DBTableView1->setModel(model);
   cxGrid1DBTableView1->setItemDelegate(new TSayimBicimi(QueryF, cxGrid1DBTableView1));

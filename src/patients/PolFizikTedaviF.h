@@ -39,11 +39,11 @@ public:
   TKorDataSet* HstKabul = nullptr;
   TKorDataSet* Kimlik = nullptr;
 
-  QDateEdit* DateIlkTrh = nullptr;        // EditIlkTrh
-  QDateEdit* DateSonTrh = nullptr;        // EditSonTrh
-  QDateEdit* DateBaslamaTarihi = nullptr; // EditBaslamaTarihi
-  QComboBox* ComboDoktor = nullptr;       // EditDoktor
-  QLineEdit* EditHizmetKod = nullptr;     // its tag (property "tag") holds the service's key
+  QDateEdit* DateIlkTrh = nullptr;         // EditIlkTrh
+  QDateEdit* DateSonTrh = nullptr;         // EditSonTrh
+  QDateEdit* DateBaslamaTarihi = nullptr;  // EditBaslamaTarihi
+  QComboBox* ComboDoktor = nullptr;        // EditDoktor
+  QLineEdit* EditHizmetKod = nullptr;      // its tag (property "tag") holds the service's key
   QLineEdit* EditHIZMET_ADI = nullptr;
   QLineEdit* EditSeansSayisi = nullptr;
   QTableView* cxGrid1DBTableView1 = nullptr;

@@ -68,13 +68,13 @@ const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{"TFormPoliklinikF", "TFormEp
 const TSeamReport kHastaREpikriz{"TFormPoliklinikF", "TFormHastaR", "ReportEpikriz"};
 
 // The headings of the nine memos, 1 to 9.
-constexpr std::array<const char*, 9> kMemoBasliklari = {"Şikayeti",   "Fizik Muayene", "Tedavi",     "Öneriler",
+constexpr std::array<const char*, 9> kMemoBasliklari = {"Şikayeti", "Fizik Muayene", "Tedavi", "Öneriler",
                                                         "Ameliyat Bilgisi", "Özgeçmiş", "Soygeçmiş", "Hikayesi",
                                                         "Alışkanlıklar"};
 
-constexpr std::array<const char*, 14> kLabSonuclari = {"NEGATİF", "NORMAL",   "ASİT",     "SARI",     "BERRAK",
+constexpr std::array<const char*, 14> kLabSonuclari = {"NEGATİF", "NORMAL", "ASİT", "SARI", "BERRAK",
                                                        "AZ BULANIK", "AÇIK SARI", "BULANIK", "KAHVERENGİ", "POZİTİF",
-                                                       "AKIŞKAN",  "HAFİF KATI", "DANSİTE", "YOK"};
+                                                       "AKIŞKAN", "HAFİF KATI", "DANSİTE", "YOK"};
 
 bool PoliklinikFEditing(const TKorDataSet& ds)
 {
@@ -261,8 +261,7 @@ void TFormPoliklinikF::Olustur()
   ActionIcdKodlari = action("ActionIcdKodlari", QStringLiteral("..."), QStringLiteral("Tanılar"));
   EditGelisNedeni = new QComboBox(ust);
   EditGelisNedeni->setObjectName(QStringLiteral("EditGelisNedeni"));
-  cxComboyaYukle(EditGelisNedeni, {{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Kontrol")},
-                                   {2, QStringLiteral("Laboratuvar")}, {3, QStringLiteral("Radyoloji")}});
+  cxComboyaYukle(EditGelisNedeni, {{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Kontrol")}, {2, QStringLiteral("Laboratuvar")}, {3, QStringLiteral("Radyoloji")}});
   EditDefterNo = MetinKutusu(ust, "EditDefterNo");
   EditDefterNo->installEventFilter(this);
   ActionDefterNo = action("ActionDefterNo", QStringLiteral("..."), QStringLiteral("Sıradaki protokol numarası"));
@@ -326,17 +325,17 @@ void TFormPoliklinikF::Olustur()
   main->addWidget(PanelMesaj);
 
   for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{{EditTrh, "TRH"},
-                                                                               {EditBolum, "BOLUM_REF"},
-                                                                               {EditDOKTOR, "DOKTOR_REF"},
-                                                                               {EditICDKodlari, "ICD_KODLARI"},
-                                                                               {EditGelisNedeni, "GEL_NEDEN"},
-                                                                               {EditDefterNo, "DEFTER_KAYIT_NO"}})
+                                                                                {EditBolum, "BOLUM_REF"},
+                                                                                {EditDOKTOR, "DOKTOR_REF"},
+                                                                                {EditICDKodlari, "ICD_KODLARI"},
+                                                                                {EditGelisNedeni, "GEL_NEDEN"},
+                                                                                {EditDefterNo, "DEFTER_KAYIT_NO"}})
     QueryFSrc->Bind(w, QLatin1String(alan));
   d->KimlikSrc = new TKorFieldLink(&QKimlik, this);
   for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{{EditADI, "ADI"},
-                                                                               {EditSOYADI, "SOYADI"},
-                                                                               {EditCinsiyet, "CINSIYET"},
-                                                                               {EditYAS, "YAS"}})
+                                                                                {EditSOYADI, "SOYADI"},
+                                                                                {EditCinsiyet, "CINSIYET"},
+                                                                                {EditYAS, "YAS"}})
     d->KimlikSrc->Bind(w, QLatin1String(alan));
   connect(ActionDefterNo, &QAction::triggered, this, [this] { EditDefterNoDblClick(); });
   connect(ActionIcdKodlari, &QAction::triggered, this, [this] { EditICDKodlariPropertiesButtonClick(); });
@@ -451,8 +450,7 @@ void TFormPoliklinikF::Olustur()
 
   GridSeans = SatirIzgarasi(TabSheetSeanslar, "GridSeans", &QSeans);
   KodMetinleri(GridSeans, QSeans,
-               {{QStringLiteral("TIP"), {{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Fizik Tedavi")},
-                                         {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}}}});
+               {{QStringLiteral("TIP"), {{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Fizik Tedavi")}, {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}}}});
   TabSheetSeanslar->layout()->addWidget(GridSeans);
   GridTahlil = SatirIzgarasi(TabSheetTahlil, "GridTahlil", &QTahlil);
   TahlilGrup = new TTahlilModel(
@@ -515,8 +513,7 @@ void TFormPoliklinikF::Olustur()
   auto durumKutusu = [](QWidget* p, const char* name) {
     auto* c = new QComboBox(p);
     c->setObjectName(QString::fromLatin1(name));
-    cxComboyaYukle(c, {{QStringLiteral("0"), QStringLiteral("Gönderilmemiş")}, {QStringLiteral("2"), QStringLiteral("Gönderilmiş")},
-                       {QStringLiteral("9"), QStringLiteral("Gönderilmeyecek")}});
+    cxComboyaYukle(c, {{QStringLiteral("0"), QStringLiteral("Gönderilmemiş")}, {QStringLiteral("2"), QStringLiteral("Gönderilmiş")}, {QStringLiteral("9"), QStringLiteral("Gönderilmeyecek")}});
     cxComboyaSecilmemisEkle(c);
     return c;
   };
@@ -585,19 +582,19 @@ void TFormPoliklinikF::Olustur()
   SekmeyeYerlestir(TabSheetSaglikNet, sn);
   static_cast<QVBoxLayout*>(TabSheetSaglikNet->layout())->addStretch(1);
   for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{{snTrh, "TRH"},
-                                                                               {snSaat, "SAAT"},
-                                                                               {EditSNET_PROTOKOL, "SNET_PROTOKOL"},
-                                                                               {snSira, "SNET_KLINIK_SIRA"},
-                                                                               {msvsDurum, "MSVS_DURUM"},
-                                                                               {msvsId, "MSVS_SONUC_ID"},
-                                                                               {msvsMesaj, "MSVS_SONUC_MESAJ"},
-                                                                               {snDurum, "SNET_DURUM"},
-                                                                               {snKayit, "SNET_KAYIT_NO"},
-                                                                               {snDurumGi, "SNET_DURUM_GI"},
-                                                                               {snKayitGi, "SNET_KAYIT_NO_GI"},
-                                                                               {snVs, "SNET_VS_KODU"},
-                                                                               {snTur, "SNET_MUAYENE_TURU"},
-                                                                               {snMesaj, "SNET_MESAJ"}})
+                                                                                {snSaat, "SAAT"},
+                                                                                {EditSNET_PROTOKOL, "SNET_PROTOKOL"},
+                                                                                {snSira, "SNET_KLINIK_SIRA"},
+                                                                                {msvsDurum, "MSVS_DURUM"},
+                                                                                {msvsId, "MSVS_SONUC_ID"},
+                                                                                {msvsMesaj, "MSVS_SONUC_MESAJ"},
+                                                                                {snDurum, "SNET_DURUM"},
+                                                                                {snKayit, "SNET_KAYIT_NO"},
+                                                                                {snDurumGi, "SNET_DURUM_GI"},
+                                                                                {snKayitGi, "SNET_KAYIT_NO_GI"},
+                                                                                {snVs, "SNET_VS_KODU"},
+                                                                                {snTur, "SNET_MUAYENE_TURU"},
+                                                                                {snMesaj, "SNET_MESAJ"}})
     QueryFSrc->Bind(w, QLatin1String(alan));
   // The past services, reports and prescriptions lists fill their tabs when first shown.
   resize(1150, 760);
@@ -734,7 +731,7 @@ void TFormPoliklinikF::FormShow()
     LabelMesaj->setText(metin);
     PanelMesaj->setVisible(!metin.isEmpty());
     IzgaraSutunlari(GridOzellikler, QOzellikler,
-             {{"SIRA", "Sıra"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"OTOMATIK_GOSTER", "Oto.Göster"}, {"DEGER_ACK", "Değer"}});
+                    {{"SIRA", "Sıra"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"OTOMATIK_GOSTER", "Oto.Göster"}, {"DEGER_ACK", "Değer"}});
     const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
     if (FormTanilarG1) {
       kTanilarHstKabulRef.Set(FormTanilarG1, ref);
@@ -917,13 +914,9 @@ void TFormPoliklinikF::PageControlIslemChange()
       QTahlil.SetParam(QStringLiteral("KIMLIKREF"), kimlik);
       QTahlil.Open();
       IzgaraSutunlari(GridTahlil, QTahlil,
-               {{"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"},
-                {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"LAB_SONUC", "Sonuç"},
-                {"LAB_HI_LO", "Durum"}, {"LAB_E_MAX", "Maks (E)"}, {"LAB_E_MIN", "Min (E)"},
-                {"LAB_K_MAX", "Maks (K)"}, {"LAB_K_MIN", "Min (K)"}});
+                      {{"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"LAB_SONUC", "Sonuç"}, {"LAB_HI_LO", "Durum"}, {"LAB_E_MAX", "Maks (E)"}, {"LAB_E_MIN", "Min (E)"}, {"LAB_K_MAX", "Maks (K)"}, {"LAB_K_MIN", "Min (K)"}});
       SutunGenislikleri(GridTahlil, QTahlil,
-                        {{"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80}, {"HIZMET_ACK", 260},
-                         {"MIKTAR", 50}, {"TUTAR", 80}, {"LAB_SONUC", 120}});
+                        {{"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80}, {"HIZMET_ACK", 260}, {"MIKTAR", 50}, {"TUTAR", 80}, {"LAB_SONUC", 120}});
       TahlilGrup->SetGrouping(QTahlil.FindField(QStringLiteral("HIZMET_KOD")));
       LabSutunlari();
     } else if (p == TabSheetGecmis) {
@@ -952,13 +945,9 @@ void TFormPoliklinikF::AlinanHizmetAc()
   QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), ref.isNull() ? QVariant(-1) : ref);
   QAlinanHizmet.Open();
   IzgaraSutunlari(GridAlinanHizmet, QAlinanHizmet,
-                  {{"HIZMET_SINIF", "İşlem Türü"}, {"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"},
-                   {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"},
-                   {"LAB_SONUC", "Sonuç"}, {"LAB_HI_LO", "Durum"}, {"LAB_E_MAX", "Maks (E)"}, {"LAB_E_MIN", "Min (E)"},
-                   {"LAB_K_MAX", "Maks (K)"}, {"LAB_K_MIN", "Min (K)"}});
+                  {{"HIZMET_SINIF", "İşlem Türü"}, {"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"LAB_SONUC", "Sonuç"}, {"LAB_HI_LO", "Durum"}, {"LAB_E_MAX", "Maks (E)"}, {"LAB_E_MIN", "Min (E)"}, {"LAB_K_MAX", "Maks (K)"}, {"LAB_K_MIN", "Min (K)"}});
   SutunGenislikleri(GridAlinanHizmet, QAlinanHizmet,
-                    {{"HIZMET_SINIF", 110}, {"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80},
-                     {"HIZMET_ACK", 260}, {"MIKTAR", 50}, {"TUTAR", 80}});
+                    {{"HIZMET_SINIF", 110}, {"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80}, {"HIZMET_ACK", 260}, {"MIKTAR", 50}, {"TUTAR", 80}});
   if (!d->DuzenOkundu) {
     d->DuzenOkundu = true;
     try {

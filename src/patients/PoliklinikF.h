@@ -38,10 +38,10 @@ public:
   void SetHastaKabulRef(int Ref);
   QStringList HastaAdiSoyadi();
 
-  int SonSecilenRapor = 0;  // the epikriz design last chosen; 0 none
+  int SonSecilenRapor = 0;                     // the epikriz design last chosen; 0 none
   TReportButtonMenu* TasarimMenusu = nullptr;  // the "Epikriz" button's drop-down of designs
-  bool IlkKayit = false;    // the admission was created just before the opening
-  bool GomuluForm = false;  // embedded as a tab of the admissions list
+  bool IlkKayit = false;                       // the admission was created just before the opening
+  bool GomuluForm = false;                     // embedded as a tab of the admissions list
 
   TKorQuery QKimlik;
   TKorQuery QAlinanHizmet;

@@ -37,10 +37,10 @@ TKorField Alan(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1St
 
 }  // namespace
 
-const std::array<const char*, 9> MemoAlanlari = {"SIKAYET",  "FIZIK_MUAYENE", "TEDAVI", "ONERILER",     "AMELIYAT_ACK",
-                                                 "OZGECMIS", "SOYGECMIS",     "HIKAYE", "ALISKANLIKLAR"};
-const std::array<const char*, 10> EpikrizAlanlari = {"SIKAYET",  "FIZIK_MUAYENE", "TEDAVI", "ONERILER",      "AMELIYAT_ACK",
-                                                     "OZGECMIS", "SOYGECMIS",     "HIKAYE", "ALISKANLIKLAR", "DIGER_NOTLAR"};
+const std::array<const char*, 9> MemoAlanlari = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER", "AMELIYAT_ACK",
+                                                 "OZGECMIS", "SOYGECMIS", "HIKAYE", "ALISKANLIKLAR"};
+const std::array<const char*, 10> EpikrizAlanlari = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER", "AMELIYAT_ACK",
+                                                     "OZGECMIS", "SOYGECMIS", "HIKAYE", "ALISKANLIKLAR", "DIGER_NOTLAR"};
 
 // Age is the plain difference of the years: no month or day correction.
 QString KimlikSql()
@@ -223,8 +223,7 @@ std::unique_ptr<TKorQuery> IlacSorgusu(TDM& dm, const QString& AramaStr, int Ila
                            SearchLikeCondition(QStringLiteral("KOD"), QStringLiteral(":M3")) + QStringLiteral(" or ") +
                            SearchLikeCondition(QStringLiteral("BARKOD"), QStringLiteral(":M4")),
                        QStringLiteral("ADI"),
-                       {{QStringLiteral("M1"), desen}, {QStringLiteral("M2"), desen}, {QStringLiteral("M3"), desen},
-                        {QStringLiteral("M4"), desen}});
+                       {{QStringLiteral("M1"), desen}, {QStringLiteral("M2"), desen}, {QStringLiteral("M3"), desen}, {QStringLiteral("M4"), desen}});
 }
 
 void IlacSatiriEkle(TDM& dm, TKorQuery& Satirlar, TKorDataSet& Ilac, TKorDataSet& HstKabul)

@@ -26,12 +26,12 @@ QString Harf(const TProvizyonListesi& Liste, const QVariant& No);
 
 // What the request takes from outside the admission row.
 struct TIstekBilgisi {
-  QString MedulaKod;        // the social security's MEDULA_KOD
-  QString BransKodu;        // the department's MEDULA_BRANS_KODU
-  QString ProvizyonTipi;    // letters
+  QString MedulaKod;      // the social security's MEDULA_KOD
+  QString BransKodu;      // the department's MEDULA_BRANS_KODU
+  QString ProvizyonTipi;  // letters
   QString TakipTipi;
   QString TedaviTuru;
-  QString Telefon;          // as it should go (already normalised)
+  QString Telefon;  // as it should go (already normalised)
   QString Adres;
   // The desk sends the optional texts it has no value for as empty elements; the visit
   // record leaves them out.

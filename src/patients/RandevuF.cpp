@@ -579,8 +579,8 @@ bool TFormRandevuF::ActionTumSaatlerExecute()
       const QDateTime trh(gun, SaatOku(saat, QStringLiteral("Saat")));
       // A slot a cancelled, given-up or missed booking left is free, as the slot list shows it.
       if (dm->AppConnection.Scalar(
-                QStringLiteral("select count(*) from TBL_RANDEVU where DOKTOR_REF = ? and TRH = ? and DURUM in (0, 1)"),
-                {doktor, trh})
+                               QStringLiteral("select count(*) from TBL_RANDEVU where DOKTOR_REF = ? and TRH = ? and DURUM in (0, 1)"),
+                               {doktor, trh})
               .toInt() > 0)
         continue;
       // Each slot at its own level: one another desk took meanwhile is passed over.

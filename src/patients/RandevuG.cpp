@@ -294,7 +294,9 @@ void TFormRandevuG::ActionGruplamaExecute()
 {
   using G = TKorPlanner::TGrouping;
   const G g = cxScheduler1->Grouping();
-  cxScheduler1->SetGrouping(g == G::Default ? G::None : g == G::None ? G::Date : g == G::Date ? G::Resource : G::Default);
+  cxScheduler1->SetGrouping(g == G::Default ? G::None : g == G::None ? G::Date
+                                                    : g == G::Date   ? G::Resource
+                                                                     : G::Default);
 }
 
 void TFormRandevuG::ActionYazdirExecute()

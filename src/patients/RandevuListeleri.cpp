@@ -7,23 +7,19 @@
 
 const TKorSecenekler& IslemTurleri()
 {
-  static const TKorSecenekler l{{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Fizik Tedavi")},
-                                {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}};
+  static const TKorSecenekler l{{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Fizik Tedavi")}, {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}};
   return l;
 }
 
 const TKorSecenekler& RandevuDurumlari()
 {
-  static const TKorSecenekler l{{0, QStringLiteral("0: Bekliyor")}, {1, QStringLiteral("1: Geldi")},
-                                {2, QStringLiteral("2: Gelmedi")},  {4, QStringLiteral("4: Vazgeçti")},
-                                {5, QStringLiteral("5: İptal")}};
+  static const TKorSecenekler l{{0, QStringLiteral("0: Bekliyor")}, {1, QStringLiteral("1: Geldi")}, {2, QStringLiteral("2: Gelmedi")}, {4, QStringLiteral("4: Vazgeçti")}, {5, QStringLiteral("5: İptal")}};
   return l;
 }
 
 const TKorSecenekler& GelisNedenleri()
 {
-  static const TKorSecenekler l{{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Kontrol")},
-                                {2, QStringLiteral("Laboratuvar")}, {3, QStringLiteral("Radyoloji")}};
+  static const TKorSecenekler l{{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Kontrol")}, {2, QStringLiteral("Laboratuvar")}, {3, QStringLiteral("Radyoloji")}};
   return l;
 }
 
@@ -48,4 +44,3 @@ QTime SaatOku(const QString& Saat, const QString& Alan)
     throw EKorError(QStringLiteral("%1 geçerli bir saat değil: \"%2\"").arg(Alan, s));
   return t;
 }
-

@@ -86,9 +86,7 @@ void TFormSeansF::FormShow()
   EditKimlikRef->setStyleSheet(KimlikRef > 0 ? QStringLiteral("QLineEdit { background: aqua; color: black; }") : QString());
   if (!QueryF.Active())
     return;
-  for (auto [f, c] : {std::pair{"ACK", "Açıklama"}, {"SAAT", "Saat"}, {"ADI", "Sicil No"}, {"GRUP_KODU1", "Grup Kodu 1"},
-                      {"GRUP_KODU2", "Grup Kodu 2"}, {"GRUP_KODU3", "Grup Kodu 3"}, {"GRUP_KODU4", "Grup Kodu 4"},
-                      {"GRUP_KODU5", "Grup Kodu 5"}})
+  for (auto [f, c] : {std::pair{"ACK", "Açıklama"}, {"SAAT", "Saat"}, {"ADI", "Sicil No"}, {"GRUP_KODU1", "Grup Kodu 1"}, {"GRUP_KODU2", "Grup Kodu 2"}, {"GRUP_KODU3", "Grup Kodu 3"}, {"GRUP_KODU4", "Grup Kodu 4"}, {"GRUP_KODU5", "Grup Kodu 5"}})
     QueryF.FieldByName(QLatin1String(f)).SetDisplayLabel(QString::fromUtf8(c));
   if (QueryF.State() == TDataSetState::dsInsert) {
     if (QueryF.FieldByName(QStringLiteral("TIP")).IsNull())

@@ -16,9 +16,9 @@ class TFormSeansF : public TFormQueryF {
 public:
   explicit TFormSeansF(QWidget* parent = nullptr);
 
-  int KimlikRef = 0;   // the patient, 0 for none
-  QString KimlikAdi;   // the patient's given name and surname
-  int HstKabulRef = 0; // the admission, 0 for none
+  int KimlikRef = 0;    // the patient, 0 for none
+  QString KimlikAdi;    // the patient's given name and surname
+  int HstKabulRef = 0;  // the admission, 0 for none
 
   QLineEdit* EditKimlikRef = nullptr;  // "Sicil No": the patient's name, its button picks
   QToolButton* BtnKimlikRef = nullptr;

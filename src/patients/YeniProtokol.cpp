@@ -21,7 +21,7 @@
 namespace {
 
 const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
-constexpr int kAdresParca = 70;       // one address line of the patient row
+constexpr int kAdresParca = 70;        // one address line of the patient row
 constexpr int kProvizyonDenemesi = 2;  // a failed call is tried once more at once
 constexpr int kTekrarDakika = 15;      // a second provision within this asks first
 
@@ -36,8 +36,8 @@ QVariant BosIse(const QDate& d)
 // The patient row's values, from MEDULA's answer or from what was typed.
 struct THastaBilgisi {
   QString TCKimlik, Adi, Soyadi;
-  QVariant Cinsiyet;  // null: the template's default
-  QDate DogumTarihi;  // invalid: not written
+  QVariant Cinsiyet;         // null: the template's default
+  QDate DogumTarihi;         // invalid: not written
   bool IletisimYaz = false;  // the typed phone and address go into the row
 };
 
@@ -59,8 +59,8 @@ struct TYeniProtokol::Impl {
   // Set for the length of one action.
   const TBankoGirdi* Girdi = nullptr;
   std::unique_ptr<TKorQuery> QHstKabul, QSosyalGuvence, QYeniKimlik;
-  int Kimlik = 0;           // the patient of the number on file (the first of its rows); 0 none
-  bool TekKimlik = false;   // the number names that one patient alone
+  int Kimlik = 0;          // the patient of the number on file (the first of its rows); 0 none
+  bool TekKimlik = false;  // the number names that one patient alone
 
   explicit Impl(TDM& d) : dm(d) {}
 
@@ -76,8 +76,7 @@ struct TYeniProtokol::Impl {
     }
     QHstKabul = dm.CloneQueryWithSQL(dm.HstKabul, QStringLiteral("select * from TBL_HSTKABUL where REF = -1"));
     QHstKabul->Open();
-    Basliklar(*QHstKabul, {{"MEDULA_TCKIMLIK", "TC Kimlik No"}, {"MEDULA_ESKI_TAKIPNO", "Bağ.Tak.No"},
-                           {"MEDULA_PLAKA_NO", "Plaka No"}, {"MEDULA_YK_SEVK_TESIS", "Sevk Tesis No"}});
+    Basliklar(*QHstKabul, {{"MEDULA_TCKIMLIK", "TC Kimlik No"}, {"MEDULA_ESKI_TAKIPNO", "Bağ.Tak.No"}, {"MEDULA_PLAKA_NO", "Plaka No"}, {"MEDULA_YK_SEVK_TESIS", "Sevk Tesis No"}});
   }
 
   void IptalEt()
@@ -97,8 +96,7 @@ struct TYeniProtokol::Impl {
     } else {
       QYeniKimlik = dm.CloneQueryWithSQL(dm.Kimlik, QStringLiteral("select * from TBL_KIMLIK where REF = -1"));
       QYeniKimlik->Open();
-      Basliklar(*QYeniKimlik, {{"TCKIMLIK", "TC Kimlik No"}, {"ADI", "Adı"}, {"SOYADI", "Soyadı"}, {"CEPTEL", "Telefon"},
-                               {"EVADR1", "Adres"}, {"EVADR2", "Adres"}});
+      Basliklar(*QYeniKimlik, {{"TCKIMLIK", "TC Kimlik No"}, {"ADI", "Adı"}, {"SOYADI", "Soyadı"}, {"CEPTEL", "Telefon"}, {"EVADR1", "Adres"}, {"EVADR2", "Adres"}});
     }
     QYeniKimlik->Append();
     auto k = [this](const char* alan) { return QYeniKimlik->FieldByName(QString::fromLatin1(alan)); };

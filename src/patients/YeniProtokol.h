@@ -11,36 +11,36 @@ class TDM;
 // layout the desk shows. Letter lists carry both the number stored in the admission (the
 // item's position, from 1) and the letter sent to MEDULA.
 struct TBankoGirdi {
-  QString TCKimlik;           // as typed
+  QString TCKimlik;  // as typed
   // The one patient of TCKimlik as the desk read it when the number was left; -1: not read
   // there (or not one), and the action reads it.
   int KimlikRef = -1;
-  QString Adi, Soyadi;        // upper case
-  int SosGuvRef = 0;          // chosen social security; 0 none
+  QString Adi, Soyadi;  // upper case
+  int SosGuvRef = 0;    // chosen social security; 0 none
   // Its MEDULA code as the desk's list holds it; nullopt: the action reads the row.
   std::optional<QString> SosGuvMedulaKod;
   int ProvizyonTipi = 1;      // 1..16
   QString ProvizyonTipiHarf;  // "N", "I", …
   int TakipTipi = 1;          // 1..10
   QString TakipTipiHarf;
-  int TedaviTuru = 1;         // 1..3
-  QString TedaviTuruHarf;     // "A", "Y", "G"
-  int TedaviTipi = 0;         // 0..20 (no 3)
-  QString IstisnaiHal;        // value of the exceptional case; empty for "<Yok>"
-  int BolumRef = 0;           // chosen department; 0 none
-  QString BransKodu;          // its MEDULA_BRANS_KODU
-  int DoktorRef = 0;          // chosen doctor; 0 none
-  QString EskiTakipNo;        // related earlier follow-up number
-  QString YakinlikKodu;       // kinship code value; may be empty
-  QDate Tarih;                // examination date
-  int SigortaliTuru = 1;      // 1..4
-  QDate YenidoganDTrh;        // null when not set
+  int TedaviTuru = 1;      // 1..3
+  QString TedaviTuruHarf;  // "A", "Y", "G"
+  int TedaviTipi = 0;      // 0..20 (no 3)
+  QString IstisnaiHal;     // value of the exceptional case; empty for "<Yok>"
+  int BolumRef = 0;        // chosen department; 0 none
+  QString BransKodu;       // its MEDULA_BRANS_KODU
+  int DoktorRef = 0;       // chosen doctor; 0 none
+  QString EskiTakipNo;     // related earlier follow-up number
+  QString YakinlikKodu;    // kinship code value; may be empty
+  QDate Tarih;             // examination date
+  int SigortaliTuru = 1;   // 1..4
+  QDate YenidoganDTrh;     // null when not set
   double YenidoganSira = 0;
   QString PlakaNo;
   QString YKSevkEdenTesis;
-  QString YDisiYardimHakkiID; // text as typed; checked by the action
-  QDate VakaTrh;              // null when not set
-  QString Telefon;            // the phone box's text (mask characters included)
+  QString YDisiYardimHakkiID;  // text as typed; checked by the action
+  QDate VakaTrh;               // null when not set
+  QString Telefon;             // the phone box's text (mask characters included)
   QString Adres;
   bool BarkodYazdir = false;
   bool TakipNoSonra = false;  // "Takip No Sonra"

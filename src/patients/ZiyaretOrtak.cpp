@@ -172,7 +172,10 @@ void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<
 }
 
 namespace {
-#define BASLIK(n) {"TFormHastaM3F, TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik" #n}
+#define BASLIK(n)                                                                      \
+  {                                                                                    \
+    "TFormHastaM3F, TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik" #n \
+  }
 const TSeamChild<QLabel> kEpikrizBasliklari[9] = {BASLIK(1), BASLIK(2), BASLIK(3), BASLIK(4), BASLIK(5),
                                                   BASLIK(6), BASLIK(7), BASLIK(8), BASLIK(9)};
 #undef BASLIK

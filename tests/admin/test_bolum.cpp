@@ -131,7 +131,7 @@ private slots:
     QTest::keyClick(ad, Qt::Key_F2);
     QTRY_COMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: Kayıt başka bir iş istasyonunda değiştiriliyor; o işlem bitince "
-                                                 "yeniden deneyin.")),
+                                                "yeniden deneyin.")),
              qPrintable(p.Last()));
     QVERIFY(f.isVisible());
     QCOMPARE(ad->text(), QStringLiteral("DAHİLİYE 2"));
@@ -150,13 +150,20 @@ private slots:
   {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("shown");  // the stored value's text before
-    QTest::newRow("follow-up") << "TAKIP_TIPI" << "N: Normal";
-    QTest::newRow("treatment type") << "TEDAVI_TIPI" << "2 : Fiziksel tedavi ve rehabilitasyon";
-    QTest::newRow("treatment kind") << "TEDAVI_TURU" << "A:Ayakta Tedavi";
-    QTest::newRow("provision") << "PROVIZYON_TIPI" << "I: İş Kazası";
-    QTest::newRow("discharge") << "TABURCU_KODU" << "6: Daha kapsamlı baska bir hastaneye sevk\"";
-    QTest::newRow("doctor") << "DOKTOR_REF" << "AYŞE KAYA";
-    QTest::newRow("examination service") << "HIZMET_REF" << "(530010) MUAYENE";
+    QTest::newRow("follow-up") << "TAKIP_TIPI"
+                               << "N: Normal";
+    QTest::newRow("treatment type") << "TEDAVI_TIPI"
+                                    << "2 : Fiziksel tedavi ve rehabilitasyon";
+    QTest::newRow("treatment kind") << "TEDAVI_TURU"
+                                    << "A:Ayakta Tedavi";
+    QTest::newRow("provision") << "PROVIZYON_TIPI"
+                               << "I: İş Kazası";
+    QTest::newRow("discharge") << "TABURCU_KODU"
+                               << "6: Daha kapsamlı baska bir hastaneye sevk\"";
+    QTest::newRow("doctor") << "DOKTOR_REF"
+                            << "AYŞE KAYA";
+    QTest::newRow("examination service") << "HIZMET_REF"
+                                         << "(530010) MUAYENE";
   }
   void secilmemisStoresNull()
   {
@@ -167,7 +174,7 @@ private slots:
     QVERIFY(f.KayitDegistir(1));
     f.show();
     auto* box = field == QLatin1String("HIZMET_REF") ? f.EditHizmetKod
-                                                      : f.findChild<QComboBox*>(QStringLiteral("cxDBImageComboBox") + field);
+                                                     : f.findChild<QComboBox*>(QStringLiteral("cxDBImageComboBox") + field);
     QVERIFY(box);
     QCOMPARE(box->currentText(), shown);
     QCOMPARE(box->itemText(0), QStringLiteral("<Seçilmemiş>"));

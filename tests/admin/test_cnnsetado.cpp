@@ -137,24 +137,40 @@ private slots:
     QTest::addColumn<QString>("host");    // what the connection takes
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("ports");
-    QTest::addColumn<QString>("kept");    // target_session_attrs stored and read back
+    QTest::addColumn<QString>("kept");  // target_session_attrs stored and read back
     const QString one = QStringLiteral("db.merkez.local:5433");
-    QTest::newRow("settings file") << "TIBROVA.INI" << 1 << one << "" << "db.merkez.local" << 5433 << "" << "";
-    QTest::newRow("settings file, server's own") << "peer.ini" << 0 << one << "" << "db.merkez.local" << 5433 << "" << "";
-    QTest::newRow("data link file") << "TIBROVA.UDL" << 1 << one << "" << "db.merkez.local" << 5433 << "" << "";
-    QTest::newRow("data link file, server's own") << "peer.udl" << 0 << one << "" << "db.merkez.local" << 5433 << "" << "";
+    QTest::newRow("settings file") << "TIBROVA.INI" << 1 << one << ""
+                                   << "db.merkez.local" << 5433 << ""
+                                   << "";
+    QTest::newRow("settings file, server's own") << "peer.ini" << 0 << one << ""
+                                                 << "db.merkez.local" << 5433 << ""
+                                                 << "";
+    QTest::newRow("data link file") << "TIBROVA.UDL" << 1 << one << ""
+                                    << "db.merkez.local" << 5433 << ""
+                                    << "";
+    QTest::newRow("data link file, server's own") << "peer.udl" << 0 << one << ""
+                                                  << "db.merkez.local" << 5433 << ""
+                                                  << "";
     // A centre with a standby: both servers with their ports, the session on the one that
     // takes writes unless told otherwise.
     QTest::newRow("settings file, primary and standby")
-        << "yedekli.ini" << 1 << "ana.merkez:5432,yedek.merkez:5433" << "" << "ana.merkez,yedek.merkez" << 0 << "5432,5433"
+        << "yedekli.ini" << 1 << "ana.merkez:5432,yedek.merkez:5433"
+        << ""
+        << "ana.merkez,yedek.merkez" << 0 << "5432,5433"
         << "read-write";
     QTest::newRow("data link file, primary and standby")
-        << "yedekli.udl" << 1 << "ana.merkez:5432,yedek.merkez:5433" << "" << "ana.merkez,yedek.merkez" << 0 << "5432,5433"
+        << "yedekli.udl" << 1 << "ana.merkez:5432,yedek.merkez:5433"
+        << ""
+        << "ana.merkez,yedek.merkez" << 0 << "5432,5433"
         << "read-write";
-    QTest::newRow("data link file, any server") << "herhangi.udl" << 1 << "yedek.merkez,ana.merkez" << "any"
-                                                << "yedek.merkez,ana.merkez" << 0 << "" << "any";
-    QTest::newRow("settings file, standby preferred") << "okuma.ini" << 1 << "ana.merkez,yedek.merkez" << "prefer-standby"
-                                                      << "ana.merkez,yedek.merkez" << 0 << "" << "prefer-standby";
+    QTest::newRow("data link file, any server") << "herhangi.udl" << 1 << "yedek.merkez,ana.merkez"
+                                                << "any"
+                                                << "yedek.merkez,ana.merkez" << 0 << ""
+                                                << "any";
+    QTest::newRow("settings file, standby preferred") << "okuma.ini" << 1 << "ana.merkez,yedek.merkez"
+                                                      << "prefer-standby"
+                                                      << "ana.merkez,yedek.merkez" << 0 << ""
+                                                      << "prefer-standby";
   }
   void settingsSavedAndLoaded()
   {

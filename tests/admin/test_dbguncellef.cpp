@@ -73,8 +73,8 @@ SELECT (SELECT string_agg(concat_ws('|', ref, adi, soyadi), ';' ORDER BY ref) FR
 class TestDBGuncelleF : public QObject, TTestSql {
   Q_OBJECT
   QTemporaryDir m_dir;
-  QString m_eski;    // made from the older script, filled with rows
-  QString m_taze;    // made by the connection screen
+  QString m_eski;  // made from the older script, filled with rows
+  QString m_taze;  // made by the connection screen
   QString m_tazeAd;
   TKorConnection m_admin{QStringLiteral("dbguncelle_admin")};
 

@@ -61,7 +61,7 @@ QByteArray SutAnswer(const QString& code, const QList<std::tuple<QString, QStrin
     b += "<sutKodlari><sutKodu>" + kod.toUtf8() + "</sutKodu><adi>" + adi.toUtf8() + "</adi><fiyat>" + fiyat.toUtf8() +
          "</fiyat><turu>" + QByteArray::number(turu) + "</turu></sutKodlari>";
   b += "<sonucKodu>" + code.toUtf8() + "</sonucKodu><sonucMesaji>Mesaj</sonucMesaji></guncelSutKodlariReturn>"
-       "</ns:guncelSutKodlariResponse>";
+                                       "</ns:guncelSutKodlariResponse>";
   return b;
 }
 
@@ -84,8 +84,7 @@ class test_fiyatyuklef : public QObject, TTestSql {
     auto f = std::make_unique<TFormFiyatYukleF>(nullptr, m_dm.get());
     f->show();
     // Typed box by box; the price type reached with Home and Down.
-    for (const auto& [kutu, metin] : {std::pair{f->EditExcelFile, file}, {f->EditConn, conn},
-                                      {f->EditTarih, QStringLiteral("01.07.2026")}})
+    for (const auto& [kutu, metin] : {std::pair{f->EditExcelFile, file}, {f->EditConn, conn}, {f->EditTarih, QStringLiteral("01.07.2026")}})
       UstuneYaz(kutu, metin);
     f->EditFiyatTuru->setFocus();
     QTest::keyClick(f->EditFiyatTuru, Qt::Key_Home);
@@ -145,13 +144,31 @@ private slots:
     QTest::addColumn<QString>("port");  // libpq's port value
     QTest::addColumn<QString>("attrs");
     const QString eski = QStringLiteral("host=eski;port=5433;dbname=fiyat;user=u;");
-    QTest::newRow("one server") << eski << "eski" << "" << "" << "eski" << "5433" << "";
-    QTest::newRow("primary and standby") << eski << "eski" << "ana:5432,yedek:5433" << "" << "ana,yedek" << "5432,5433"
+    QTest::newRow("one server") << eski << "eski"
+                                << ""
+                                << ""
+                                << "eski"
+                                << "5433"
+                                << "";
+    QTest::newRow("primary and standby") << eski << "eski"
+                                         << "ana:5432,yedek:5433"
+                                         << ""
+                                         << "ana,yedek"
+                                         << "5432,5433"
                                          << "read-write";
-    QTest::newRow("shown back") << "host=a,b;port=5432,5433;dbname=fiyat;user=u;" << "a:5432,b:5433" << "" << ""
-                                << "a,b" << "5432,5433" << "read-write";
-    QTest::newRow("no such port") << eski << "eski" << "ana:99999" << "error: \"Sunucu\": \"ana:99999\" geçerli bir sunucu ya da port değil."
-                                  << "eski" << "5433" << "";
+    QTest::newRow("shown back") << "host=a,b;port=5432,5433;dbname=fiyat;user=u;"
+                                << "a:5432,b:5433"
+                                << ""
+                                << ""
+                                << "a,b"
+                                << "5432,5433"
+                                << "read-write";
+    QTest::newRow("no such port") << eski << "eski"
+                                  << "ana:99999"
+                                  << "error: \"Sunucu\": \"ana:99999\" geçerli bir sunucu ya da port değil."
+                                  << "eski"
+                                  << "5433"
+                                  << "";
   }
   void referenceServers()
   {
@@ -288,11 +305,16 @@ private slots:
   {
     QTest::addColumn<QString>("fiyat");
     QTest::addColumn<QString>("gosterilen");
-    QTest::newRow("words") << "on lira" << "on lira";
-    QTest::newRow("nan") << "nan" << "NAN";
-    QTest::newRow("inf") << "inf" << "INF";
-    QTest::newRow("-inf") << "-inf" << "-INF";
-    QTest::newRow("too large") << "1e400" << "1e400";
+    QTest::newRow("words") << "on lira"
+                           << "on lira";
+    QTest::newRow("nan") << "nan"
+                         << "NAN";
+    QTest::newRow("inf") << "inf"
+                         << "INF";
+    QTest::newRow("-inf") << "-inf"
+                          << "-INF";
+    QTest::newRow("too large") << "1e400"
+                               << "1e400";
   }
   void aBadRowLeavesEverythingAsItWas()
   {
@@ -341,9 +363,12 @@ private slots:
   {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no source") << "none" << "error: Bağlantı dizesi veya excel dosyası alanlarından birine değer girmelisiniz.";
-    QTest::newRow("no price column") << "column" << "FIYAT";
-    QTest::newRow("no date") << "date" << "error: Fiyat tarihi girilmemiş!";
+    QTest::newRow("no source") << "none"
+                               << "error: Bağlantı dizesi veya excel dosyası alanlarından birine değer girmelisiniz.";
+    QTest::newRow("no price column") << "column"
+                                     << "FIYAT";
+    QTest::newRow("no date") << "date"
+                             << "error: Fiyat tarihi girilmemiş!";
   }
   void sourceMessages()
   {

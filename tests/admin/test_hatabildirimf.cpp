@@ -103,12 +103,19 @@ private slots:
     QTest::addColumn<QString>("serverPassword");
     QTest::addColumn<QString>("said");
     QTest::addColumn<QList<QByteArray>>("delivered");
-    QTest::newRow("two recipients, empty memos") << "ali@merkez.test , veli@merkez.test" << "gizli"
+    QTest::newRow("two recipients, empty memos") << "ali@merkez.test , veli@merkez.test"
+                                                 << "gizli"
                                                  << "info: E-başarıyla gönderildi!"
                                                  << QList<QByteArray>{"ali@merkez.test", "veli@merkez.test"};
-    QTest::newRow("failing server") << "ali@merkez.test" << "baska" << "error: E-posta gönedrilemedi!" << QList<QByteArray>{};
-    QTest::newRow("not an address") << "ali@merkez.test, veli" << "gizli" << "error: Alıcı e-posta adresi" << QList<QByteArray>{};
-    QTest::newRow("header injection") << "ali@merkez.test\r\nBcc: x@y.test" << "gizli" << "error: Alıcı e-posta adresi"
+    QTest::newRow("failing server") << "ali@merkez.test"
+                                    << "baska"
+                                    << "error: E-posta gönedrilemedi!" << QList<QByteArray>{};
+    QTest::newRow("not an address") << "ali@merkez.test, veli"
+                                    << "gizli"
+                                    << "error: Alıcı e-posta adresi" << QList<QByteArray>{};
+    QTest::newRow("header injection") << "ali@merkez.test\r\nBcc: x@y.test"
+                                      << "gizli"
+                                      << "error: Alıcı e-posta adresi"
                                       << QList<QByteArray>{};
   }
   void sending()

@@ -157,19 +157,24 @@ private slots:
     QTest::addColumn<QString>("storedKisayol");
     QTest::addColumn<QString>("storedList");
     QTest::addColumn<int>("shownLinks");
-    QTest::newRow("semicolon inside gets one at the end") << "A;B" << QList<int>{} << "" << QList<int>{} << "A;B;" << "0" << 0;
-    QTest::newRow("one shortcut stays as typed") << "A" << QList<int>{} << "" << QList<int>{} << "A" << "0" << 0;
-    QTest::newRow("ending semicolon kept") << "A;B;" << QList<int>{} << "" << QList<int>{} << "A;B;" << "0" << 0;
+    QTest::newRow("semicolon inside gets one at the end") << "A;B" << QList<int>{} << "" << QList<int>{} << "A;B;"
+                                                          << "0" << 0;
+    QTest::newRow("one shortcut stays as typed") << "A" << QList<int>{} << "" << QList<int>{} << "A"
+                                                 << "0" << 0;
+    QTest::newRow("ending semicolon kept") << "A;B;" << QList<int>{} << "" << QList<int>{} << "A;B;"
+                                           << "0" << 0;
     QTest::newRow("links in order") << "A" << QList<int>{kBagli2, kBagli1} << "" << QList<int>{} << "A"
                                     << QStringLiteral("0,%1,%2").arg(kBagli2).arg(kBagli1) << 2;
     QTest::newRow("self-link shown, not stored") << "A" << QList<int>{kHizmet, kBagli1} << "" << QList<int>{} << "A"
                                                  << QStringLiteral("0,%1").arg(kBagli1) << 2;
     QTest::newRow("a service listed twice is one link") << "A" << QList<int>{kBagli1, kBagli1} << "" << QList<int>{} << "A"
                                                         << QStringLiteral("0,%1").arg(kBagli1) << 1;
-    QTest::newRow("used device code, Yes") << "A" << QList<int>{} << "CR" << QList<int>{1} << "A" << "0" << 0;
+    QTest::newRow("used device code, Yes") << "A" << QList<int>{} << "CR" << QList<int>{1} << "A"
+                                           << "0" << 0;
     QTest::newRow("used device code, Cancel writes nothing") << "A" << QList<int>{kBagli1} << "CR" << QList<int>{0} << "ESKI"
                                                              << "0" << 1;
-    QTest::newRow("unused device code asks nothing") << "A" << QList<int>{} << "XY" << QList<int>{} << "A" << "0" << 0;
+    QTest::newRow("unused device code asks nothing") << "A" << QList<int>{} << "XY" << QList<int>{} << "A"
+                                                     << "0" << 0;
   }
   void kaydet()
   {

@@ -42,15 +42,15 @@ struct TKabul {
 };
 // Lines 1 to 3 are left out, 4 on are repriced (so the third repriced line is 6).
 const TKabul kKabuller[] = {
-    {1, 1, 0, 0, 1, 0, 0, true, 10, 0, 0},   // invoiced
-    {2, 1, 0, 1, 1, 0, 0, false, 10, 0, 0},  // sent to MEDULA
-    {3, 1, 0, 0, 1, 0, -1, false, 10, 0, 0}, // older than the price
-    {4, 2, 1, 0, 1, 0, 0, false, 10, 0, 0},  // another type, but the unit's type
-    {5, 1, 0, 0, 1, 0, 2, false, 10, 0, 10}, // 10 % institution discount
-    {6, 1, 0, 0, 2, 0, 0, false, 10, 0, 0},  // retired
-    {7, 1, 0, 0, 1, 1, 0, false, 10, 0, 0},  // control visit
-    {8, 1, 0, 0, 1, 0, 0, false, 10, 10, 0}, // a drug line with the service's key number
-    {9, 2, 0, 0, 1, 0, 0, false, 10, 0, 0},  // neither coverage nor unit takes the type
+    {1, 1, 0, 0, 1, 0, 0, true, 10, 0, 0},    // invoiced
+    {2, 1, 0, 1, 1, 0, 0, false, 10, 0, 0},   // sent to MEDULA
+    {3, 1, 0, 0, 1, 0, -1, false, 10, 0, 0},  // older than the price
+    {4, 2, 1, 0, 1, 0, 0, false, 10, 0, 0},   // another type, but the unit's type
+    {5, 1, 0, 0, 1, 0, 2, false, 10, 0, 10},  // 10 % institution discount
+    {6, 1, 0, 0, 2, 0, 0, false, 10, 0, 0},   // retired
+    {7, 1, 0, 0, 1, 1, 0, false, 10, 0, 0},   // control visit
+    {8, 1, 0, 0, 1, 0, 0, false, 10, 10, 0},  // a drug line with the service's key number
+    {9, 2, 0, 0, 1, 0, 0, false, 10, 0, 0},   // neither coverage nor unit takes the type
 };
 }  // namespace
 
@@ -67,8 +67,7 @@ class TestHizmetFiyat : public QObject, TTestSql {
     QSqlQuery q = Exec(QStringLiteral(
         "select REF, KURUM_FIYAT, KURUM_TUTAR, KISI_FIYAT, KISI_TUTAR, TUTAR from TBL_ALINAN_HIZMET order by REF"));
     while (q.next())
-      s << QStringLiteral("%1:%2/%3/%4/%5/%6").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                   q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
+      s << QStringLiteral("%1:%2/%3/%4/%5/%6").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
     s << QString::number(Value(QStringLiteral("select count(*) from TBL_CHISLEM")).toInt());
     return s.join(QLatin1Char(' '));
   }
@@ -360,25 +359,45 @@ private slots:
     QTest::addColumn<QString>("basKod");
     QTest::addColumn<QList<double>>("hedef");  // services 20, 21, 22 after the copy; -1: none
     QTest::addColumn<QString>("message");
-    QTest::newRow("10 % and 5") << "10" << "5" << "" << true << 0 << "" << QList<double>{115, 225, 60}
+    QTest::newRow("10 % and 5") << "10"
+                                << "5"
+                                << "" << true << 0 << "" << QList<double>{115, 225, 60}
                                 << "İşlem tamamlandı.\n(Eklenen: 2, güncellenen: 1, atlanan: 0)";
-    QTest::newRow("decimal comma") << "2,5" << "0" << "" << true << 0 << "" << QList<double>{102.5, 205, 51.25}
+    QTest::newRow("decimal comma") << "2,5"
+                                   << "0"
+                                   << "" << true << 0 << "" << QList<double>{102.5, 205, 51.25}
                                    << "İşlem tamamlandı.\n(Eklenen: 2, güncellenen: 1, atlanan: 0)";
-    QTest::newRow("fixed 80") << "10" << "5" << "80" << true << 0 << "" << QList<double>{80, 80, 80}
+    QTest::newRow("fixed 80") << "10"
+                              << "5"
+                              << "80" << true << 0 << "" << QList<double>{80, 80, 80}
                               << "İşlem tamamlandı.\n(Eklenen: 2, güncellenen: 1, atlanan: 0)";
-    QTest::newRow("fixed 0 is a value") << "0" << "0" << "0" << true << 0 << "" << QList<double>{0, 0, 0}
+    QTest::newRow("fixed 0 is a value") << "0"
+                                        << "0"
+                                        << "0" << true << 0 << "" << QList<double>{0, 0, 0}
                                         << "İşlem tamamlandı.\n(Eklenen: 2, güncellenen: 1, atlanan: 0)";
-    QTest::newRow("existing kept unticked") << "0" << "0" << "" << false << 0 << "" << QList<double>{100, 999, 50}
+    QTest::newRow("existing kept unticked") << "0"
+                                            << "0"
+                                            << "" << false << 0 << "" << QList<double>{100, 999, 50}
                                             << "İşlem tamamlandı.\n(Eklenen: 2, güncellenen: 0, atlanan: 1)";
-    QTest::newRow("one group") << "0" << "0" << "" << true << 2 << "" << QList<double>{-1, 999, 50}
+    QTest::newRow("one group") << "0"
+                               << "0"
+                               << "" << true << 2 << "" << QList<double>{-1, 999, 50}
                                << "İşlem tamamlandı.\n(Eklenen: 1, güncellenen: 0, atlanan: 0)";
-    QTest::newRow("code range") << "0" << "0" << "" << true << 0 << "B" << QList<double>{-1, 999, 50}
+    QTest::newRow("code range") << "0"
+                                << "0"
+                                << "" << true << 0 << "B" << QList<double>{-1, 999, 50}
                                 << "İşlem tamamlandı.\n(Eklenen: 1, güncellenen: 0, atlanan: 0)";
-    QTest::newRow("percent not a number") << "on" << "0" << "" << true << 0 << "" << QList<double>{-1, 999, -1}
+    QTest::newRow("percent not a number") << "on"
+                                          << "0"
+                                          << "" << true << 0 << "" << QList<double>{-1, 999, -1}
                                           << "error: 'Artırım %' alanı için \"on\" geçerli bir sayı değil.";
-    QTest::newRow("amount not a number") << "0" << "5 TL" << "" << true << 0 << "" << QList<double>{-1, 999, -1}
+    QTest::newRow("amount not a number") << "0"
+                                         << "5 TL"
+                                         << "" << true << 0 << "" << QList<double>{-1, 999, -1}
                                          << "error: 'Artırım Tutarı' alanı için \"5 TL\" geçerli bir sayı değil.";
-    QTest::newRow("fixed not a number") << "0" << "0" << "x" << true << 0 << "" << QList<double>{-1, 999, -1}
+    QTest::newRow("fixed not a number") << "0"
+                                        << "0"
+                                        << "x" << true << 0 << "" << QList<double>{-1, 999, -1}
                                         << "error: 'Sabit Tutar' alanı için \"x\" geçerli bir sayı değil.";
   }
   void copy()
@@ -399,8 +418,7 @@ private slots:
     f.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &f);
     // The boxes typed over, the tick and the group by their keys, then the "Kopyala" button.
-    for (const auto& [kutu, metin] : {std::pair{f.EditArtirimYuzde, yuzde}, {f.EditArtirimSabit, sabit},
-                                      {f.EditSabitTutar, tutar}, {f.EditBasKod, basKod}})
+    for (const auto& [kutu, metin] : {std::pair{f.EditArtirimYuzde, yuzde}, {f.EditArtirimSabit, sabit}, {f.EditSabitTutar, tutar}, {f.EditBasKod, basKod}})
       UstuneYaz(kutu, metin);
     QVERIFY(f.CheckBoxGuncelle->isChecked());  // ticked at the start
     if (!guncelle) {
@@ -445,9 +463,12 @@ private slots:
     QTest::addColumn<QString>("basKod");
     QTest::addColumn<QString>("bitisKod");
     QTest::addColumn<QList<int>>("kalan");  // price keys left
-    QTest::newRow("no group: the whole range") << 0 << "" << "zzzzzzz" << QList<int>{203};
-    QTest::newRow("one group") << 1 << "" << "zzzzzzz" << QList<int>{202, 203};
-    QTest::newRow("code range") << 0 << "A150" << "B100" << QList<int>{200, 203};
+    QTest::newRow("no group: the whole range") << 0 << ""
+                                               << "zzzzzzz" << QList<int>{203};
+    QTest::newRow("one group") << 1 << ""
+                               << "zzzzzzz" << QList<int>{202, 203};
+    QTest::newRow("code range") << 0 << "A150"
+                                << "B100" << QList<int>{200, 203};
   }
   void remove()
   {

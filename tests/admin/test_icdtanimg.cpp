@@ -119,7 +119,10 @@ private slots:
     QFile::remove(m_dir.filePath(QStringLiteral("ICD10.XLSX")));
     m_skrs.ClearRequests();
   }
-  void cleanupTestCase() { TFormQueryG_V11::ShiftBasili = [] { return false; }; }
+  void cleanupTestCase()
+  {
+    TFormQueryG_V11::ShiftBasili = [] { return false; };
+  }
 
   void search_data()
   {
@@ -204,7 +207,7 @@ private slots:
     p.Messages.clear();
     g.ActionExceldenYukleme->trigger();
     QCOMPARE(p.Messages, QStringList({QStringLiteral("confirm: Bu işlem Tibrova klasöründe bulunan ICD10.XLS veya "
-                                                    "ICD10.XLSX dosyasındaki ICD kodlarını veritabanına ekler."),
+                                                     "ICD10.XLSX dosyasındaki ICD kodlarını veritabanına ekler."),
                                       QStringLiteral("info: İşlem bitti!")}));
     QCOMPARE(Count(), 64);
     p.Answers = {0};  // No: nothing happens
@@ -217,10 +220,10 @@ private slots:
   // and its place among the sheet's codes, and the other rows are added.
   void excelRowsRefusedAreNamed_data()
   {
-    QTest::addColumn<bool>("xls");             // the sample ICD10.XLS beside the written ICD10.XLSX
+    QTest::addColumn<bool>("xls");            // the sample ICD10.XLS beside the written ICD10.XLSX
     QTest::addColumn<TIcdSatirlari>("rows");  // of ICD10.XLSX
-    QTest::addColumn<QStringList>("added");    // codes stored
-    QTest::addColumn<QStringList>("absent");   // codes not stored
+    QTest::addColumn<QStringList>("added");   // codes stored
+    QTest::addColumn<QStringList>("absent");  // codes not stored
     QTest::addColumn<QString>("warning");
     QTest::newRow("sample workbook, one empty description")
         << true << TIcdSatirlari{{"X00", "Birinci"}} << QStringList{} << QStringList{"12.5", "X00"}
@@ -389,10 +392,14 @@ private slots:
   {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");  // empty: refused
-    QTest::newRow("another suggestion") << "B" << "B";
-    QTest::newRow("small letters") << "c" << "C";
-    QTest::newRow("free text") << "K1" << "K1";
-    QTest::newRow("too long") << "O'Brien" << "";
+    QTest::newRow("another suggestion") << "B"
+                                        << "B";
+    QTest::newRow("small letters") << "c"
+                                   << "C";
+    QTest::newRow("free text") << "K1"
+                               << "K1";
+    QTest::newRow("too long") << "O'Brien"
+                              << "";
   }
   void ftrGrubuTyped()
   {

@@ -105,7 +105,8 @@ class TestIlacTanim : public QObject, TTestSql {
   QString Ilac(const QString& barkod, const QString& alanlar)
   {
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("select ") + alanlar +
-                                           QStringLiteral(" from TBL_ILAC_TANIM where BARKOD = ?"), {barkod});
+                                               QStringLiteral(" from TBL_ILAC_TANIM where BARKOD = ?"),
+                                           {barkod});
     if (!q.next())
       return QStringLiteral("yok");
     QStringList r;
@@ -246,9 +247,18 @@ private slots:
     QTest::addColumn<QString>("geriOdeme");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("code of another drug") << "K1" << "E" << "warning: Bu ilaç/malzeme kodu kullanılmış!" << "yok";
-    QTest::newRow("empty reimbursement becomes H") << "K2" << "" << "" << "K2/H";
-    QTest::newRow("reimbursement kept") << "K3" << "E" << "" << "K3/E";
+    QTest::newRow("code of another drug") << "K1"
+                                          << "E"
+                                          << "warning: Bu ilaç/malzeme kodu kullanılmış!"
+                                          << "yok";
+    QTest::newRow("empty reimbursement becomes H") << "K2"
+                                                   << ""
+                                                   << ""
+                                                   << "K2/H";
+    QTest::newRow("reimbursement kept") << "K3"
+                                        << "E"
+                                        << ""
+                                        << "K3/E";
   }
   void saveChecks()
   {
@@ -264,8 +274,7 @@ private slots:
     f.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &f);
     // Typed box by box; "Geri Ödeme Kaps." by its keys; F2.
-    for (const auto& [kutu, metin] : {std::pair{f.EditBarkod, QStringLiteral("999")}, {f.EditAdi, QStringLiteral("yeni")},
-                                      {f.EditKod, kod}}) {
+    for (const auto& [kutu, metin] : {std::pair{f.EditBarkod, QStringLiteral("999")}, {f.EditAdi, QStringLiteral("yeni")}, {f.EditKod, kod}}) {
       kutu->setFocus();
       Yaz(kutu, metin);
     }
@@ -587,10 +596,22 @@ private slots:
     QTest::addColumn<QString>("adi");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no code") << "" << "X" << "Etkin madde kodunu boş geçemezsiniz!" << "DBEditKOD";
-    QTest::newRow("no name") << "E9" << "" << "Etkin madde adını boş geçemezsiniz!" << "DBEditADI";
-    QTest::newRow("code used") << "E1" << "X" << "Bu etkin madde kodu daha önce kullanılmış!" << "DBEditKOD";
-    QTest::newRow("saved") << "E9" << "X" << "" << "";
+    QTest::newRow("no code") << ""
+                             << "X"
+                             << "Etkin madde kodunu boş geçemezsiniz!"
+                             << "DBEditKOD";
+    QTest::newRow("no name") << "E9"
+                             << ""
+                             << "Etkin madde adını boş geçemezsiniz!"
+                             << "DBEditADI";
+    QTest::newRow("code used") << "E1"
+                               << "X"
+                               << "Bu etkin madde kodu daha önce kullanılmış!"
+                               << "DBEditKOD";
+    QTest::newRow("saved") << "E9"
+                           << "X"
+                           << ""
+                           << "";
   }
   void etkinMaddeSave()
   {

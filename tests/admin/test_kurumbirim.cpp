@@ -236,11 +236,16 @@ private slots:
     QTest::addColumn<QString>("liste");
     QTest::addColumn<QString>("alan");  // a required text the edit screen fills
     QTest::addColumn<bool>("bos");      // the list opens empty, as on a new centre's first day
-    QTest::newRow("Fiyat Türleri") << "TFormFiyatTuruG" << "ADI" << false;
-    QTest::newRow("Sosyal Güvence Çeşitleri") << "TFormSosyalGuvenceG" << "ACK" << false;
-    QTest::newRow("Personel Bilgileri") << "TFormPersonelG" << "ADISOYADI" << false;
-    QTest::newRow("Fiyat Türleri, empty") << "TFormFiyatTuruG" << "ADI" << true;
-    QTest::newRow("Sosyal Güvence Çeşitleri, empty") << "TFormSosyalGuvenceG" << "ACK" << true;
+    QTest::newRow("Fiyat Türleri") << "TFormFiyatTuruG"
+                                   << "ADI" << false;
+    QTest::newRow("Sosyal Güvence Çeşitleri") << "TFormSosyalGuvenceG"
+                                              << "ACK" << false;
+    QTest::newRow("Personel Bilgileri") << "TFormPersonelG"
+                                        << "ADISOYADI" << false;
+    QTest::newRow("Fiyat Türleri, empty") << "TFormFiyatTuruG"
+                                          << "ADI" << true;
+    QTest::newRow("Sosyal Güvence Çeşitleri, empty") << "TFormSosyalGuvenceG"
+                                                     << "ACK" << true;
   }
   void savedRowKeepsTheColumns()
   {

@@ -259,9 +259,15 @@ private slots:
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("facility code") << "MEDULA_TESIS_KODU" << "1106994A" << "Tesis Kodunuz";
-    QTest::newRow("PACS port") << "PACS_SERVER_PORT" << "104x" << "PACS Server Port";
-    QTest::newRow("appointment period") << "RANDEVU_PERIYOD" << "on beş" << "Rand.Periyodu(dk)";
+    QTest::newRow("facility code") << "MEDULA_TESIS_KODU"
+                                   << "1106994A"
+                                   << "Tesis Kodunuz";
+    QTest::newRow("PACS port") << "PACS_SERVER_PORT"
+                               << "104x"
+                               << "PACS Server Port";
+    QTest::newRow("appointment period") << "RANDEVU_PERIYOD"
+                                        << "on beş"
+                                        << "Rand.Periyodu(dk)";
   }
   void badNumberNamedAndNothingWritten()
   {
@@ -296,11 +302,21 @@ private slots:
     QTest::addColumn<QString>("bit");
     QTest::addColumn<QTime>("basSaat");
     QTest::addColumn<QTime>("bitSaat");
-    QTest::newRow("new centre, no row") << "" << "0830" << "1730" << QTime(8, 30) << QTime(17, 30);
-    QTest::newRow("row without hours") << "null" << "08:30" << "2359" << QTime(8, 30) << QTime(23, 59);
-    QTest::newRow("midnight from empty") << "null" << "0000" << "2359" << QTime(0, 0) << QTime(23, 59);
-    QTest::newRow("over stored hours") << "09:00" << "0830" << "1700" << QTime(8, 30) << QTime(17, 0);
-    QTest::newRow("midnight over stored") << "09:00" << "0000" << "0030" << QTime(0, 0) << QTime(0, 30);
+    QTest::newRow("new centre, no row") << ""
+                                        << "0830"
+                                        << "1730" << QTime(8, 30) << QTime(17, 30);
+    QTest::newRow("row without hours") << "null"
+                                       << "08:30"
+                                       << "2359" << QTime(8, 30) << QTime(23, 59);
+    QTest::newRow("midnight from empty") << "null"
+                                         << "0000"
+                                         << "2359" << QTime(0, 0) << QTime(23, 59);
+    QTest::newRow("over stored hours") << "09:00"
+                                       << "0830"
+                                       << "1700" << QTime(8, 30) << QTime(17, 0);
+    QTest::newRow("midnight over stored") << "09:00"
+                                          << "0000"
+                                          << "0030" << QTime(0, 0) << QTime(0, 30);
   }
   void appointmentHoursTyped()
   {
@@ -419,7 +435,7 @@ private slots:
     QCOMPARE(Col(QStringLiteral("MEDULA_USERNAME")).toString(), QStringLiteral("11069941"));
     QCOMPARE(DecryptStringHex(Col(QStringLiteral("MEDULA_PASSWORD")).toString(), SettingsPassphrase()),
              QStringLiteral("Test şifre"));
-    const QStringList names{"ProvizyonIslemleri",     "SevkBildirimIslemleri", "OdemeBilgisiIslemleri",
+    const QStringList names{"ProvizyonIslemleri", "SevkBildirimIslemleri", "OdemeBilgisiIslemleri",
                             "OdemeDurumKontrolIslemleri", "FaturaBilgisiIslemleri", "RaporIslemleri",
                             "YardimciIslemler"};
     for (int i = 0; i < 7; ++i)
@@ -485,8 +501,10 @@ private slots:
   {
     QTest::addColumn<QString>("hata");
     QTest::addColumn<QString>("message");
-    QTest::newRow("success") << "" << "info: Bağlantı başarılı. Kalan SMS krediniz:1234";
-    QTest::newRow("refused") << "Kullanıcı adı hatalı" << "error: Kullanıcı adı hatalı";
+    QTest::newRow("success") << ""
+                             << "info: Bağlantı başarılı. Kalan SMS krediniz:1234";
+    QTest::newRow("refused") << "Kullanıcı adı hatalı"
+                             << "error: Kullanıcı adı hatalı";
   }
   void smsConnectionTest()
   {

@@ -153,8 +153,10 @@ private slots:
   {
     QTest::addColumn<QString>("ilk");
     QTest::addColumn<QString>("sonra");
-    QTest::newRow("pressed again") << "Yeni-Şifre1" << "Yeni-Şifre1";
-    QTest::newRow("changed in between") << "Yeni-Şifre1" << "Başka-2";
+    QTest::newRow("pressed again") << "Yeni-Şifre1"
+                                   << "Yeni-Şifre1";
+    QTest::newRow("changed in between") << "Yeni-Şifre1"
+                                        << "Başka-2";
   }
   void aRefusedSaveThenAGoodOneStoresThePasswordInTheBox()
   {
@@ -420,7 +422,9 @@ private slots:
       QVERIFY(ref > 0);
       QCOMPARE(g->CurrentRef(), ref);
       QCOMPARE(Value(QStringLiteral("select ADISOYADI || '/' || SOYADI || '/' || LOGIN_USER || '/' || LOGIN_YETKI "
-                                    "from TBL_PERSONEL where REF = ?"), {ref}).toString(),
+                                    "from TBL_PERSONEL where REF = ?"),
+                     {ref})
+                   .toString(),
                QStringLiteral("Elif/Işık/ELİF/0"));
       // "Yetkiler": the two rows ticked with Space, then "Kaydet".
       OnModal<TFormYetki>([&](TFormYetki* y) {

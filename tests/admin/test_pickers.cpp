@@ -141,14 +141,22 @@ private slots:
     const QString etkin = QStringLiteral("EtkinMaddeSec"), etkinG = QStringLiteral("TFormEtkinMaddeG");
     const QString grup = QStringLiteral("HizmetGrupSec"), grupG = QStringLiteral("TFormHizmetGrupG");
     const QString icd = QStringLiteral("IcdSec"), icdG = QStringLiteral("TFormIcdTanimG");
-    QTest::newRow("one found") << etkin << etkinG << "parasetamol" << "E" << 1;
-    QTest::newRow("several found") << etkin << etkinG << "a" << "EE" << 0;
-    QTest::newRow("down into the rows") << etkin << etkinG << "" << "DE" << 0;
-    QTest::newRow("group: one found") << grup << grupG << "mua" << "E" << 11;
-    QTest::newRow("group: several found") << grup << grupG << "a" << "EE" << 0;
-    QTest::newRow("icd: one found") << icd << icdG << "m54" << "E" << 23;
-    QTest::newRow("icd: several found") << icd << icdG << "a" << "EE" << 0;
-    QTest::newRow("icd: down into the rows") << icd << icdG << "" << "DE" << 0;
+    QTest::newRow("one found") << etkin << etkinG << "parasetamol"
+                               << "E" << 1;
+    QTest::newRow("several found") << etkin << etkinG << "a"
+                                   << "EE" << 0;
+    QTest::newRow("down into the rows") << etkin << etkinG << ""
+                                        << "DE" << 0;
+    QTest::newRow("group: one found") << grup << grupG << "mua"
+                                      << "E" << 11;
+    QTest::newRow("group: several found") << grup << grupG << "a"
+                                          << "EE" << 0;
+    QTest::newRow("icd: one found") << icd << icdG << "m54"
+                                    << "E" << 23;
+    QTest::newRow("icd: several found") << icd << icdG << "a"
+                                        << "EE" << 0;
+    QTest::newRow("icd: down into the rows") << icd << icdG << ""
+                                             << "DE" << 0;
   }
   void chosenFromTheSearchBox()
   {

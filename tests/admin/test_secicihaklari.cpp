@@ -130,7 +130,8 @@ private slots:
     QTest::addColumn<int>("kim");
     for (const QString& n : TPickerRegistry::Names())
       for (int kim : {0, 1, 2})
-        QTest::addRow("%s %s", qPrintable(n), kim == 0 ? "BANKO" : kim == 1 ? "with the screen's right" : "manager")
+        QTest::addRow("%s %s", qPrintable(n), kim == 0 ? "BANKO" : kim == 1 ? "with the screen's right"
+                                                                            : "manager")
             << n << kim;
   }
   void pickersFollowTheDefinitionScreensRights()
@@ -153,7 +154,8 @@ private slots:
     if (kim == 1)
       Exec(QStringLiteral("UPDATE TBL_PERSONEL SET LOGIN_MENU = ? WHERE REF = ?"),
            {eylemler.join(QLatin1Char('\r')) + QLatin1Char('\r'), m_personelci});
-    Kullanici(kim == 0 ? m_banko : kim == 1 ? m_personelci : m_demo);
+    Kullanici(kim == 0 ? m_banko : kim == 1 ? m_personelci
+                                            : m_demo);
     const QStringList gorulen = Ac(secici);
     const bool hakli = kim != 0 || std::any_of(eylemler.begin(), eylemler.end(), [&](const QString& e) {
                          return m_bankoMenu.split(QRegularExpression(QStringLiteral("[\r\n]+"))).contains(e);
@@ -240,32 +242,81 @@ private slots:
     QTest::addColumn<QString>("kimin");
     QTest::addColumn<QString>("ne");
     QTest::addColumn<QString>("hata");
-    QTest::newRow("BANKO raises her own level") << "BANKO" << "BANKO" << "yetki" << "\"Programa Giriş\" yetkisini";
-    QTest::newRow("BANKO changes her own password") << "BANKO" << "BANKO" << "sifre" << "";
-    QTest::newRow("BANKO changes the manager's password") << "BANKO" << "DEMO" << "sifre" << "şifresini";
-    QTest::newRow("BANKO's own menu list") << "BANKO" << "BANKO" << "menu" << "menü yetkilerini";
-    QTest::newRow("staff right: another's name") << kPersonelci << "VEZNE" << "ad" << "";
-    QTest::newRow("staff right: another's level") << kPersonelci << "VEZNE" << "yetki" << "\"Programa Giriş\" yetkisini";
-    QTest::newRow("staff right: another's password") << kPersonelci << "VEZNE" << "sifre" << "şifresini";
-    QTest::newRow("staff right: another's menu list") << kPersonelci << "VEZNE" << "menu" << "menü yetkilerini";
-    QTest::newRow("staff right: a new user who may log in") << kPersonelci << "" << "yetki" << "\"Programa Giriş\" yetkisini";
-    QTest::newRow("staff right: a new staff member") << kPersonelci << "" << "ad" << "";
+    QTest::newRow("BANKO raises her own level") << "BANKO"
+                                                << "BANKO"
+                                                << "yetki"
+                                                << "\"Programa Giriş\" yetkisini";
+    QTest::newRow("BANKO changes her own password") << "BANKO"
+                                                    << "BANKO"
+                                                    << "sifre"
+                                                    << "";
+    QTest::newRow("BANKO changes the manager's password") << "BANKO"
+                                                          << "DEMO"
+                                                          << "sifre"
+                                                          << "şifresini";
+    QTest::newRow("BANKO's own menu list") << "BANKO"
+                                           << "BANKO"
+                                           << "menu"
+                                           << "menü yetkilerini";
+    QTest::newRow("staff right: another's name") << kPersonelci << "VEZNE"
+                                                 << "ad"
+                                                 << "";
+    QTest::newRow("staff right: another's level") << kPersonelci << "VEZNE"
+                                                  << "yetki"
+                                                  << "\"Programa Giriş\" yetkisini";
+    QTest::newRow("staff right: another's password") << kPersonelci << "VEZNE"
+                                                     << "sifre"
+                                                     << "şifresini";
+    QTest::newRow("staff right: another's menu list") << kPersonelci << "VEZNE"
+                                                      << "menu"
+                                                      << "menü yetkilerini";
+    QTest::newRow("staff right: a new user who may log in") << kPersonelci << ""
+                                                            << "yetki"
+                                                            << "\"Programa Giriş\" yetkisini";
+    QTest::newRow("staff right: a new staff member") << kPersonelci << ""
+                                                     << "ad"
+                                                     << "";
     // The code MANAGER gives every right at the login: a user with the staff right neither
     // takes it for himself (a centre without that row, the demonstration's) nor takes it from
     // the manager's row to give it to his own afterwards.
-    QTest::newRow("staff right: his own code to MANAGER") << kPersonelci << kPersonelci << "kod:MANAGER" << "\"MANAGER\" kullanıcı kodunu";
-    QTest::newRow("staff right: another's code to manager") << kPersonelci << "VEZNE" << "kod:Manager " << "\"MANAGER\" kullanıcı kodunu";
-    QTest::newRow("staff right: another's code") << kPersonelci << "VEZNE" << "kod:VEZNE2" << "";
-    QTest::newRow("staff right: the manager's code") << kPersonelci << "MANAGER" << "kod:ESKIMAN" << "\"MANAGER\" kullanıcı kodunu";
+    QTest::newRow("staff right: his own code to MANAGER") << kPersonelci << kPersonelci << "kod:MANAGER"
+                                                          << "\"MANAGER\" kullanıcı kodunu";
+    QTest::newRow("staff right: another's code to manager") << kPersonelci << "VEZNE"
+                                                            << "kod:Manager "
+                                                            << "\"MANAGER\" kullanıcı kodunu";
+    QTest::newRow("staff right: another's code") << kPersonelci << "VEZNE"
+                                                 << "kod:VEZNE2"
+                                                 << "";
+    QTest::newRow("staff right: the manager's code") << kPersonelci << "MANAGER"
+                                                     << "kod:ESKIMAN"
+                                                     << "\"MANAGER\" kullanıcı kodunu";
     // A manager's row stays active: with no active staff left, the next start would ask
     // whoever sits at the login for a new manager's password.
-    QTest::newRow("staff right: the manager's state") << kPersonelci << "MANAGER" << "durum" << "kayıt durumunu";
-    QTest::newRow("staff right: a full-rights user's state") << kPersonelci << "DEMO" << "durum" << "kayıt durumunu";
-    QTest::newRow("staff right: another's state") << kPersonelci << "VEZNE" << "durum" << "";
-    QTest::newRow("manager: another's level") << "DEMO" << "VEZNE2" << "yetki" << "";
-    QTest::newRow("manager: another's password") << "DEMO" << "VEZNE2" << "sifre" << "";
-    QTest::newRow("manager: another's menu list") << "DEMO" << "VEZNE2" << "menu" << "";
-    QTest::newRow("manager: the manager's code") << "DEMO" << "MANAGER" << "kod:YONETICI" << "";
+    QTest::newRow("staff right: the manager's state") << kPersonelci << "MANAGER"
+                                                      << "durum"
+                                                      << "kayıt durumunu";
+    QTest::newRow("staff right: a full-rights user's state") << kPersonelci << "DEMO"
+                                                             << "durum"
+                                                             << "kayıt durumunu";
+    QTest::newRow("staff right: another's state") << kPersonelci << "VEZNE"
+                                                  << "durum"
+                                                  << "";
+    QTest::newRow("manager: another's level") << "DEMO"
+                                              << "VEZNE2"
+                                              << "yetki"
+                                              << "";
+    QTest::newRow("manager: another's password") << "DEMO"
+                                                 << "VEZNE2"
+                                                 << "sifre"
+                                                 << "";
+    QTest::newRow("manager: another's menu list") << "DEMO"
+                                                  << "VEZNE2"
+                                                  << "menu"
+                                                  << "";
+    QTest::newRow("manager: the manager's code") << "DEMO"
+                                                 << "MANAGER"
+                                                 << "kod:YONETICI"
+                                                 << "";
   }
   void onlyAManagerGivesRights()
   {

@@ -117,13 +117,37 @@ private slots:
     QTest::addColumn<bool>("newEditsEmptied");
     const QString ok = QStringLiteral("info: Şifreniz değiştirildi!\nVeritabanı bağlantısı başka bir kullanıcı adıyla açık "
                                       "olduğundan veritabanı sunucusundaki şifre değiştirilmedi.");
-    QTest::newRow("wrong old") << "eski1" << "Yeni1" << "Yeni1" << "error: Eski şifrenizi hatalı girdiniz!" << "Edit2" << false;
-    QTest::newRow("same as old") << "Eski1" << "Eski1" << "Eski1" << "error: Eski şifreniz ile yeni şifreniz aynı!" << "Edit3" << true;
-    QTest::newRow("empty") << "Eski1" << "" << "" << "error: Şifreyi boş geçemezsiniz!" << "" << true;
-    QTest::newRow("second empty") << "Eski1" << "Yeni1" << "" << "error: Şifreyi boş geçemezsiniz!" << "" << true;
-    QTest::newRow("mismatch") << "Eski1" << "Yeni1" << "Yeni2" << "error: Yeni şifrelerinizi aynı girmediniz.." << "" << true;
-    QTest::newRow("case only") << "Eski1" << "eSKI1" << "eSKI1" << ok << "" << false;
-    QTest::newRow("success") << "Eski1" << "Yeni 1ş" << "Yeni 1ş" << ok << "" << false;
+    QTest::newRow("wrong old") << "eski1"
+                               << "Yeni1"
+                               << "Yeni1"
+                               << "error: Eski şifrenizi hatalı girdiniz!"
+                               << "Edit2" << false;
+    QTest::newRow("same as old") << "Eski1"
+                                 << "Eski1"
+                                 << "Eski1"
+                                 << "error: Eski şifreniz ile yeni şifreniz aynı!"
+                                 << "Edit3" << true;
+    QTest::newRow("empty") << "Eski1"
+                           << ""
+                           << ""
+                           << "error: Şifreyi boş geçemezsiniz!"
+                           << "" << true;
+    QTest::newRow("second empty") << "Eski1"
+                                  << "Yeni1"
+                                  << ""
+                                  << "error: Şifreyi boş geçemezsiniz!"
+                                  << "" << true;
+    QTest::newRow("mismatch") << "Eski1"
+                              << "Yeni1"
+                              << "Yeni2"
+                              << "error: Yeni şifrelerinizi aynı girmediniz.."
+                              << "" << true;
+    QTest::newRow("case only") << "Eski1"
+                               << "eSKI1"
+                               << "eSKI1" << ok << "" << false;
+    QTest::newRow("success") << "Eski1"
+                             << "Yeni 1ş"
+                             << "Yeni 1ş" << ok << "" << false;
   }
   void checks()
   {

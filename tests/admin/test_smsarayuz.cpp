@@ -109,8 +109,10 @@ private slots:
       for (int t : {3, 4, 6, 7})
         QTest::addRow("type %d %s", t, qPrintable(n)) << t << n << "5321234567";
     }
-    QTest::newRow("seven digits") << 1 << "123-45 67" << "1234567";
-    QTest::newRow("seven digits, type 6") << 6 << "123-45 67" << "1234567";
+    QTest::newRow("seven digits") << 1 << "123-45 67"
+                                  << "1234567";
+    QTest::newRow("seven digits, type 6") << 6 << "123-45 67"
+                                          << "1234567";
   }
   void gsmNoDuzenle()
   {
@@ -124,12 +126,18 @@ private slots:
   {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("+90 and blanks") << "+90 532 123 45 67" << "532 123 45 67";
-    QTest::newRow("leading 0") << "05321234567" << "532 123 45 67";
-    QTest::newRow("ten digits") << "5321234567" << "532 123 45 67";
-    QTest::newRow("0090") << "00905321234567" << "532 123 45 67";
-    QTest::newRow("five digits") << "12345" << "12345";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("+90 and blanks") << "+90 532 123 45 67"
+                                    << "532 123 45 67";
+    QTest::newRow("leading 0") << "05321234567"
+                               << "532 123 45 67";
+    QTest::newRow("ten digits") << "5321234567"
+                                << "532 123 45 67";
+    QTest::newRow("0090") << "00905321234567"
+                          << "532 123 45 67";
+    QTest::newRow("five digits") << "12345"
+                                 << "12345";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void gsmNoBicimle()
   {
@@ -142,11 +150,16 @@ private slots:
   {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("out");
-    QTest::newRow("between") << "<a><error>0</error></a>" << "0";
-    QTest::newRow("no start") << "<a>0</error>" << "";
-    QTest::newRow("no end") << "<error>0" << "";
-    QTest::newRow("end first") << "</error><error>5</error>" << "";
-    QTest::newRow("first pair") << "<error>1</error><error>2</error>" << "1";
+    QTest::newRow("between") << "<a><error>0</error></a>"
+                             << "0";
+    QTest::newRow("no start") << "<a>0</error>"
+                              << "";
+    QTest::newRow("no end") << "<error>0"
+                            << "";
+    QTest::newRow("end first") << "</error><error>5</error>"
+                               << "";
+    QTest::newRow("first pair") << "<error>1</error><error>2</error>"
+                                << "1";
   }
   void aradakiMetin()
   {
@@ -399,11 +412,11 @@ private slots:
     g->Password = QStringLiteral("p");
     g->Originator = QStringLiteral("ORIG");
     g->Credits = 10;
-    const QByteArray path = type == 1   ? QByteArray("/developer/bulksmsv2/") +
-                                              (op == QLatin1String("login")  ? "authLogin.php"
-                                               : op == QLatin1String("send") ? "sendgroupsms.php"
-                                               : op == QLatin1String("toplu") ? "sendprivatesms.php"
-                                                                              : "SmsReport.php")
+    const QByteArray path = type == 1 ? QByteArray("/developer/bulksmsv2/") +
+                                            (op == QLatin1String("login")   ? "authLogin.php"
+                                             : op == QLatin1String("send")  ? "sendgroupsms.php"
+                                             : op == QLatin1String("toplu") ? "sendprivatesms.php"
+                                                                            : "SmsReport.php")
                             : type == 2 ? QByteArray("/gateway/api")
                             : type == 5 ? QByteArray("/API.aspx")
                             : type >= 6 ? QByteArray("/services/api.php")
@@ -438,12 +451,21 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("error");
-    QTest::newRow("no user") << "" << 5 << "m" << "5321234567" << "Lütfen kullanıcı bilgilerinizi tam olarak giriniz";
-    QTest::newRow("no credits") << "u" << -1 << "m" << "5321234567"
+    QTest::newRow("no user") << "" << 5 << "m"
+                             << "5321234567"
+                             << "Lütfen kullanıcı bilgilerinizi tam olarak giriniz";
+    QTest::newRow("no credits") << "u" << -1 << "m"
+                                << "5321234567"
                                 << "Lütfen \"Bilgileri İste\" butonuna basarak\nkredi ve originator bilgilerinizi ayarlayınız.";
-    QTest::newRow("no text") << "u" << 5 << "" << "5321234567" << "Boş mesaj gönderemezsiniz.";
-    QTest::newRow("no number") << "u" << 5 << "m" << "" << "Lütfen telefon numarasını giriniz";
-    QTest::newRow("leading 00") << "u" << 5 << "m" << "005321234567" << "Lütfen telefon numarasını başında sıfır olmadan giriniz";
+    QTest::newRow("no text") << "u" << 5 << ""
+                             << "5321234567"
+                             << "Boş mesaj gönderemezsiniz.";
+    QTest::newRow("no number") << "u" << 5 << "m"
+                               << ""
+                               << "Lütfen telefon numarasını giriniz";
+    QTest::newRow("leading 00") << "u" << 5 << "m"
+                                << "005321234567"
+                                << "Lütfen telefon numarasını başında sıfır olmadan giriniz";
   }
   void type2ChecksReturnFalse()
   {

@@ -92,7 +92,8 @@ private slots:
         << "error: Hesaplamada sıfıra bölme var.\ndivision by zero" << 0;
     QTest::newRow("failure shown") << "update yok_boyle_tablo set a = 1" << false
                                    << "error: Komutta adı geçen tablo ya da görünüm veritabanında yok.\n"
-                                      "relation \"yok_boyle_tablo\" does not exist" << 0;
+                                      "relation \"yok_boyle_tablo\" does not exist"
+                                   << 0;
   }
   void calistir()
   {
@@ -177,11 +178,15 @@ private slots:
     QTest::addColumn<bool>("byServer");  // refused when the row is written, not in the cell
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("sql");  // what the row then holds
-    QTest::newRow("longer than the column") << "ad" << "yirmi harften çok daha uzun bir ad" << false << "kısa"
+    QTest::newRow("longer than the column") << "ad"
+                                            << "yirmi harften çok daha uzun bir ad" << false << "kısa"
                                             << "SELECT ad FROM tmp_konsol WHERE ref = 1";
-    QTest::newRow("longer than the column, told by a click out") << "ad" << "yirmi harften çok daha uzun bir ad" << true
-                                                                  << "kısa" << "SELECT ad FROM tmp_konsol WHERE ref = 1";
-    QTest::newRow("a key another row has") << "ref" << "2" << true << "8"
+    QTest::newRow("longer than the column, told by a click out") << "ad"
+                                                                 << "yirmi harften çok daha uzun bir ad" << true
+                                                                 << "kısa"
+                                                                 << "SELECT ad FROM tmp_konsol WHERE ref = 1";
+    QTest::newRow("a key another row has") << "ref"
+                                           << "2" << true << "8"
                                            << "SELECT max(ref) FROM tmp_konsol WHERE ref <> 2 AND ref <> 3";
   }
   void secondValueAfterARefusedOne()
@@ -223,8 +228,8 @@ private slots:
   void scriptRunsInOrderAndGoesOnAfterFailure_data()
   {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("rows");   // "ref:ad" of tmp_konsol afterwards
-    QTest::addColumn<QStringList>("log"); // lines the log holds, in order
+    QTest::addColumn<QString>("rows");     // "ref:ad" of tmp_konsol afterwards
+    QTest::addColumn<QStringList>("log");  // lines the log holds, in order
     QTest::newRow("two statements, go between")
         << "insert into tmp_konsol values (10, 'a')\ngo\nupdate tmp_konsol set ad = 'b' where ref = 10"
         << "1:bir 2:iki 3:üç 10:b"
@@ -239,7 +244,8 @@ private slots:
                        "relation \"yok_boyle_tablo\" does not exist",
                        "\"delete from tmp_konsol where ref = 3\" çalıştırıldı. ", "1 kayıt işlem gördü!"};
     QTest::newRow("comment inside a statement")
-        << "update tmp_konsol set ad = 'z' -- yalnız biri\n where ref = 1\ngo" << "1:z 2:iki 3:üç"
+        << "update tmp_konsol set ad = 'z' -- yalnız biri\n where ref = 1\ngo"
+        << "1:z 2:iki 3:üç"
         << QStringList{"1 kayıt işlem gördü!"};
   }
   void scriptRunsInOrderAndGoesOnAfterFailure()
@@ -290,9 +296,11 @@ private slots:
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("sentence");
     QTest::addColumn<QString>("server");
-    QTest::newRow("syntax") << "SELEC * FROM tmp_konsol" << "SQL komutunda yazım hatası var."
+    QTest::newRow("syntax") << "SELEC * FROM tmp_konsol"
+                            << "SQL komutunda yazım hatası var."
                             << "syntax error at or near \"SELEC\"";
-    QTest::newRow("no such table") << "select * from tbl_yok_boyle" << "Komutta adı geçen tablo ya da görünüm veritabanında yok."
+    QTest::newRow("no such table") << "select * from tbl_yok_boyle"
+                                   << "Komutta adı geçen tablo ya da görünüm veritabanında yok."
                                    << "relation \"tbl_yok_boyle\" does not exist";
     QTest::newRow("duplicate key") << "insert into tmp_konsol values (1, 'bir')"
                                    << "Bu kayıt, kayıtlı başka bir kayıtla aynı anahtarı taşıdığı için kaydedilemedi."
@@ -300,10 +308,14 @@ private slots:
     QTest::newRow("not a number") << "insert into tmp_konsol values ('abc', 'x')"
                                   << "Girilen değerlerden biri alanın türüne uymuyor."
                                   << "invalid input syntax for type integer: \"abc\"";
-    QTest::newRow("empty required") << "insert into tmp_konsol (ad) values ('x')" << "Doldurulması gereken bir alan boş bırakıldı."
+    QTest::newRow("empty required") << "insert into tmp_konsol (ad) values ('x')"
+                                    << "Doldurulması gereken bir alan boş bırakıldı."
                                     << "null value in column \"ref\"";
-    QTest::newRow("division by zero") << "select 1 / 0" << "Hesaplamada sıfıra bölme var." << "division by zero";
-    QTest::newRow("no such column") << "update tmp_konsol set yok = 1" << "Komutta adı geçen alan (sütun) tabloda yok."
+    QTest::newRow("division by zero") << "select 1 / 0"
+                                      << "Hesaplamada sıfıra bölme var."
+                                      << "division by zero";
+    QTest::newRow("no such column") << "update tmp_konsol set yok = 1"
+                                    << "Komutta adı geçen alan (sütun) tabloda yok."
                                     << "column \"yok\" of relation \"tmp_konsol\" does not exist";
   }
   void errorsAreToldInTurkishFirst()
@@ -455,7 +467,7 @@ private slots:
     } catch (const EDatabaseError& e) {
       QCOMPARE(e.SqlState(), QStringLiteral("55P03"));
       QVERIFY2(e.UserMessage().startsWith(QStringLiteral("Kayıt başka bir iş istasyonunda değiştiriliyor; o işlem bitince "
-                                                          "yeniden deneyin.")),
+                                                         "yeniden deneyin.")),
                qPrintable(e.UserMessage()));
     }
     p.Answers = {0};
@@ -565,7 +577,9 @@ private slots:
     for (const QString& s : SplitSqlScript(f->MemoSQL->toPlainText()))
       cnn.Exec(s);
     QCOMPARE(cnn.Scalar(QStringLiteral("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
-                                       "WHERE n.nspname = 'public' AND c.contype IN ('f', 'p')")).toInt(), 0);
+                                       "WHERE n.nspname = 'public' AND c.contype IN ('f', 'p')"))
+                 .toInt(),
+             0);
     // Only the index of the unique constraint is left, with its constraint.
     QCOMPARE(cnn.Scalar(QStringLiteral("SELECT string_agg(indexname, ',') FROM pg_indexes WHERE schemaname = 'public'")).toString(),
              QStringLiteral("ana_kod_key"));
@@ -629,7 +643,8 @@ private slots:
     QTest::addColumn<QString>("menu");
     QTest::addColumn<bool>("opens");
     QTest::newRow("full rights") << 2 << "" << true;
-    QTest::newRow("named in the menu rights") << 0 << "ActionHastaKabul\r\nActionSQLIslemleri\r\n" << true;
+    QTest::newRow("named in the menu rights") << 0 << "ActionHastaKabul\r\nActionSQLIslemleri\r\n"
+                                              << true;
     QTest::newRow("not named") << 0 << "ActionHastaKabul\r\nActionSQLIslemleriX" << false;
     QTest::newRow("no menu rights") << 0 << "" << false;
   }

@@ -73,8 +73,8 @@ private slots:
   // "Ekle" on the list: the new sub-test's service and place, as the edit screen opens it.
   void newRowNumbering_data()
   {
-    QTest::addColumn<int>("current");   // the list's current row (0: an empty list)
-    QTest::addColumn<int>("hizmetRef"); // the laboratory line's service (0: none)
+    QTest::addColumn<int>("current");    // the list's current row (0: an empty list)
+    QTest::addColumn<int>("hizmetRef");  // the laboratory line's service (0: none)
     QTest::addColumn<int>("service");
     QTest::addColumn<int>("sirano");
     QTest::newRow("next place within the current row's service") << kWbc << 0 << kKanSayimi << 4;

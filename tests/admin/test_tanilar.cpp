@@ -374,7 +374,8 @@ private slots:
       QTest::keyClick(g->EditArama, Qt::Key_Return, a.tus);
       saklanan << QLatin1String(a.kod);
       QCOMPARE(Rows(QStringLiteral("SELECT I.KOD FROM TBL_TANILAR T JOIN TBL_ICD_KODLARI I ON I.REF = T.ICD_REF "
-                                   "WHERE T.HSTKABUL_REF = ? ORDER BY T.REF"), {kKabulListe}),
+                                   "WHERE T.HSTKABUL_REF = ? ORDER BY T.REF"),
+                    {kKabulListe}),
                saklanan);
       // The box is empty again: the next pause closes the codes.
       QTRY_VERIFY(g->SonTusaBasma.isNull());

@@ -117,61 +117,113 @@ private slots:
       return r;
     };
     const QString no;
-    QTest::newRow("offices") << "ActionSaymanliklar" << "TFormSaymanlikG" << "Saymanlıklar" << "TBL_SAYMANLIK"
+    QTest::newRow("offices") << "ActionSaymanliklar"
+                             << "TFormSaymanlikG"
+                             << "Saymanlıklar"
+                             << "TBL_SAYMANLIK"
                              << m({{"KOD", "S1"}, {"ACK", "ÇANKAYA"}, {"OZELKOD5", "Z"}}) << "ACK" << no << no;
-    QTest::newRow("institutions") << "ActionKurumBilgileri" << "TFormKurumG" << "Kurum Bilgileri" << "TBL_KURUM"
+    QTest::newRow("institutions") << "ActionKurumBilgileri"
+                                  << "TFormKurumG"
+                                  << "Kurum Bilgileri"
+                                  << "TBL_KURUM"
                                   << m({{"KOD", "K1"}, {"ACK", "EMEKLİ SANDIĞI"}, {"FONKSIYONEL", "F"}}) << "ACK"
                                   << "INSERT INTO TBL_KURUM_ALT (REF, KOD, ACK, KURUM_REF) VALUES (5000, 'X', 'X', %1)"
                                   << "Bu kuruma alt kurumlar var! Kaydı silemezsiniz!";
-    QTest::newRow("sub-institutions") << "ActionKurumAltBilgileri" << "TFormKurum_AltG" << "Alt Kurum Bilgileri"
+    QTest::newRow("sub-institutions") << "ActionKurumAltBilgileri"
+                                      << "TFormKurum_AltG"
+                                      << "Alt Kurum Bilgileri"
                                       << "TBL_KURUM_ALT"
                                       << m({{"KURUM_REF", 900}, {"SAYMAN_REF", 900}, {"KOD", "A1"}, {"ACK", "ANKARA"}})
                                       << "ACK"
                                       << "INSERT INTO TBL_KURUM_BRM (REF, KOD, ACK, ALT_KURUM_REF) VALUES (5000, 'B', 'B', %1)"
                                       << "Bu alt kuruma bağlı birimler var; kaydı silemezsiniz!";
-    QTest::newRow("unit kinds") << "ActionKurumBirimTur" << "TFormKurum_BrmTurG" << "Kurum Birimleri Türleri"
+    QTest::newRow("unit kinds") << "ActionKurumBirimTur"
+                                << "TFormKurum_BrmTurG"
+                                << "Kurum Birimleri Türleri"
                                 << "TBL_KURUM_BRM_TUR" << m({{"ACK", "OKUL"}, {"EK1", "1"}}) << "EK2" << no << no;
-    QTest::newRow("stores") << "ActionAmbarlar" << "TFormDepoG" << "Ambar Kayıtları" << "TBL_DEPO"
+    QTest::newRow("stores") << "ActionAmbarlar"
+                            << "TFormDepoG"
+                            << "Ambar Kayıtları"
+                            << "TBL_DEPO"
                             << m({{"DEPOADI", "ANA DEPO"}}) << "DEPOADI" << no << no;
-    QTest::newRow("places of work") << "ActionHizmetYeriG" << "TFormHizmetYeriG" << "Hizmet Yerleri" << "TBL_HIZMET_YERI"
+    QTest::newRow("places of work") << "ActionHizmetYeriG"
+                                    << "TFormHizmetYeriG"
+                                    << "Hizmet Yerleri"
+                                    << "TBL_HIZMET_YERI"
                                     << m({{"ADI", "POLİKLİNİK"}, {"ACIKLAMA", "Zemin kat"}}) << "OZEL_KOD1"
                                     << "INSERT INTO TBL_HIZMET (REF, KOD, ACK, ISLEM_YERI) VALUES (5000, 'H', 'H', %1)"
                                     << "Kayıt silinemedi!";
-    QTest::newRow("devices") << "ActionCihazTanim" << "TFormCihazG" << "Cihaz Bilgileri" << "TBL_CIHAZ"
-                             << m({{"KOD", "C1"}, {"ADI", "HEMOGRAM"}, {"CONN_COM", 3}, {"CONN_SPEED", 9600},
-                                   {"CONN_PARITY", 2}, {"CONN_DATA", 8}, {"CONN_STOP", 1}})
+    QTest::newRow("devices") << "ActionCihazTanim"
+                             << "TFormCihazG"
+                             << "Cihaz Bilgileri"
+                             << "TBL_CIHAZ"
+                             << m({{"KOD", "C1"}, {"ADI", "HEMOGRAM"}, {"CONN_COM", 3}, {"CONN_SPEED", 9600}, {"CONN_PARITY", 2}, {"CONN_DATA", 8}, {"CONN_STOP", 1}})
                              << "ADI" << no << no;
-    QTest::newRow("constants") << "ActionSabitler" << "TFormSabitlerG" << "Sabitler" << "TBL_SABITLER"
+    QTest::newRow("constants") << "ActionSabitler"
+                               << "TFormSabitlerG"
+                               << "Sabitler"
+                               << "TBL_SABITLER"
                                << m({{"TIP", "5"}, {"SIRA", "1"}, {"DEGER_INT", "10"}, {"ACK", "ON"}}) << "DEGER_STR"
                                << no << no;
-    QTest::newRow("occupations") << "ActionMeslekKodlari" << "TFormMeslekG" << "Meslek Kodları" << "TBL_MESLEK"
+    QTest::newRow("occupations") << "ActionMeslekKodlari"
+                                 << "TFormMeslekG"
+                                 << "Meslek Kodları"
+                                 << "TBL_MESLEK"
                                  << m({{"KOD", "12"}, {"ACK", "ÖĞRETMEN"}}) << "ACK" << no << no;
-    QTest::newRow("payment kinds") << "ActionOdemeTurleri" << "TFormOdeme_TurG" << "Ödeme Türleri" << "TBL_ODEME_TUR"
+    QTest::newRow("payment kinds") << "ActionOdemeTurleri"
+                                   << "TFormOdeme_TurG"
+                                   << "Ödeme Türleri"
+                                   << "TBL_ODEME_TUR"
                                    << m({{"ACK", "NAKİT"}, {"MUH_KOD", "100"}, {"SIRA", "1"}}) << "MUH_KOD" << no << no;
-    QTest::newRow("drug groups") << "ActionIlacGrupTnm" << "TFormIlacGrupG" << "İlaç Grupları" << "TBL_ILAC_GRUP_TANIM"
+    QTest::newRow("drug groups") << "ActionIlacGrupTnm"
+                                 << "TFormIlacGrupG"
+                                 << "İlaç Grupları"
+                                 << "TBL_ILAC_GRUP_TANIM"
                                  << m({{"KOD", "G1"}, {"ACK", "ANTİBİYOTİK"}, {"TIP", "I"}}) << "ACK" << no << no;
-    QTest::newRow("lab units") << "ActionTahlilBirim" << "TFormTahlilBirimG" << "Tahlil Birimleri" << "TBL_TAHLIL_BIRIM"
+    QTest::newRow("lab units") << "ActionTahlilBirim"
+                               << "TFormTahlilBirimG"
+                               << "Tahlil Birimleri"
+                               << "TBL_TAHLIL_BIRIM"
                                << m({{"ACK", "mg/dL"}}) << "ACK" << no << no;
-    QTest::newRow("features") << "ActionOzellikG" << "TFormOzellikG" << "Hasta Özellikleri" << "TBL_OZELLIK"
-                              << m({{"SIRA", "1"}, {"KOD", "KAN"}, {"ACK", "Kan grubu"}, {"DEGER_TIP", 3},
-                                    {"OTOMATIK_GOSTER", 1}, {"DEGER_LISTESI", "A\nB"}})
+    QTest::newRow("features") << "ActionOzellikG"
+                              << "TFormOzellikG"
+                              << "Hasta Özellikleri"
+                              << "TBL_OZELLIK"
+                              << m({{"SIRA", "1"}, {"KOD", "KAN"}, {"ACK", "Kan grubu"}, {"DEGER_TIP", 3}, {"OTOMATIK_GOSTER", 1}, {"DEGER_LISTESI", "A\nB"}})
                               << "ACK" << no << no;
-    QTest::newRow("icd groups") << "ActionIcd_Grup" << "TFormIcdGrupG" << "ICD Grup Kodları" << "TBL_ICD_GRUP_TANIMLARI"
+    QTest::newRow("icd groups") << "ActionIcd_Grup"
+                                << "TFormIcdGrupG"
+                                << "ICD Grup Kodları"
+                                << "TBL_ICD_GRUP_TANIMLARI"
                                 << m({{"KOD", "A00"}, {"ACK", "KOLERA"}}) << "ACK" << no << no;
-    QTest::newRow("makers") << "ActionUreticiFirma" << "TFormUreticiG" << "İlaç Üretici Firma Tanımı"
+    QTest::newRow("makers") << "ActionUreticiFirma"
+                            << "TFormUreticiG"
+                            << "İlaç Üretici Firma Tanımı"
                             << "TBL_URETICI_FIRMA_TANIM"
                             << m({{"KOD", "U1"}, {"ACK", "ABDİ"}, {"FAX", "(312) 555 11 22"}, {"ADRES", "Ankara"}})
                             << "EPOSTA" << no << no;
-    QTest::newRow("sellers") << "ActionSaticiFirma" << "TFormSaticiFirmaG" << "İlaç Üretici Firma Tanımı"
+    QTest::newRow("sellers") << "ActionSaticiFirma"
+                             << "TFormSaticiFirmaG"
+                             << "İlaç Üretici Firma Tanımı"
                              << "TBL_SATICI_FIRMA_TANIM" << m({{"KOD", "T1"}, {"ACK", "SELÇUK"}}) << "TEL1" << no << no;
-    QTest::newRow("drug units") << "ActionIlacBirim" << "TFormIlacBirimG" << "Ölçü Birimleri" << "TBL_ILAC_BIRIMI"
+    QTest::newRow("drug units") << "ActionIlacBirim"
+                                << "TFormIlacBirimG"
+                                << "Ölçü Birimleri"
+                                << "TBL_ILAC_BIRIMI"
                                 << m({{"KOD", "MG"}, {"ACK", "MİLİGRAM"}}) << "ACK" << no << no;
-    QTest::newRow("share rates") << "ActionHakedisOran" << "TFormHakedisOranG" << "Personel Hakediş Oranları"
+    QTest::newRow("share rates") << "ActionHakedisOran"
+                                 << "TFormHakedisOranG"
+                                 << "Personel Hakediş Oranları"
                                  << "TBL_HAKEDIS_ORAN" << m({{"PERSONEL_REF", 2}, {"HIZMET_GRUP_REF", 7}, {"YUZDE", "15"}})
                                  << "YUZDE" << no << no;
-    QTest::newRow("findings") << "ActionBulgular" << "TFormBulguG" << "Bulgu Bilgileri" << "TBL_BULGU"
+    QTest::newRow("findings") << "ActionBulgular"
+                              << "TFormBulguG"
+                              << "Bulgu Bilgileri"
+                              << "TBL_BULGU"
                               << m({{"KOD", "B1"}, {"ACK", "ATEŞ"}}) << "ACK" << no << no;
-    QTest::newRow("lab groups") << "ActionTahlilGrupTanimlari" << "TFormTahlilGrupG" << "Tahlil Grupları"
+    QTest::newRow("lab groups") << "ActionTahlilGrupTanimlari"
+                                << "TFormTahlilGrupG"
+                                << "Tahlil Grupları"
                                 << "TBL_TAHLIL_GRUP_TANIM" << m({{"KOD", "HEM"}, {"ACK", "HEMATOLOJİ"}}) << "ACK" << no
                                 << no;
   }
@@ -362,23 +414,41 @@ private slots:
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("department period, letters") << "TFormBolumF" << "TBL_BOLUM" << "INSERT INTO TBL_BOLUM (REF, ACK) VALUES (950, 'KBB')"
-                                                << "RANDEVU_PERIYOT" << "1x" << "Randevu Periyodu";
+    QTest::newRow("department period, letters") << "TFormBolumF"
+                                                << "TBL_BOLUM"
+                                                << "INSERT INTO TBL_BOLUM (REF, ACK) VALUES (950, 'KBB')"
+                                                << "RANDEVU_PERIYOT"
+                                                << "1x"
+                                                << "Randevu Periyodu";
     QTest::newRow("price, not a number")
-        << "TFormHizmetFiyatF" << "TBL_HIZMET_FIYAT"
+        << "TFormHizmetFiyatF"
+        << "TBL_HIZMET_FIYAT"
         << "INSERT INTO TBL_HIZMET (REF, KOD, ACK) VALUES (950, 'F950', 'FİYATLI'); "
            "INSERT INTO TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, KURUM_FIYAT) VALUES (950, 950, '2026-01-01', 10)"
-        << "KURUM_FIYAT" << "12,5 TL" << "Kurum Fiyatı";
+        << "KURUM_FIYAT"
+        << "12,5 TL"
+        << "Kurum Fiyatı";
     QTest::newRow("constant, a word for a number")
-        << "TFormSabitlerF" << "TBL_SABITLER" << "INSERT INTO TBL_SABITLER (REF, TIP, SIRA, DEGER_INT, ACK) VALUES (950, 5, 1, 1, 'BİR')"
-        << "DEGER_INT" << "on" << "Sayı Değeri";
+        << "TFormSabitlerF"
+        << "TBL_SABITLER"
+        << "INSERT INTO TBL_SABITLER (REF, TIP, SIRA, DEGER_INT, ACK) VALUES (950, 5, 1, 1, 'BİR')"
+        << "DEGER_INT"
+        << "on"
+        << "Sayı Değeri";
     QTest::newRow("payment kind order, too large")
-        << "TFormOdeme_TurF" << "TBL_ODEME_TUR" << "INSERT INTO TBL_ODEME_TUR (REF, ACK, SIRA) VALUES (950, 'ÇEK', 1)"
-        << "SIRA" << "99999999999" << "Sıra";
+        << "TFormOdeme_TurF"
+        << "TBL_ODEME_TUR"
+        << "INSERT INTO TBL_ODEME_TUR (REF, ACK, SIRA) VALUES (950, 'ÇEK', 1)"
+        << "SIRA"
+        << "99999999999"
+        << "Sıra";
     QTest::newRow("share rate with a sign")
-        << "TFormHakedisOranF" << "TBL_HAKEDIS_ORAN"
-        << "INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (950, 2, 7, 10)" << "YUZDE"
-        << "%15" << "Oran %";
+        << "TFormHakedisOranF"
+        << "TBL_HAKEDIS_ORAN"
+        << "INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (950, 2, 7, 10)"
+        << "YUZDE"
+        << "%15"
+        << "Oran %";
   }
   void badInputNamesTheFieldAndWritesNothing()
   {
@@ -534,11 +604,10 @@ private slots:
       Exec(sql);
     // The units' and the service groups' lists come with their own screens: stand-ins on
     // the pattern take their names here.
-    static const TTanim units{.Liste = "TFormKurumBirimG", .Duzen = "-", .ListeBasligi = "Birimler", .Tablo = "TBL_KURUM_BRM",
-                              .Siralama = "REF"};
-    const QString standIn = picker == QLatin1String("KurumBirimSec") ? QStringLiteral("TFormKurumBirimG")
+    static const TTanim units{.Liste = "TFormKurumBirimG", .Duzen = "-", .ListeBasligi = "Birimler", .Tablo = "TBL_KURUM_BRM", .Siralama = "REF"};
+    const QString standIn = picker == QLatin1String("KurumBirimSec")   ? QStringLiteral("TFormKurumBirimG")
                             : picker == QLatin1String("HizmetGrupSec") ? QStringLiteral("TFormHizmetGrupG")
-                                                                        : QString();
+                                                                       : QString();
     const TScreenRegistry::Factory before = standIn.isEmpty() ? nullptr : TScreenRegistry::FactoryOf(standIn);
     if (standIn == QLatin1String("TFormKurumBirimG"))
       TScreenRegistry::Register(standIn, [](QWidget* o) -> QWidget* { return new TFormTanimG(units, o); });
@@ -585,8 +654,7 @@ private slots:
   // A list that fails while the picker prepares it is freed all the same.
   void pickerExceptionFreesTheList()
   {
-    static const TTanim broken{.Liste = "TFormKurumBirimG", .Duzen = "-", .Tablo = "TBL_KURUM_BRM",
-                               .Sql = "select * from TBL_YOK_BOYLE"};
+    static const TTanim broken{.Liste = "TFormKurumBirimG", .Duzen = "-", .Tablo = "TBL_KURUM_BRM", .Sql = "select * from TBL_YOK_BOYLE"};
     static QPointer<QWidget> made;
     const TScreenRegistry::Factory before = TScreenRegistry::FactoryOf(QStringLiteral("TFormKurumBirimG"));
     TScreenRegistry::Register(QStringLiteral("TFormKurumBirimG"), [](QWidget* o) -> QWidget* {

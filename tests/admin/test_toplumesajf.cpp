@@ -25,8 +25,8 @@ class TestTopluMesajF : public QObject {
   Q_OBJECT
   QTemporaryDir m_dir;
   THttpStandIn m_host;
-  QList<int> m_batches;                 // messages per bulk request, in order
-  std::function<void()> m_onBatch;      // runs while a bulk request is being answered
+  QList<int> m_batches;             // messages per bulk request, in order
+  std::function<void()> m_onBatch;  // runs while a bulk request is being answered
 
   // A source table of ADSOYAD and CEPTEL (no ADI field), REF counting from 1.
   static void Fill(TKorDataSet& ds, const QStringList& phones)

@@ -139,7 +139,7 @@ private slots:
     TFormYedekF f(nullptr, m_dm.get());
     f.show();
     QString folder = Folder();
-    folder.chop(1);  // typed without the closing slash
+    folder.chop(1);                                 // typed without the closing slash
     QCOMPARE(f.focusWidget(), f.EditYEDEK_KLASOR);  // where the screen opens
     UstuneYaz(f.EditYEDEK_KLASOR, folder);
     UstuneYaz(f.EditYEDEK_DOSYA, QStringLiteral("DENEME.BAK"));
@@ -199,9 +199,12 @@ private slots:
   {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("message");
-    QTest::newRow("dump fails halfway") << "fails" << "error: pg_dump programı hata ile sona erdi";
-    QTest::newRow("no pg_dump") << "missing" << "error: pg_dump programı çalıştırılamadı";
-    QTest::newRow("no folder") << "folder" << "error: Yedek klasörü bulunamadı";
+    QTest::newRow("dump fails halfway") << "fails"
+                                        << "error: pg_dump programı hata ile sona erdi";
+    QTest::newRow("no pg_dump") << "missing"
+                                << "error: pg_dump programı çalıştırılamadı";
+    QTest::newRow("no folder") << "folder"
+                               << "error: Yedek klasörü bulunamadı";
   }
   void failureKeepsOlderFile()
   {

@@ -240,7 +240,7 @@ private slots:
     QTest::addColumn<bool>("personel");
     QTest::addColumn<QString>("tutar");
     QTest::addColumn<double>("saklanan");  // ALACAK of the stored row; 0 for a refusal
-    QTest::addColumn<QString>("mesaj");   // the refusal
+    QTest::addColumn<QString>("mesaj");    // the refusal
     QTest::newRow("to the cent") << true << "12,346" << 12.35 << "";
     QTest::newRow("thousands") << true << "1.250" << 1250.0 << "";
     QTest::newRow("a lone dot") << true << "60.5" << 60.5 << "";

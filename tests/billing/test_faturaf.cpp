@@ -97,8 +97,7 @@ private slots:
     const QString fisNo = f.QueryF.FieldByName(QStringLiteral("FISNO")).AsString();
     // The patient's amounts: 236 and 54 with their VAT inside, the VAT in two slots, 8 % first.
     FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, fatura),
-                  TFaturaDurumu::Hesapla(fisNo, 6, {TFaturaSatiri::Hesapla(QStringLiteral("m01"), 2, 100, 18),
-                                                    TFaturaSatiri::Hesapla(QStringLiteral("L01"), 1, 50, 8)}));
+                  TFaturaDurumu::Hesapla(fisNo, 6, {TFaturaSatiri::Hesapla(QStringLiteral("m01"), 2, 100, 18), TFaturaSatiri::Hesapla(QStringLiteral("L01"), 1, 50, 8)}));
     QCOMPARE(FaturaDurumuOku(m_dm->AppConnection, fatura).Tutar, 290.0);
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(SATIR::text, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR")).toString(),
              QStringLiteral("1,2"));
@@ -285,12 +284,24 @@ private slots:
   {
     QTest::addColumn<QString>("yazilan");  // "" leaves the offer; "-" empties it
     QTest::addColumn<QString>("mesaj");
-    QTest::addColumn<QString>("fisno");    // stored; empty: nothing stored
-    QTest::addColumn<QString>("sayac");    // FATURA06 afterwards
-    QTest::newRow("offered") << "" << "" << "00000042" << "00000042";
-    QTest::newRow("typed") << "00000500" << "" << "00000500" << "00000042";
-    QTest::newRow("emptied") << "-" << "error: Fiş no boş olamaz !!" << "" << "00000041";
-    QTest::newRow("used") << "00000007" << "error: Bu fiş no daha önce kullanılmış!" << "" << "00000041";
+    QTest::addColumn<QString>("fisno");  // stored; empty: nothing stored
+    QTest::addColumn<QString>("sayac");  // FATURA06 afterwards
+    QTest::newRow("offered") << ""
+                             << ""
+                             << "00000042"
+                             << "00000042";
+    QTest::newRow("typed") << "00000500"
+                           << ""
+                           << "00000500"
+                           << "00000042";
+    QTest::newRow("emptied") << "-"
+                             << "error: Fiş no boş olamaz !!"
+                             << ""
+                             << "00000041";
+    QTest::newRow("used") << "00000007"
+                          << "error: Bu fiş no daha önce kullanılmış!"
+                          << ""
+                          << "00000041";
   }
   void number()
   {
@@ -321,8 +332,10 @@ private slots:
   {
     QTest::addColumn<QString>("fisno");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("unchanged") << "00000007" << "";
-    QTest::newRow("changed to a used one") << "00000008" << "error: Bu fiş no daha önce kullanılmış!";
+    QTest::newRow("unchanged") << "00000007"
+                               << "";
+    QTest::newRow("changed to a used one") << "00000008"
+                                           << "error: Bu fiş no daha önce kullanılmış!";
   }
   void correctionKeepsItsNumber()
   {
@@ -354,8 +367,11 @@ private slots:
     QTest::addColumn<QString>("kutu");
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("date 31.02") << "EditTRH" << "31022026" << "\"Fatura Tarihi\" alanına girilen 31.02.2026 geçerli bir tarih değil.";
-    QTest::newRow("date 00.00.0000") << "EditTRH" << "00000000"
+    QTest::newRow("date 31.02") << "EditTRH"
+                                << "31022026"
+                                << "\"Fatura Tarihi\" alanına girilen 31.02.2026 geçerli bir tarih değil.";
+    QTest::newRow("date 00.00.0000") << "EditTRH"
+                                     << "00000000"
                                      << "\"Fatura Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
     QTest::newRow("document number too long") << "EditBELGE" << QString(21, QLatin1Char('7'))
                                               << "'Belge No' alanı en çok 20 karakter alabilir; girilen değer 21 karakter.";
@@ -403,26 +419,68 @@ private slots:
     QTest::addColumn<double>("deger");  // the column's stored value after the save; the line's before a refusal
     const QString belirsiz = QStringLiteral("error: '%1' alanı için \"%2\" tek bir sayı olarak okunamıyor: binlikleri "
                                             "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
-    QTest::newRow("a price of 1.500") << "FIYAT" << "1.500" << "F2" << "" << 1500.0;
-    QTest::newRow("a price by Alt+K") << "FIYAT" << "55" << "Alt+K" << "" << 55.0;
-    QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "F2" << "" << 1234.56;
-    QTest::newRow("a price rounded to the cent") << "FIYAT" << "12,346" << "F2" << "" << 12.35;
-    QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "F2" << "" << 1000.0;
-    QTest::newRow("a price with a comma at the end") << "FIYAT" << "12," << "F2" << "" << 12.0;
-    QTest::newRow("a total") << "TOPLAM" << "354" << "F2" << "" << 354.0;
-    QTest::newRow("a code") << "STKOD" << "X01" << "Alt+K" << "" << 0.0;
-    QTest::newRow("the English order") << "FIYAT" << "1,234.56" << "F2"
+    QTest::newRow("a price of 1.500") << "FIYAT"
+                                      << "1.500"
+                                      << "F2"
+                                      << "" << 1500.0;
+    QTest::newRow("a price by Alt+K") << "FIYAT"
+                                      << "55"
+                                      << "Alt+K"
+                                      << "" << 55.0;
+    QTest::newRow("the display form") << "FIYAT"
+                                      << "1.234,56"
+                                      << "F2"
+                                      << "" << 1234.56;
+    QTest::newRow("a price rounded to the cent") << "FIYAT"
+                                                 << "12,346"
+                                                 << "F2"
+                                                 << "" << 12.35;
+    QTest::newRow("a quantity of 1.000") << "MIKTAR"
+                                         << "1.000"
+                                         << "F2"
+                                         << "" << 1000.0;
+    QTest::newRow("a price with a comma at the end") << "FIYAT"
+                                                     << "12,"
+                                                     << "F2"
+                                                     << "" << 12.0;
+    QTest::newRow("a total") << "TOPLAM"
+                             << "354"
+                             << "F2"
+                             << "" << 354.0;
+    QTest::newRow("a code") << "STKOD"
+                            << "X01"
+                            << "Alt+K"
+                            << "" << 0.0;
+    QTest::newRow("the English order") << "FIYAT"
+                                       << "1,234.56"
+                                       << "F2"
                                        << belirsiz.arg(QStringLiteral("Fiyat"), QStringLiteral("1,234.56")) << 100.0;
-    QTest::newRow("a net with a point") << "ARATOP" << "12.345,6.7" << "F2"
+    QTest::newRow("a net with a point") << "ARATOP"
+                                        << "12.345,6.7"
+                                        << "F2"
                                         << belirsiz.arg(QStringLiteral("Ara Top."), QStringLiteral("12.345,6.7")) << 200.0;
-    QTest::newRow("nan") << "MIKTAR" << "nan" << "Alt+K" << "error: 'Miktar' alanı için \"nan\" geçerli bir sayı değil." << 2.0;
-    QTest::newRow("9e307") << "FIYAT" << "9e307" << "F2" << "error: 'Fiyat' alanı için \"9e307\" geçerli bir sayı değil." << 100.0;
+    QTest::newRow("nan") << "MIKTAR"
+                         << "nan"
+                         << "Alt+K"
+                         << "error: 'Miktar' alanı için \"nan\" geçerli bir sayı değil." << 2.0;
+    QTest::newRow("9e307") << "FIYAT"
+                           << "9e307"
+                           << "F2"
+                           << "error: 'Fiyat' alanı için \"9e307\" geçerli bir sayı değil." << 100.0;
     QTest::newRow("a VAT rate whose amount could not be stored")
-        << "KDV" << "9.000.000.000.000" << "F2"
+        << "KDV"
+        << "9.000.000.000.000"
+        << "F2"
         << "error: \"Kdv Or.\" alanına girilen 9.000.000.000.000 ile satırın \"Kdv Tut.\" tutarı saklanabilecek en büyük tutarı aşıyor."
         << 18.0;
-    QTest::newRow("the VAT amount is computed") << "TOP_KDV" << "99" << "F2" << "" << 36.0;
-    QTest::newRow("the line number is given") << "SATIR" << "7" << "F2" << "" << 1.0;
+    QTest::newRow("the VAT amount is computed") << "TOP_KDV"
+                                                << "99"
+                                                << "F2"
+                                                << "" << 36.0;
+    QTest::newRow("the line number is given") << "SATIR"
+                                              << "7"
+                                              << "F2"
+                                              << "" << 1.0;
   }
   void typedCell()
   {
@@ -502,15 +560,23 @@ private slots:
     QTest::addColumn<double>("tutar");    // TUTAR stored
     QTest::addColumn<double>("oran");     // INDIRIM_ORAN the totals are taken at
     const QString kural = QStringLiteral("error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.");
-    QTest::newRow("150 %") << "EditINDIRIM_ORAN" << "150" << kural << 0.0 << 0.0 << 0.0;
-    QTest::newRow("-5 %") << "EditINDIRIM_ORAN" << "-5" << kural << 0.0 << 0.0 << 0.0;
+    QTest::newRow("150 %") << "EditINDIRIM_ORAN"
+                           << "150" << kural << 0.0 << 0.0 << 0.0;
+    QTest::newRow("-5 %") << "EditINDIRIM_ORAN"
+                          << "-5" << kural << 0.0 << 0.0 << 0.0;
     // A typed amount outside 0 to the total is told by its own box, not by the rate's.
     const QString tutarKurali = QStringLiteral("error: \"İndirim\" alanına 0 ile 250,00 (faturanın toplamı) arasında bir "
                                                "tutar yazın.");
-    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR" << "1.000" << tutarKurali << 0.0 << 0.0 << 0.0;
-    QTest::newRow("a negative amount") << "EditINDIRIM_TUTAR" << "-1" << tutarKurali << 0.0 << 0.0 << 0.0;
-    QTest::newRow("10 %") << "EditINDIRIM_ORAN" << "10" << "" << 25.0 << 261.0 << 10.0;
-    QTest::newRow("an amount of 10,125") << "EditINDIRIM_TUTAR" << "10,125" << "" << 10.13 << 278.25 << 4.052;  // the amount taken to the cent, its rate from it
+    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR"
+                                               << "1.000" << tutarKurali << 0.0 << 0.0 << 0.0;
+    QTest::newRow("a negative amount") << "EditINDIRIM_TUTAR"
+                                       << "-1" << tutarKurali << 0.0 << 0.0 << 0.0;
+    QTest::newRow("10 %") << "EditINDIRIM_ORAN"
+                          << "10"
+                          << "" << 25.0 << 261.0 << 10.0;
+    QTest::newRow("an amount of 10,125") << "EditINDIRIM_TUTAR"
+                                         << "10,125"
+                                         << "" << 10.13 << 278.25 << 4.052;  // the amount taken to the cent, its rate from it
   }
   void discount()
   {

@@ -37,7 +37,8 @@ class TestFaturalandir : public QObject, TTestSql {
   QString Isaretler()
   {
     return Value(QStringLiteral("SELECT string_agg(REF || ':' || COALESCE(TOPLU_FATURA_REF::text, '-'), ',' ORDER BY REF) "
-                                "FROM TBL_HSTKABUL WHERE REF >= 500")).toString();
+                                "FROM TBL_HSTKABUL WHERE REF >= 500"))
+        .toString();
   }
   // Typed over, as a user does.
   static void Yaz(QLineEdit* e, const QString& metin)
@@ -244,8 +245,10 @@ private slots:
   {
     QTest::addColumn<QString>("numara");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("used") << "00000003" << "error: Bu fiş no daha önce kullanılmış!";
-    QTest::newRow("not whole") << "12A" << "warning: \"Fatura No\" tam sayı olmalıdır!";
+    QTest::newRow("used") << "00000003"
+                          << "error: Bu fiş no daha önce kullanılmış!";
+    QTest::newRow("not whole") << "12A"
+                               << "warning: \"Fatura No\" tam sayı olmalıdır!";
   }
   void refusalsWriteNothing()
   {

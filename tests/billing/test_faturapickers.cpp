@@ -135,14 +135,28 @@ private slots:
     QTest::addColumn<QString>("adi");
     QTest::addColumn<int>("tip");  // combo index: 0 any, 1 İlaç, 2 Sarf
     QTest::addColumn<QStringList>("bulunan");
-    QTest::newRow("nothing set: every drug") << "" << "" << "" << 0
+    QTest::newRow("nothing set: every drug") << ""
+                                             << ""
+                                             << "" << 0
                                              << QStringList{"ASPİRİN 100 MG", "ENJEKTÖR 5 CC", "ıSLAK MENDİL", "PAROL 500 MG"};
-    QTest::newRow("name in lower case, Turkish letters") << "" << "" << "aspi" << 0 << QStringList{"ASPİRİN 100 MG"};
-    QTest::newRow("dotless i matches I") << "" << "" << "ISLAK" << 0 << QStringList{"ıSLAK MENDİL"};
-    QTest::newRow("barcode prefix") << "" << "869" << "" << 0 << QStringList{"ASPİRİN 100 MG", "ENJEKTÖR 5 CC", "PAROL 500 MG"};
-    QTest::newRow("group") << "SRF" << "" << "" << 0 << QStringList{"ENJEKTÖR 5 CC", "ıSLAK MENDİL"};
-    QTest::newRow("type Sarf with a barcode") << "" << "869" << "" << 2 << QStringList{"ENJEKTÖR 5 CC"};
-    QTest::newRow("a typed % is no wildcard") << "" << "" << "%" << 0 << QStringList{};
+    QTest::newRow("name in lower case, Turkish letters") << ""
+                                                         << ""
+                                                         << "aspi" << 0 << QStringList{"ASPİRİN 100 MG"};
+    QTest::newRow("dotless i matches I") << ""
+                                         << ""
+                                         << "ISLAK" << 0 << QStringList{"ıSLAK MENDİL"};
+    QTest::newRow("barcode prefix") << ""
+                                    << "869"
+                                    << "" << 0 << QStringList{"ASPİRİN 100 MG", "ENJEKTÖR 5 CC", "PAROL 500 MG"};
+    QTest::newRow("group") << "SRF"
+                           << ""
+                           << "" << 0 << QStringList{"ENJEKTÖR 5 CC", "ıSLAK MENDİL"};
+    QTest::newRow("type Sarf with a barcode") << ""
+                                              << "869"
+                                              << "" << 2 << QStringList{"ENJEKTÖR 5 CC"};
+    QTest::newRow("a typed % is no wildcard") << ""
+                                              << ""
+                                              << "%" << 0 << QStringList{};
   }
   void ilacBul()
   {
@@ -263,29 +277,51 @@ private slots:
     QTest::addColumn<QString>("mesaj");
     const QString yok = QStringLiteral("error: Girilen kriterde kayıt bulunamadı..");
     // 201 has an invoice and 202 is not closed: never listed.
-    QTest::newRow("kind 7") << 7 << "" << "" << "" << QStringList{"200"} << "";
-    QTest::newRow("kind 6") << 6 << "" << "" << "" << QStringList{"203"} << "";
-    QTest::newRow("kind 5") << 5 << "" << "" << "" << QStringList{"204"} << "";
-    QTest::newRow("name in lower case") << 7 << "" << "ayşe" << "" << QStringList{"200"} << "";
-    QTest::newRow("file number") << 6 << "101" << "" << "" << QStringList{"203"} << "";
+    QTest::newRow("kind 7") << 7 << ""
+                            << ""
+                            << "" << QStringList{"200"} << "";
+    QTest::newRow("kind 6") << 6 << ""
+                            << ""
+                            << "" << QStringList{"203"} << "";
+    QTest::newRow("kind 5") << 5 << ""
+                            << ""
+                            << "" << QStringList{"204"} << "";
+    QTest::newRow("name in lower case") << 7 << ""
+                                        << "ayşe"
+                                        << "" << QStringList{"200"} << "";
+    QTest::newRow("file number") << 6 << "101"
+                                 << ""
+                                 << "" << QStringList{"203"} << "";
     QTest::newRow("protocol of an invoiced admission")
-        << 7 << "" << "" << "201" << QStringList{} << yok + "\n201 numaralı protokol faturalanmış (Fatura No 00000001).";
+        << 7 << ""
+        << ""
+        << "201" << QStringList{} << yok + "\n201 numaralı protokol faturalanmış (Fatura No 00000001).";
     QTest::newRow("protocol of an open admission")
-        << 7 << "" << "" << "202" << QStringList{} << yok + "\n202 numaralı protokol açık: yalnız kapatılmış protokoller "
-                                                            "faturalanır. Önce protokolü kapatın.";
+        << 7 << ""
+        << ""
+        << "202" << QStringList{} << yok + "\n202 numaralı protokol açık: yalnız kapatılmış protokoller "
+                                           "faturalanır. Önce protokolü kapatın.";
     QTest::newRow("protocol of another kind's social security")
-        << 7 << "" << "" << "203" << QStringList{}
+        << 7 << ""
+        << ""
+        << "203" << QStringList{}
         << yok + "\n203 numaralı protokolün sosyal güvencesi (ÜCRETLİ) bu faturaya gelmez; bu faturaya 1 ve 5 "
                  "numaralı sosyal güvencelerin protokolleri gelir.";
     QTest::newRow("patient whose admissions are open or elsewhere")
-        << 7 << "101" << "" << "" << QStringList{}
+        << 7 << "101"
+        << ""
+        << "" << QStringList{}
         << yok + "\n202 numaralı protokol açık: yalnız kapatılmış protokoller faturalanır. Önce protokolü kapatın.\n"
                  "203 numaralı protokolün sosyal güvencesi (ÜCRETLİ) bu faturaya gelmez; bu faturaya 1 ve 5 numaralı sosyal "
                  "güvencelerin protokolleri gelir.\n204 numaralı protokolün sosyal güvencesi (ÖZEL SİGORTA) bu faturaya gelmez; bu "
                  "faturaya 1 ve 5 numaralı sosyal güvencelerin protokolleri gelir.";
-    QTest::newRow("protocol that is no admission") << 7 << "" << "" << "999" << QStringList{} << yok;
-    QTest::newRow("file number that is no number") << 7 << "12a" << "" << "" << QStringList{}
-                                                    << "error: \"Dosya No\" alanına geçerli bir sayı yazın.";
+    QTest::newRow("protocol that is no admission") << 7 << ""
+                                                   << ""
+                                                   << "999" << QStringList{} << yok;
+    QTest::newRow("file number that is no number") << 7 << "12a"
+                                                   << ""
+                                                   << "" << QStringList{}
+                                                   << "error: \"Dosya No\" alanına geçerli bir sayı yazın.";
   }
   void hastaBul()
   {

@@ -149,10 +149,18 @@ private slots:
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("next");
-    QTest::newRow("00000123, F2") << true << "00000123" << "F2" << "00000124";
-    QTest::newRow("00000123, Enter to the button") << true << "00000123" << "Enter" << "00000124";
-    QTest::newRow("00000123, empty table, F2") << false << "00000123" << "F2" << "00000124";
-    QTest::newRow("not a number, Kaydet") << true << "ABC" << "Kaydet" << "00000001";
+    QTest::newRow("00000123, F2") << true << "00000123"
+                                  << "F2"
+                                  << "00000124";
+    QTest::newRow("00000123, Enter to the button") << true << "00000123"
+                                                   << "Enter"
+                                                   << "00000124";
+    QTest::newRow("00000123, empty table, F2") << false << "00000123"
+                                               << "F2"
+                                               << "00000124";
+    QTest::newRow("not a number, Kaydet") << true << "ABC"
+                                          << "Kaydet"
+                                          << "00000001";
   }
   void storedCounterGivesTheNextNumber()
   {

@@ -34,8 +34,8 @@
 #include <memory>
 
 namespace {
-constexpr int kKabul = 300;   // an institution's admission (social security 1)
-constexpr int kBos = 301;     // an admission without services
+constexpr int kKabul = 300;  // an institution's admission (social security 1)
+constexpr int kBos = 301;    // an admission without services
 constexpr int kDoktor = 20;
 
 const QString kKaydedildi = QStringLiteral("info: Fatura kaydedildi!");
@@ -264,13 +264,21 @@ private slots:
     QTest::addColumn<QString>("sayac");
     QTest::addColumn<QStringList>("mesajlar");
     QTest::addColumn<bool>("doktorsuz");
-    QTest::newRow("the offered number") << "" << "00000005" << "00000005" << QStringList{kKaydedildi} << false;
+    QTest::newRow("the offered number") << ""
+                                        << "00000005"
+                                        << "00000005" << QStringList{kKaydedildi} << false;
     // A typed number still moves the counter on by exactly one.
-    QTest::newRow("a typed number") << "00000099" << "00000099" << "00000005" << QStringList{kKaydedildi} << false;
+    QTest::newRow("a typed number") << "00000099"
+                                    << "00000099"
+                                    << "00000005" << QStringList{kKaydedildi} << false;
     // The used number is the last check, made before anything is written.
-    QTest::newRow("a number another invoice has") << "00000003" << "" << "00000004" << QStringList{kKullanilmis} << false;
-    QTest::newRow("a check before it speaks first") << "00000003" << "" << "00000004"
-                                                     << QStringList{QStringLiteral("error: Doktor ataması yapmadınız !!")} << true;
+    QTest::newRow("a number another invoice has") << "00000003"
+                                                  << ""
+                                                  << "00000004" << QStringList{kKullanilmis} << false;
+    QTest::newRow("a check before it speaks first") << "00000003"
+                                                    << ""
+                                                    << "00000004"
+                                                    << QStringList{QStringLiteral("error: Doktor ataması yapmadınız !!")} << true;
   }
   void numaralar()
   {
@@ -297,8 +305,8 @@ private slots:
     if (saklanan.isEmpty())  // refused before any statement that writes
       for (const QString& s : sent)
         QVERIFY2(!s.contains(QRegularExpression(QStringLiteral("(INSERT INTO|UPDATE|DELETE FROM) TBL_F|tibrova_fis_al|^BEGIN|"
-                                                                "START TRANSACTION|SAVEPOINT"),
-                                                 QRegularExpression::CaseInsensitiveOption)),
+                                                               "START TRANSACTION|SAVEPOINT"),
+                                                QRegularExpression::CaseInsensitiveOption)),
                  qPrintable(s));
     QCOMPARE(Sayac(7), sayac);
     QCOMPARE(Count(QStringLiteral("TBL_FATURA")), saklanan.isEmpty() ? 2 : 3);
@@ -835,12 +843,18 @@ private slots:
     QTest::addColumn<int>("tur");
     QTest::addColumn<QString>("adim");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("no doctor") << 7 << "doktor" << "error: Doktor ataması yapmadınız !!";
-    QTest::newRow("no warehouse") << 7 << "depo0" << "error: Depo adı seçilmedi !!";
-    QTest::newRow("one warehouse twice") << 4 << "depo11" << "error: Giriş ve Çıkış deposu aynı olamaz !!";
-    QTest::newRow("no number") << 7 << "numara" << "error: Fiş no boş olamaz !!";
-    QTest::newRow("kind 8 asks for a typed number") << 8 << "" << "error: Fiş no boş olamaz !!";
-    QTest::newRow("goods without counterparty") << 0 << "" << "error: Cari kodu veya Unvanı boş olamaz !!";
+    QTest::newRow("no doctor") << 7 << "doktor"
+                               << "error: Doktor ataması yapmadınız !!";
+    QTest::newRow("no warehouse") << 7 << "depo0"
+                                  << "error: Depo adı seçilmedi !!";
+    QTest::newRow("one warehouse twice") << 4 << "depo11"
+                                         << "error: Giriş ve Çıkış deposu aynı olamaz !!";
+    QTest::newRow("no number") << 7 << "numara"
+                               << "error: Fiş no boş olamaz !!";
+    QTest::newRow("kind 8 asks for a typed number") << 8 << ""
+                                                    << "error: Fiş no boş olamaz !!";
+    QTest::newRow("goods without counterparty") << 0 << ""
+                                                << "error: Cari kodu veya Unvanı boş olamaz !!";
   }
   void denetimler()
   {
@@ -951,7 +965,8 @@ private slots:
   {
     const QString ad = QStringLiteral("ÇOK UZUN ADLI İLAÇ 500 MG FİLM KAPLI TABLET, ŞİŞEDE; ").repeated(5).left(200);
     Exec(QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, BARKOD, ADI, BIRIM, SATIS_FIYATI, TIP) VALUES "
-                        "(3, '8690003', ?, 'KUTU', 10, 0)"), {ad});
+                        "(3, '8690003', ?, 'KUTU', 10, 0)"),
+         {ad});
     const auto sil = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ILAC_TANIM WHERE REF = 3")); });
     TFakePrompter p;
     TFormKurumFaturaF f;
@@ -1026,28 +1041,86 @@ private slots:
     QTest::addColumn<double>("kayitli");  // the column's stored value; 0 when nothing is stored
     const QString belirsiz = QStringLiteral("error: 'Fiyat' alanı için \"%1\" tek bir sayı olarak okunamıyor: binlikleri "
                                             "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
-    QTest::newRow("1.500") << "FIYAT" << "1.500" << "" << "F2" << "info: Fatura kaydedildi!" << 1500.0;
-    QTest::newRow("55, F2") << "FIYAT" << "55" << "" << "F2" << "info: Fatura kaydedildi!" << 55.0;
-    QTest::newRow("55, Alt+K") << "FIYAT" << "55" << "" << "Alt+K" << "info: Fatura kaydedildi!" << 55.0;
-    QTest::newRow("55, a click") << "FIYAT" << "55" << "" << "Kaydet" << "info: Fatura kaydedildi!" << 55.0;
-    QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "" << "F2" << "info: Fatura kaydedildi!" << 1234.56;
-    QTest::newRow("four decimals") << "FIYAT" << "12,34567" << "" << "F2" << "info: Fatura kaydedildi!" << 12.3457;
-    QTest::newRow("a comma at the end") << "FIYAT" << "12," << "" << "F2" << "info: Fatura kaydedildi!" << 12.0;
-    QTest::newRow("the English order") << "FIYAT" << "1,234.56" << "" << "F2" << belirsiz.arg(QStringLiteral("1,234.56"))
+    QTest::newRow("1.500") << "FIYAT"
+                           << "1.500"
+                           << ""
+                           << "F2"
+                           << "info: Fatura kaydedildi!" << 1500.0;
+    QTest::newRow("55, F2") << "FIYAT"
+                            << "55"
+                            << ""
+                            << "F2"
+                            << "info: Fatura kaydedildi!" << 55.0;
+    QTest::newRow("55, Alt+K") << "FIYAT"
+                               << "55"
+                               << ""
+                               << "Alt+K"
+                               << "info: Fatura kaydedildi!" << 55.0;
+    QTest::newRow("55, a click") << "FIYAT"
+                                 << "55"
+                                 << ""
+                                 << "Kaydet"
+                                 << "info: Fatura kaydedildi!" << 55.0;
+    QTest::newRow("the display form") << "FIYAT"
+                                      << "1.234,56"
+                                      << ""
+                                      << "F2"
+                                      << "info: Fatura kaydedildi!" << 1234.56;
+    QTest::newRow("four decimals") << "FIYAT"
+                                   << "12,34567"
+                                   << ""
+                                   << "F2"
+                                   << "info: Fatura kaydedildi!" << 12.3457;
+    QTest::newRow("a comma at the end") << "FIYAT"
+                                        << "12,"
+                                        << ""
+                                        << "F2"
+                                        << "info: Fatura kaydedildi!" << 12.0;
+    QTest::newRow("the English order") << "FIYAT"
+                                       << "1,234.56"
+                                       << ""
+                                       << "F2" << belirsiz.arg(QStringLiteral("1,234.56"))
                                        << 10.0;
-    QTest::newRow("inf") << "FIYAT" << "inf" << "" << "F2" << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil."
+    QTest::newRow("inf") << "FIYAT"
+                         << "inf"
+                         << ""
+                         << "F2"
+                         << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil."
                          << 10.0;
-    QTest::newRow("on iki, Alt+K") << "FIYAT" << "on iki" << "" << "Alt+K"
+    QTest::newRow("on iki, Alt+K") << "FIYAT"
+                                   << "on iki"
+                                   << ""
+                                   << "Alt+K"
                                    << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil." << 10.0;
-    QTest::newRow("on iki, a click") << "FIYAT" << "on iki" << "" << "Kaydet"
+    QTest::newRow("on iki, a click") << "FIYAT"
+                                     << "on iki"
+                                     << ""
+                                     << "Kaydet"
                                      << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil." << 10.0;
-    QTest::newRow("a quantity of 0,5") << "MIKTAR" << "0,5" << "" << "F2"
+    QTest::newRow("a quantity of 0,5") << "MIKTAR"
+                                       << "0,5"
+                                       << ""
+                                       << "F2"
                                        << "error: 'Miktar' alanı için \"0,5\" geçerli bir tamsayı değil." << 1.0;
-    QTest::newRow("a quantity of 12,") << "MIKTAR" << "12," << "" << "F2" << "info: Fatura kaydedildi!" << 12.0;
-    QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "" << "F2" << "info: Fatura kaydedildi!" << 1000.0;
-    QTest::newRow("a 150 % discount") << "FIYAT" << "10" << "150" << "F2"
+    QTest::newRow("a quantity of 12,") << "MIKTAR"
+                                       << "12,"
+                                       << ""
+                                       << "F2"
+                                       << "info: Fatura kaydedildi!" << 12.0;
+    QTest::newRow("a quantity of 1.000") << "MIKTAR"
+                                         << "1.000"
+                                         << ""
+                                         << "F2"
+                                         << "info: Fatura kaydedildi!" << 1000.0;
+    QTest::newRow("a 150 % discount") << "FIYAT"
+                                      << "10"
+                                      << "150"
+                                      << "F2"
                                       << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
-    QTest::newRow("a discount read two ways") << "FIYAT" << "10" << "1,5.0" << "F2"
+    QTest::newRow("a discount read two ways") << "FIYAT"
+                                              << "10"
+                                              << "1,5.0"
+                                              << "F2"
                                               << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
   }
   void yazilanFiyat()
@@ -1191,7 +1264,8 @@ private slots:
   {
     Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, ACK) VALUES (70, 'MİLLİ EĞİTİM MÜDÜRLÜĞÜ') ON CONFLICT DO NOTHING"));
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, BIRIM_REF, KURUM_ALT_REF, DOKTOR_REF, DEPO_REF) "
-                        "VALUES (810, '00000001', 7, 0, 0, 70, ?, 1)"), {kDoktor});
+                        "VALUES (810, '00000001', 7, 0, 0, 70, ?, 1)"),
+         {kDoktor});
     TFormKurumFaturaF f;
     f.FaturaTuru = 7;
     f.FormDegis(810);

@@ -103,14 +103,22 @@ private slots:
     QTest::addColumn<QString>("deger");
     QTest::addColumn<int>("filtreRef");
     QTest::addColumn<QStringList>("bulunan");
-    QTest::newRow("key ignores the boxes") << "EditFisNo" << "YOK" << 3 << QStringList{"3"};
-    QTest::newRow("printed once") << "EditYazici" << "1" << -1 << QStringList{"2"};
-    QTest::newRow("all printed states") << "EditYazici" << "2" << -1 << QStringList{"3", "1", "2"};
-    QTest::newRow("turkish begin-with") << "EditUnvan" << "ış" << -1 << QStringList{"1"};
-    QTest::newRow("whole day") << "EditTarih" << "2026-12-10" << -1 << QStringList{"1"};
-    QTest::newRow("authority code") << "EditYetki" << "yk" << -1 << QStringList{"1"};
-    QTest::newRow("closing number") << "EditKapaNo" << "1234" << -1 << QStringList{"2"};
-    QTest::newRow("closing number grouped") << "EditKapaNo" << "1.234" << -1 << QStringList{"2"};
+    QTest::newRow("key ignores the boxes") << "EditFisNo"
+                                           << "YOK" << 3 << QStringList{"3"};
+    QTest::newRow("printed once") << "EditYazici"
+                                  << "1" << -1 << QStringList{"2"};
+    QTest::newRow("all printed states") << "EditYazici"
+                                        << "2" << -1 << QStringList{"3", "1", "2"};
+    QTest::newRow("turkish begin-with") << "EditUnvan"
+                                        << "ış" << -1 << QStringList{"1"};
+    QTest::newRow("whole day") << "EditTarih"
+                               << "2026-12-10" << -1 << QStringList{"1"};
+    QTest::newRow("authority code") << "EditYetki"
+                                    << "yk" << -1 << QStringList{"1"};
+    QTest::newRow("closing number") << "EditKapaNo"
+                                    << "1234" << -1 << QStringList{"2"};
+    QTest::newRow("closing number grouped") << "EditKapaNo"
+                                            << "1.234" << -1 << QStringList{"2"};
   }
   void search()
   {
@@ -231,8 +239,8 @@ private slots:
   {
     QTest::addColumn<QString>("ilk");
     QTest::addColumn<QList<int>>("satirlar");
-    QTest::addColumn<int>("hataNo");     // the send that fails (0: none)
-    QTest::addColumn<bool>("iptal");     // the printer dialog cancelled
+    QTest::addColumn<int>("hataNo");  // the send that fails (0: none)
+    QTest::addColumn<bool>("iptal");  // the printer dialog cancelled
     QTest::addColumn<QStringList>("sonuc");
     QTest::addColumn<QString>("sayac");
     QTest::addColumn<QList<int>>("sayfalar");
@@ -304,9 +312,11 @@ private slots:
     QTest::addColumn<QString>("durdugu");
     QTest::addColumn<QString>("sayac");
     QTest::newRow("second invoice's number") << 1 << QStringList{"00000120/1", "00000122/0", "00000123/0", "00000121/1"}
-                                             << QList<int>{1} << "00000121" << "00000120";
+                                             << QList<int>{1} << "00000121"
+                                             << "00000120";
     QTest::newRow("first invoice's second sheet") << 50 << QStringList{"00000120/0", "00000122/0", "00000123/0", "00000121/1"}
-                                                  << QList<int>{} << "00000120" << "00000100";
+                                                  << QList<int>{} << "00000120"
+                                                  << "00000100";
   }
   void printAllStopsAtAUsedNumber()
   {
@@ -337,7 +347,8 @@ private slots:
     QCOMPARE(sent, sayfalar);
     QCOMPARE(p.Last(), QStringLiteral("error: %1 numaralı fatura yazdırılamadı!\nBu fiş no daha önce kullanılmış! 00000121 numarası "
                                       "aynı türden başka bir faturada; yazdırma bu faturada durduruldu, bu ve sonraki faturalar "
-                                      "yazdırılmadı.").arg(durdugu));
+                                      "yazdırılmadı.")
+                           .arg(durdugu));
     QCOMPARE(Value(QStringLiteral("SELECT FATURA07 FROM TBL_FISSAYAC")).toString(), sayac);
   }
 
@@ -443,9 +454,15 @@ private slots:
     QTest::addColumn<QString>("cep");
     QTest::addColumn<QString>("ev");
     QTest::addColumn<QString>("tel");
-    QTest::newRow("mobile only") << "(532) 123 45 67" << "" << "Tel: (532) 123 45 67";
-    QTest::newRow("both: the mobile") << "(532) 123 45 67" << "(312) 111 22 33" << "Tel: (532) 123 45 67";
-    QTest::newRow("home only") << "" << "(312) 111 22 33" << "Tel: (312) 111 22 33";
+    QTest::newRow("mobile only") << "(532) 123 45 67"
+                                 << ""
+                                 << "Tel: (532) 123 45 67";
+    QTest::newRow("both: the mobile") << "(532) 123 45 67"
+                                      << "(312) 111 22 33"
+                                      << "Tel: (532) 123 45 67";
+    QTest::newRow("home only") << ""
+                               << "(312) 111 22 33"
+                               << "Tel: (312) 111 22 33";
   }
   void design201Header()
   {

@@ -207,7 +207,7 @@ private Q_SLOTS:
     QVERIFY(r.headers.value("soapaction").replace('"', "").isEmpty());
     QVERIFY(!r.body.contains("Header"));
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1 and MEDULA_ODEME_MESAJ = 'Kaydedildi' "
-                                 "and MEDULA_AKTARIM_TRH is not null")),
+                                  "and MEDULA_AKTARIM_TRH is not null")),
              2);
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 0")), 11);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: İşlem sona erdi!")});
@@ -252,7 +252,7 @@ private Q_SLOTS:
     log.clear();
     islem.FaturaIptal(QStringLiteral("TES5"));
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_ODEME_DURUM = 1 and MEDULA_FATURA_NO is null"
-                                 " and MEDULA_FATURA_TESLIM_NO is null")),
+                                  " and MEDULA_FATURA_TESLIM_NO is null")),
              2);
     QVERIFY2(log.contains(QStringLiteral("FATURA İPTAL İŞLEMİ BAŞARILI.Silindi")), qPrintable(log.join(QLatin1Char('\n'))));
   }
@@ -395,7 +395,8 @@ private Q_SLOTS:
                      Cevap("odemeDurumunuKontrolEt",
                            "<d:islemBilgileri><d:islemButKodu>520030</d:islemButKodu><d:hizmetSunucuRefNo>0000001001</d:hizmetSunucuRefNo>"
                            "<d:islemSiraNo>77</d:islemSiraNo><d:tutar>12.5</d:tutar></d:islemBilgileri><d:toplamTutar>1234.5</d:toplamTutar>"
-                           "<d:durum>" + durum + "</d:durum>" + Sonuc("0000", "Kontrol edildi") +
+                           "<d:durum>" +
+                               durum + "</d:durum>" + Sonuc("0000", "Kontrol edildi") +
                                "<d:faturaTeslimNo>" + teslim + "</d:faturaTeslimNo>"));
     auto g = Ekran(2);
     QCOMPARE(g->QueryG.RecordCount(), 2);
@@ -408,7 +409,8 @@ private Q_SLOTS:
     // Paid, the institution's whole share is what MEDULA pays (12.50 of 18), and the line's sums follow.
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 1001), satirDurum == 3 ? TParaDurumu(once).KurumOdendi(12.5) : once);
     QCOMPARE(Value(QStringLiteral("select coalesce(MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_TUTAR || '/' || MEDULA_FATURA_TESLIM_NO || '/', '-/') || "
-                                  "MEDULA_AKTARIM from TBL_HSTKABUL where REF = 202")).toString(),
+                                  "MEDULA_AKTARIM from TBL_HSTKABUL where REF = 202"))
+                 .toString(),
              sigar ? QString::fromLatin1(durum) + QStringLiteral("/1234.5/TES9/1") : QStringLiteral("-/2"));
     QCOMPARE(Log(*g).contains(QStringLiteral("0000001001  HATASIZ KAYIT BUT:520030  TUTAR:12,50")), durum == "3");
     QCOMPARE(Log(*g).filter(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası 20 karakterden uzun, kayda yazılamadı: ") +
@@ -446,7 +448,8 @@ private Q_SLOTS:
       if (n == ret)
         return Cevap("icmalFaturaBilgisiKaydet",
                      "<d:hataliKayitlar><d:hataKodu>5</d:hataKodu><d:hataMesaji>Ödemesi yok</d:hataMesaji><d:takipNo>T350</d:takipNo>"
-                     "</d:hataliKayitlar>" + Sonuc("2002", "Fatura kaydedilemedi"));
+                     "</d:hataliKayitlar>" +
+                         Sonuc("2002", "Fatura kaydedilemedi"));
       return Cevap("icmalFaturaBilgisiKaydet", "<d:faturaTeslimNo>TES" + QByteArray::number(n) +
                                                    "</d:faturaTeslimNo><d:hesaplananTutar>1500.25</d:hesaplananTutar>" +
                                                    Sonuc("0000", "Fatura kaydedildi"));
@@ -469,7 +472,7 @@ private Q_SLOTS:
     if (ret == 0)
       SOAP_GOLDEN(QStringLiteral("medula2_icmalFaturaBilgisiKaydet_request.xml"), istekler.last());
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_ODEME_DURUM = 3 and MEDULA_FATURA_NO = 'A-0042' "
-                                 "and MEDULA_FATURA_TRH = '2009-03-31'")),
+                                  "and MEDULA_FATURA_TRH = '2009-03-31'")),
              faturali);
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_FATURA_TESLIM_NO = 'TES1'")), 49);
     const QStringList log = Log(*g);
@@ -580,9 +583,12 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("islem");
     QTest::addColumn<QString>("girdi");
-    QTest::newRow("faturaBilgisiSil") << "faturaBilgisiSil" << "TES7";
-    QTest::newRow("faturaBilgisiOku") << "faturaBilgisiOku" << "TES7";
-    QTest::newRow("odemeBilgisiOku") << "odemeBilgisiOku" << "T201";
+    QTest::newRow("faturaBilgisiSil") << "faturaBilgisiSil"
+                                      << "TES7";
+    QTest::newRow("faturaBilgisiOku") << "faturaBilgisiOku"
+                                      << "TES7";
+    QTest::newRow("odemeBilgisiOku") << "odemeBilgisiOku"
+                                     << "T201";
   }
   void dumps()
   {
@@ -607,7 +613,8 @@ private Q_SLOTS:
       QCOMPARE(log.value(i), beklenen.value(i));
     if (islem == QLatin1String("faturaBilgisiSil"))
       QCOMPARE(Value(QStringLiteral("select MEDULA_ODEME_DURUM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || "
-                                    "coalesce(MEDULA_FATURA_NO, '-') from TBL_HSTKABUL where REF = 201")).toString(),
+                                    "coalesce(MEDULA_FATURA_NO, '-') from TBL_HSTKABUL where REF = 201"))
+                   .toString(),
                QStringLiteral("1/-/-"));
   }
 

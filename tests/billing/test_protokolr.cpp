@@ -168,8 +168,8 @@ private slots:
   void walkedToPdf_data()
   {
     QTest::addColumn<int>("tur");
-    QTest::addColumn<int>("borc");       // index of "Borç Durumu"
-    QTest::addColumn<int>("gelis");      // the arrival reason ticked, -1 for "<Tamamı>"
+    QTest::addColumn<int>("borc");        // index of "Borç Durumu"
+    QTest::addColumn<int>("gelis");       // the arrival reason ticked, -1 for "<Tamamı>"
     QTest::addColumn<QString>("doktor");  // typed into "Personel Adı"
     const int bakiye = TFormProtokolR::rtBorcluHastalar, hizmet = TFormProtokolR::rtDoktorIslem;
     QTest::newRow("debtors, all reasons") << bakiye << 1 << -1 << "";
@@ -229,7 +229,8 @@ private slots:
     QString toplam;
     if (tur == TFormProtokolR::rtBorcluHastalar) {
       const QString borcSart =
-          borc == 1 ? QStringLiteral(" WHERE b - o > 0") : borc == 2 ? QStringLiteral(" WHERE b - o <= 0") : QString();
+          borc == 1 ? QStringLiteral(" WHERE b - o > 0") : borc == 2 ? QStringLiteral(" WHERE b - o <= 0")
+                                                                     : QString();
       QSqlQuery q = m_dm->AppConnection.Exec(
           QStringLiteral("SELECT count(*), COALESCE(sum(b), 0), COALESCE(sum(o), 0) FROM (SELECT h.REF, "
                          "COALESCE((SELECT sum(COALESCE(c.BORC, 0) - COALESCE(c.ALACAK, 0)) FROM TBL_CHISLEM c WHERE c.CARI_REF = h.REF "

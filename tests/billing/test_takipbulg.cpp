@@ -225,7 +225,8 @@ private Q_SLOTS:
     QVERIFY(p.Messages.contains(QStringLiteral("confirm: KAYITLI1 nolu takibi SGK sisteminden silmek istiyor musunuz?")));
     QCOMPARE(p.Last(), mesaj);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_TAKIP_NO is null and MEDULA_BASVURU_NO is null "
-                                  "and MEDULA_PROV_TRH is null and MEDULA_AKTARIM is null")).toInt(),
+                                  "and MEDULA_PROV_TRH is null and MEDULA_AKTARIM is null"))
+                 .toInt(),
              temizlenen);
   }
 

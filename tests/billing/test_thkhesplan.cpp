@@ -38,8 +38,11 @@ private slots:
   {
     QTest::addColumn<QString>("kod");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("empty") << "" << "Kodu boş geçemezsiniz!";
-    QTest::newRow("six") << "630.1" "X" << "\"Kod\" en çok 5 karakter olabilir.";
+    QTest::newRow("empty") << ""
+                           << "Kodu boş geçemezsiniz!";
+    QTest::newRow("six") << "630.1"
+                            "X"
+                         << "\"Kod\" en çok 5 karakter olabilir.";
   }
   void refusalsStayInEdit()
   {

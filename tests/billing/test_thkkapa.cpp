@@ -123,8 +123,8 @@ private slots:
     Fatura(1, 7, 11, 0, 300);
     Fatura(2, 7, 11, 0, 300);
     Fatura(3, 7, 11, 0, 400);
-    Fatura(4, 6, 11, 0, 50);   // another kind
-    Fatura(5, 7, 0, 2, 80);    // a bulk invoice of the other sub-institution
+    Fatura(4, 6, 11, 0, 50);  // another kind
+    Fatura(5, 7, 0, 2, 80);   // a bulk invoice of the other sub-institution
     TFakePrompter p;
     TFormThkKapa f;
     f.FormShow();
@@ -157,7 +157,8 @@ private slots:
     QVERIFY(!t.value(13).toString().isEmpty());
     t.finish();
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(REF || ':' || COALESCE(AK, 0) || ':' || COALESCE(KAPANO, 0), ',' "
-                                  "ORDER BY REF) FROM TBL_FATURA")).toString(),
+                                  "ORDER BY REF) FROM TBL_FATURA"))
+                 .toString(),
              QStringLiteral("1:1:%1,2:1:%1,3:1:%1,4:0:0,5:0:0").arg(n));
     QCOMPARE(f.GridBekleyen->rowCount(), 1);
     // The bulk invoice closes under its own sub-institution, its type unknown.
@@ -402,7 +403,9 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 100);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI = ''").arg(t)).toInt(), 97);
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(COALESCE(OKULU, '') || '/' || MEMUR_ADI, ',' ORDER BY SIRA) FROM %1 "
-                                  "WHERE SIRA <= 3").arg(t)).toString(),
+                                  "WHERE SIRA <= 3")
+                       .arg(t))
+                 .toString(),
              QStringLiteral("ANADOLU LİSESİ/MEMUR HASAN,ATATÜRK İO/VELİ KAYA,/KENDİSİ"));
     QCOMPARE(Value(QStringLiteral("SELECT count(DISTINCT SIRA) FROM %1").arg(t)).toInt(), 100);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_ICMAL WHERE PROTOKOL IS NOT NULL AND NOSU = '00000003'")).toInt(), 0);
@@ -423,7 +426,8 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 16);
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(HESAPNO || ':' || FINANS_KODU || ':' || BORC || ':' || ALACAK || ':' || "
                                   "COALESCE(EKON_AYRINTI, '-') || ':' || KURUMSAL_KOD, ',' ORDER BY REF) FROM %1 WHERE REF <= 4")
-                 .arg(t)).toString(),
+                       .arg(t))
+                 .toString(),
              QStringLiteral("630:1:1000:0:03.05:13.01,360: :0:10:01:,103: :0:990:02:,830:1:1000:0:600.01:13.01"));
     QCOMPARE(para1, 2000.0);
     QVERIFY(Value(QStringLiteral("SELECT BORC FROM %1 WHERE REF = 5").arg(t)).isNull());
@@ -482,18 +486,30 @@ private slots:
     QTest::addColumn<bool>("icmal");
     QTest::addColumn<QString>("expr");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("summary: extra values") << true << "Ekstra Bilgiler.\"STR100_2\"" << "İLÇE MEM";
-    QTest::newRow("summary: rows") << true << "Fatura Bilgileri.\"MEMUR_ADI\"" << "MEMUR HASAN";
-    QTest::newRow("summary: joined unit") << true << "Fatura Bilgileri.\"KURUM_BIRIM_ADI\"" << "ANADOLU LİSESİ";
-    QTest::newRow("summary: joined patient") << true << "Fatura Bilgileri.\"TCKIMLIK\"" << "12345678901";
-    QTest::newRow("summary: pending groups") << true << "Tahakkuk Icmal Bilgisi.\"KURUM_ALT_ACK\"" << "İLÇE MEM";
-    QTest::newRow("memorandum: extra values") << false << "Ekstra Bilgiler.\"PARA1\"" << "1000";
-    QTest::newRow("memorandum: summary rows") << false << "Fatura Bilgileri.\"KURUM_BIRIM_ADI\"" << "ANADOLU LİSESİ";
-    QTest::newRow("memorandum: unit type") << false << "Kurum Bilgileri.\"ACK\"" << "İLKOKUL";
-    QTest::newRow("memorandum: plan rows") << false << "Tahakkuk Hesap Planlari.\"HESAPNO\"" << "630";
-    QTest::newRow("memorandum: pending groups") << false << "Tahakkuk Icmal Bilgisi.\"TOPLAM\"" << "50";
-    QTest::newRow("memorandum: accrual") << false << "Tahakkuk Müzekkere Bilgileri.\"KAPANO\"" << "40";
-    QTest::newRow("memorandum: settings") << false << "Tahakkuk Parametre Bilgileri.\"EKONOMIK\"" << "03.05";
+    QTest::newRow("summary: extra values") << true << "Ekstra Bilgiler.\"STR100_2\""
+                                           << "İLÇE MEM";
+    QTest::newRow("summary: rows") << true << "Fatura Bilgileri.\"MEMUR_ADI\""
+                                   << "MEMUR HASAN";
+    QTest::newRow("summary: joined unit") << true << "Fatura Bilgileri.\"KURUM_BIRIM_ADI\""
+                                          << "ANADOLU LİSESİ";
+    QTest::newRow("summary: joined patient") << true << "Fatura Bilgileri.\"TCKIMLIK\""
+                                             << "12345678901";
+    QTest::newRow("summary: pending groups") << true << "Tahakkuk Icmal Bilgisi.\"KURUM_ALT_ACK\""
+                                             << "İLÇE MEM";
+    QTest::newRow("memorandum: extra values") << false << "Ekstra Bilgiler.\"PARA1\""
+                                              << "1000";
+    QTest::newRow("memorandum: summary rows") << false << "Fatura Bilgileri.\"KURUM_BIRIM_ADI\""
+                                              << "ANADOLU LİSESİ";
+    QTest::newRow("memorandum: unit type") << false << "Kurum Bilgileri.\"ACK\""
+                                           << "İLKOKUL";
+    QTest::newRow("memorandum: plan rows") << false << "Tahakkuk Hesap Planlari.\"HESAPNO\""
+                                           << "630";
+    QTest::newRow("memorandum: pending groups") << false << "Tahakkuk Icmal Bilgisi.\"TOPLAM\""
+                                                << "50";
+    QTest::newRow("memorandum: accrual") << false << "Tahakkuk Müzekkere Bilgileri.\"KAPANO\""
+                                         << "40";
+    QTest::newRow("memorandum: settings") << false << "Tahakkuk Parametre Bilgileri.\"EKONOMIK\""
+                                          << "03.05";
   }
   void designDatasets()
   {
@@ -542,8 +558,9 @@ private slots:
       icmal ? f.IcmalHazirla(thk) : f.MuzekkereHazirla(thk, 1);
     Exec(QStringLiteral("UPDATE TBL_KURUM_BRM_TUR SET EK1 = NULL, EK2 = NULL WHERE REF = 3"));
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral(
-        "SELECT count(*) OVER (), REF, Para1, COALESCE(Str100_1, ''), COALESCE(Str100_2, ''), COALESCE(Ek1, '') || '/' || "
-        "COALESCE(Ek2, '') FROM %1").arg(f.DigerTablo()));
+                                               "SELECT count(*) OVER (), REF, Para1, COALESCE(Str100_1, ''), COALESCE(Str100_2, ''), COALESCE(Ek1, '') || '/' || "
+                                               "COALESCE(Ek2, '') FROM %1")
+                                               .arg(f.DigerTablo()));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(q.value(1).toInt(), 1);

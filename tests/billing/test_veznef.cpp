@@ -213,12 +213,11 @@ class TestVezneF : public QObject, TTestSql {
   {
     QStringList l;
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral(
-        "SELECT TIP, TUTAR, BORC, ALACAK, COALESCE(KAYNAK_REF::text, '-'), FIS FROM TBL_CHISLEM WHERE VEZNE_REF = ? AND FIS <> '' "
-        "ORDER BY REF"),
-        {kKasiyer});
+                                               "SELECT TIP, TUTAR, BORC, ALACAK, COALESCE(KAYNAK_REF::text, '-'), FIS FROM TBL_CHISLEM WHERE VEZNE_REF = ? AND FIS <> '' "
+                                               "ORDER BY REF"),
+                                           {kKasiyer});
     while (q.next())
-      l << QStringLiteral("%1 %2 %3/%4 %5 %6").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble())
-               .arg(q.value(3).toDouble()).arg(q.value(4).toString(), q.value(5).toString());
+      l << QStringLiteral("%1 %2 %3/%4 %5 %6").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble()).arg(q.value(3).toDouble()).arg(q.value(4).toString(), q.value(5).toString());
     return l;
   }
 
@@ -343,8 +342,8 @@ private slots:
     QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->EditTutar));
     QCOMPARE(f->EditTutar->selectedText(), f->EditTutar->text());
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS <> '' AND ODEME_TUR_REF = 2 AND HIZMET_ACK = 'MUAYENE' "
-                                 "AND HIZMET_REF IS NULL AND PERSONEL_REF = 9 AND CARI_REF = 1 AND VADE_TRH = CURRENT_DATE "
-                                 "AND TRH > CURRENT_DATE AND SAAT = to_char(TRH, 'HH24:MI')")),
+                                  "AND HIZMET_REF IS NULL AND PERSONEL_REF = 9 AND CARI_REF = 1 AND VADE_TRH = CURRENT_DATE "
+                                  "AND TRH > CURRENT_DATE AND SAAT = to_char(TRH, 'HH24:MI')")),
              2);
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
   }
@@ -551,7 +550,7 @@ private slots:
     QTRY_COMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     QCOMPARE(Yazilan(), QStringList{yazilan});
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS = '00000001' AND KAYNAK_TIP IS NULL AND "
-                                 "ODEME_TUR_REF IS NULL AND COALESCE(HIZMET_ACK, '') = '' AND ACK1 = 'DÜZELTME'")),
+                                  "ODEME_TUR_REF IS NULL AND COALESCE(HIZMET_ACK, '') = '' AND ACK1 = 'DÜZELTME'")),
              1);
   }
 
@@ -561,23 +560,34 @@ private slots:
     QTest::addColumn<QList<int>>("secim");
     QTest::addColumn<QString>("tutar");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("no row, collection") << 10 << QList<int>{} << "50" << "İşlem yapılacak satırları seçin!";
-    QTest::newRow("no row, discount") << 11 << QList<int>{} << "50" << "İşlem yapılacak satırları seçin!";
-    QTest::newRow("no row, charge") << 0 << QList<int>{} << "50" << "İşlem yapılacak satırları seçin!";
-    QTest::newRow("no row, refund") << 1 << QList<int>{} << "50" << "İşlem yapılacak satırları seçin!";
-    QTest::newRow("above the rows") << 10 << QList<int>{101} << "100" << "Tutar seçili satırların açık tutarından büyük olamaz!";
-    QTest::newRow("discount above") << 11 << QList<int>{101, 102} << "131" << "Tutar seçili satırların açık tutarından büyük olamaz!";
-    QTest::newRow("above the balance") << 10 << QList<int>{101, 102} << "130,01" << "Ödeme tutarı borçtan büyük olamaz!";
-    QTest::newRow("refund of a debt row") << 1 << QList<int>{101} << "10" << "İade işleminde sadece alacak satırlarını seçebilirsiniz.";
-    QTest::newRow("refund above") << 1 << QList<int>{201} << "50" << "İade tutarı ödenen tutardan büyük olamaz!";
-    QTest::newRow("zero") << 10 << QList<int>{101} << "0" << "Tutara bir değer girmelisiniz!";
+    QTest::newRow("no row, collection") << 10 << QList<int>{} << "50"
+                                        << "İşlem yapılacak satırları seçin!";
+    QTest::newRow("no row, discount") << 11 << QList<int>{} << "50"
+                                      << "İşlem yapılacak satırları seçin!";
+    QTest::newRow("no row, charge") << 0 << QList<int>{} << "50"
+                                    << "İşlem yapılacak satırları seçin!";
+    QTest::newRow("no row, refund") << 1 << QList<int>{} << "50"
+                                    << "İşlem yapılacak satırları seçin!";
+    QTest::newRow("above the rows") << 10 << QList<int>{101} << "100"
+                                    << "Tutar seçili satırların açık tutarından büyük olamaz!";
+    QTest::newRow("discount above") << 11 << QList<int>{101, 102} << "131"
+                                    << "Tutar seçili satırların açık tutarından büyük olamaz!";
+    QTest::newRow("above the balance") << 10 << QList<int>{101, 102} << "130,01"
+                                       << "Ödeme tutarı borçtan büyük olamaz!";
+    QTest::newRow("refund of a debt row") << 1 << QList<int>{101} << "10"
+                                          << "İade işleminde sadece alacak satırlarını seçebilirsiniz.";
+    QTest::newRow("refund above") << 1 << QList<int>{201} << "50"
+                                  << "İade tutarı ödenen tutardan büyük olamaz!";
+    QTest::newRow("zero") << 10 << QList<int>{101} << "0"
+                          << "Tutara bir değer girmelisiniz!";
     QTest::newRow("negative") << 10 << QList<int>{101} << "-5"
                               << "\"Tutar\" eksi olamaz: tutarı işaretsiz girin; iade için işlem türünü seçin.";
     QTest::newRow("negative refund") << 1 << QList<int>{201} << "-10"
                                      << "\"Tutar\" eksi olamaz: tutarı işaretsiz girin; iade için işlem türünü seçin.";
     QTest::newRow("rounds to nothing") << 10 << QList<int>{101} << "0,004"
                                        << "\"Tutar\" alanındaki 0,004, kuruşa yuvarlanınca 0,00 TL olur; en az 0,01 TL girin.";
-    QTest::newRow("not a number") << 10 << QList<int>{101} << "12a" << "\"Tutar\" alanındaki \"12a\" geçerli bir tutar değil.";
+    QTest::newRow("not a number") << 10 << QList<int>{101} << "12a"
+                                  << "\"Tutar\" alanındaki \"12a\" geçerli bir tutar değil.";
   }
   void refusedSavesWriteNothing()
   {
@@ -907,7 +917,7 @@ private slots:
   // on the same key, sums that round to the cent and an admission of tomorrow.
   void debtorListRowsAndAmounts_data()
   {
-    QTest::addColumn<int>("ilk");    // days from today, or 999 for an empty box
+    QTest::addColumn<int>("ilk");  // days from today, or 999 for an empty box
     QTest::addColumn<int>("son");
     QTest::addColumn<bool>("doktor");  // the doctor chosen, else "<Tamamı>"
     QTest::addColumn<QStringList>("satirlar");
@@ -954,7 +964,7 @@ private slots:
         "(212, 0, 2, 0, 2, 0, 0, 0, 0, 'Borcun kuruma transferi'), "
         "(213, 2, 2, NULL, NULL, 7.5, 7.5, NULL, 0, 'NOT'), "
         "(221, 0, 3, 0, 3001, 20, 20, 0, 0, 'ÖDENDİ'), (222, 10, 3, 0, 3001, -20, 0, 20, 0, ''), "  // paid in full
-        "(231, 0, 4, 0, 4001, 10, 10, 0, 0, ''), (232, 10, 4, 0, 4001, -15, 0, 15, 0, ''), "      // paid over
+        "(231, 0, 4, 0, 4001, 10, 10, 0, 0, ''), (232, 10, 4, 0, 4001, -15, 0, 15, 0, ''), "        // paid over
         "(251, 0, 5, 0, 5001, 33.333, 33.333, 0, 0, ''), (252, 0, 5, 0, 5002, 0.004, 0.004, 0, 0, ''), "
         "(261, 0, 6, 0, 6001, 12, 12, 0, 0, ''), "
         "(271, 30, 6, 2, 6001, 99, 99, 0, 0, 'HAKEDİŞ'), (272, 40, 2, 2, 212, 50, 50, 0, 0, 'KURUM')"));  // staff 6, unit 2

@@ -97,7 +97,7 @@ private slots:
     row(2, 10, 1, -40, 2, QTime(23, 59, 30), 9, QStringLiteral("SON"));  // just before the next
     row(3, 11, 2, -15, 1, QTime(12, 0), 10, QStringLiteral("İNDİRİM"));
     row(4, 2, 2, 25, 1, QTime(12, 30), 10, QString());
-    row(5, 30, 5, 80, 1, QTime(13, 0), 9, QStringLiteral("HAKEDİŞ"));    // a staff share
+    row(5, 30, 5, 80, 1, QTime(13, 0), 9, QStringLiteral("HAKEDİŞ"));  // a staff share
     row(6, 10, 2, -99, 1, QTime(0, 0), 9, QStringLiteral("YARIN"), m_gun.addDays(1));
   }
 

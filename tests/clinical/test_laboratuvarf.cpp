@@ -92,14 +92,22 @@ private slots:
     QTest::addColumn<int>("hizmet");
     QTest::addColumn<QString>("sonuc");
     QTest::addColumn<QString>("bayrak");
-    QTest::newRow("below the minimum") << kKabulErkek << kHizmetAralik << "9,5" << "*LO";
-    QTest::newRow("on the minimum") << kKabulErkek << kHizmetAralik << "10" << "";
-    QTest::newRow("on the maximum") << kKabulErkek << kHizmetAralik << "20" << "";
-    QTest::newRow("above the maximum") << kKabulErkek << kHizmetAralik << "20.01" << "*HI";
-    QTest::newRow("a word reads as 0") << kKabulErkek << kHizmetAralik << "POZİTİF" << "*LO";
-    QTest::newRow("empty result") << kKabulErkek << kHizmetAralik << "" << "";
-    QTest::newRow("no range type") << kKabulErkek << kHizmetTipsiz << "0" << "";
-    QTest::newRow("a woman on her limits") << kKabulKadin << kHizmetAralik << "25" << "*LO";
+    QTest::newRow("below the minimum") << kKabulErkek << kHizmetAralik << "9,5"
+                                       << "*LO";
+    QTest::newRow("on the minimum") << kKabulErkek << kHizmetAralik << "10"
+                                    << "";
+    QTest::newRow("on the maximum") << kKabulErkek << kHizmetAralik << "20"
+                                    << "";
+    QTest::newRow("above the maximum") << kKabulErkek << kHizmetAralik << "20.01"
+                                       << "*HI";
+    QTest::newRow("a word reads as 0") << kKabulErkek << kHizmetAralik << "POZİTİF"
+                                       << "*LO";
+    QTest::newRow("empty result") << kKabulErkek << kHizmetAralik << ""
+                                  << "";
+    QTest::newRow("no range type") << kKabulErkek << kHizmetTipsiz << "0"
+                                   << "";
+    QTest::newRow("a woman on her limits") << kKabulKadin << kHizmetAralik << "25"
+                                           << "*LO";
   }
   void lineFlag()
   {
@@ -173,10 +181,14 @@ private slots:
   {
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("saklanan");
-    QTest::newRow("comma") << "5,1" << "5,10";
-    QTest::newRow("point") << "5.1" << "5,10";
-    QTest::newRow("a word") << "NEGATİF" << "NEGATİF";
-    QTest::newRow("the no-number mark") << "-2548698" << "-2548698";
+    QTest::newRow("comma") << "5,1"
+                           << "5,10";
+    QTest::newRow("point") << "5.1"
+                           << "5,10";
+    QTest::newRow("a word") << "NEGATİF"
+                            << "NEGATİF";
+    QTest::newRow("the no-number mark") << "-2548698"
+                                        << "-2548698";
   }
   void resultFormat()
   {
@@ -204,13 +216,34 @@ private slots:
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("gorunen");
     QTest::addColumn<QString>("bayrak");
-    QTest::newRow("250000 in #,##0") << "#,##0" << "250000" << "250.000" << "";
-    QTest::newRow("1200000 in #,##0") << "#,##0" << "1200000" << "1.200.000" << "*HI";
-    QTest::newRow("1.200.000 typed grouped") << "#,##0" << "1.200.000" << "1.200.000" << "*HI";
-    QTest::newRow("100000 in #,##0") << "#,##0" << "100000" << "100.000" << "*LO";
-    QTest::newRow("1234,5 in #,##0.00") << "#,##0.00" << "1234,5" << "1.234,50" << "";
-    QTest::newRow("2000,5 in #,##0.00") << "#,##0.00" << "2000,5" << "2.000,50" << "*HI";
-    QTest::newRow("0,5 in #,##0.00") << "#,##0.00" << "0,5" << "0,50" << "*LO";
+    QTest::newRow("250000 in #,##0") << "#,##0"
+                                     << "250000"
+                                     << "250.000"
+                                     << "";
+    QTest::newRow("1200000 in #,##0") << "#,##0"
+                                      << "1200000"
+                                      << "1.200.000"
+                                      << "*HI";
+    QTest::newRow("1.200.000 typed grouped") << "#,##0"
+                                             << "1.200.000"
+                                             << "1.200.000"
+                                             << "*HI";
+    QTest::newRow("100000 in #,##0") << "#,##0"
+                                     << "100000"
+                                     << "100.000"
+                                     << "*LO";
+    QTest::newRow("1234,5 in #,##0.00") << "#,##0.00"
+                                        << "1234,5"
+                                        << "1.234,50"
+                                        << "";
+    QTest::newRow("2000,5 in #,##0.00") << "#,##0.00"
+                                        << "2000,5"
+                                        << "2.000,50"
+                                        << "*HI";
+    QTest::newRow("0,5 in #,##0.00") << "#,##0.00"
+                                     << "0,5"
+                                     << "0,50"
+                                     << "*LO";
   }
   void patternedResultTypedApprovedPrinted()
   {

@@ -95,9 +95,9 @@ private slots:
     auto ekran = ListedeAra<TFormLaboratuvarG>("TFormLaboratuvarG", metin, tarihli ? QDate(2026, 12, 10) : QDate());
     QVERIFY(ekran);
     TFormLaboratuvarG& g = *ekran;
-    const QList<int> bek = beklenen == QLatin1String("e") ? QList<int>{s.e1, s.e2}
+    const QList<int> bek = beklenen == QLatin1String("e")   ? QList<int>{s.e1, s.e2}
                            : beklenen == QLatin1String("k") ? QList<int>{s.k1}
-                                                             : QList<int>{s.e2};
+                                                            : QList<int>{s.e2};
     QCOMPARE(Satirlar(g.QueryG, "ALINAN_HIZMET_REF"), bek);
     QCOMPARE(g.QueryG.SQL.contains(QStringLiteral("LIMIT 300")), sinirli);
     // The key is the admission's; the group names the visit.

@@ -91,24 +91,41 @@ private slots:
     QTest::addColumn<double>("max");
     QTest::addColumn<QString>("beklenen");
     QTest::addColumn<QString>("bicim");
-    QTest::newRow("type 0 empty is 0") << "" << 0 << 10.0 << 20.0 << "*LO" << "";
-    QTest::newRow("type 0 inside") << "15" << 0 << 10.0 << 20.0 << "" << "";
-    QTest::newRow("type 0 above") << "21" << 0 << 10.0 << 20.0 << "*HI" << "";
-    QTest::newRow("12,5 is 12.5") << "12,5" << 4 << 0.0 << 12.5 << "" << "";
-    QTest::newRow("leading blanks") << "  25" << 0 << 10.0 << 20.0 << "*HI" << "";
-    QTest::newRow("text is 0") << "NEGATİF" << 0 << 10.0 << 20.0 << "*LO" << "";
-    QTest::newRow("type 8: 4") << "4" << 8 << 5.0 << 0.0 << "" << "";
-    QTest::newRow("type 8: 5") << "5" << 8 << 5.0 << 0.0 << "*LO" << "";
-    QTest::newRow("type 8: 6") << "6" << 8 << 5.0 << 0.0 << "*HI" << "";
-    QTest::newRow("type 7 keeps its flag") << "100" << 7 << 5.0 << 6.0 << "ESKİ" << "";
-    QTest::newRow("type 12 keeps its flag") << "100" << 12 << 5.0 << 6.0 << "ESKİ" << "";
-    QTest::newRow("type 9 never low") << "1" << 9 << 5.0 << 0.0 << "" << "";
-    QTest::newRow("type 11 never high") << "9" << 11 << 0.0 << 5.0 << "" << "";
+    QTest::newRow("type 0 empty is 0") << "" << 0 << 10.0 << 20.0 << "*LO"
+                                       << "";
+    QTest::newRow("type 0 inside") << "15" << 0 << 10.0 << 20.0 << ""
+                                   << "";
+    QTest::newRow("type 0 above") << "21" << 0 << 10.0 << 20.0 << "*HI"
+                                  << "";
+    QTest::newRow("12,5 is 12.5") << "12,5" << 4 << 0.0 << 12.5 << ""
+                                  << "";
+    QTest::newRow("leading blanks") << "  25" << 0 << 10.0 << 20.0 << "*HI"
+                                    << "";
+    QTest::newRow("text is 0") << "NEGATİF" << 0 << 10.0 << 20.0 << "*LO"
+                               << "";
+    QTest::newRow("type 8: 4") << "4" << 8 << 5.0 << 0.0 << ""
+                               << "";
+    QTest::newRow("type 8: 5") << "5" << 8 << 5.0 << 0.0 << "*LO"
+                               << "";
+    QTest::newRow("type 8: 6") << "6" << 8 << 5.0 << 0.0 << "*HI"
+                               << "";
+    QTest::newRow("type 7 keeps its flag") << "100" << 7 << 5.0 << 6.0 << "ESKİ"
+                                           << "";
+    QTest::newRow("type 12 keeps its flag") << "100" << 12 << 5.0 << 6.0 << "ESKİ"
+                                            << "";
+    QTest::newRow("type 9 never low") << "1" << 9 << 5.0 << 0.0 << ""
+                                      << "";
+    QTest::newRow("type 11 never high") << "9" << 11 << 0.0 << 5.0 << ""
+                                        << "";
     // A result as the result-entry screen stores it in its test's pattern is the number shown.
-    QTest::newRow("250.000 in #,##0") << "250.000" << 0 << 150000.0 << 400000.0 << "" << "#,##0";
-    QTest::newRow("1.200.000 in #,##0") << "1.200.000" << 0 << 150000.0 << 400000.0 << "*HI" << "#,##0";
-    QTest::newRow("1.234,50 in #,##0.00") << "1.234,50" << 0 << 1000.0 << 2000.0 << "" << "#,##0.00";
-    QTest::newRow("250.000 without a pattern") << "250.000" << 0 << 150000.0 << 400000.0 << "*LO" << "";
+    QTest::newRow("250.000 in #,##0") << "250.000" << 0 << 150000.0 << 400000.0 << ""
+                                      << "#,##0";
+    QTest::newRow("1.200.000 in #,##0") << "1.200.000" << 0 << 150000.0 << 400000.0 << "*HI"
+                                        << "#,##0";
+    QTest::newRow("1.234,50 in #,##0.00") << "1.234,50" << 0 << 1000.0 << 2000.0 << ""
+                                          << "#,##0.00";
+    QTest::newRow("250.000 without a pattern") << "250.000" << 0 << 150000.0 << 400000.0 << "*LO"
+                                               << "";
   }
   void aralik()
   {
@@ -206,7 +223,9 @@ private slots:
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE REF = ?"), {baska}), 1);
     // Hemoglobin for a man: 1 to 2; 0,5 is low.
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT STATUS FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
-                 {istem, kTanim1}).toString(), QStringLiteral("*LO"));
+                 {istem, kTanim1})
+                 .toString(),
+             QStringLiteral("*LO"));
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT LAB_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {a}), 1);
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT ACK FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {a}).toString(), QStringLiteral("Aç karnına"));
     // The other line stays as a new line starts: not done.
@@ -283,7 +302,9 @@ private slots:
     QTest::mouseClick(LaboratuvarsDugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Tahlil işlensin mi ?")});
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC || '|' || STATUS FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
-                 {f->LabRef, kTanim1}).toString(), QStringLiteral("1,5|*HI"));
+                 {f->LabRef, kTanim1})
+                 .toString(),
+             QStringLiteral("1,5|*HI"));
   }
 
   // "Sonuç" offers the usual results: one picked from its list is what is stored.
@@ -306,7 +327,9 @@ private slots:
     QTRY_COMPARE(f->QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), QStringLiteral("NORMAL"));
     QTest::mouseClick(LaboratuvarsDugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
-                 {f->LabRef, kTanim1}).toString(), QStringLiteral("NORMAL"));
+                 {f->LabRef, kTanim1})
+                 .toString(),
+             QStringLiteral("NORMAL"));
   }
 
   // Two desks choose lines of one admission at once. Desk A holds its new request open:
@@ -345,7 +368,8 @@ private slots:
       // Committed once desk B waits on one of its locks.
       for (int i = 0; i < 1000; ++i) {
         if (c.Scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and wait_event_type = 'Lock'"),
-                     {masaB}).toInt() > 0)
+                     {masaB})
+                .toInt() > 0)
           break;
         QThread::msleep(10);
       }

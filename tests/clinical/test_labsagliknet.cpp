@@ -142,10 +142,14 @@ private slots:
   {
     QTest::addColumn<QString>("sonuc");
     QTest::addColumn<QString>("yazilan");
-    QTest::newRow("inf") << "inf" << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"inf\"/>";
-    QTest::newRow("nan") << "NaN" << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"NaN\"/>";
-    QTest::newRow("exponent") << "1e400" << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"1e400\"/>";
-    QTest::newRow("signed") << "-0,5" << "<ns1:value xsi:type=\"ns1:PQ\" value=\"-0.5\" unit=\"mg/dL\"/>";
+    QTest::newRow("inf") << "inf"
+                         << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"inf\"/>";
+    QTest::newRow("nan") << "NaN"
+                         << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"NaN\"/>";
+    QTest::newRow("exponent") << "1e400"
+                              << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"1e400\"/>";
+    QTest::newRow("signed") << "-0,5"
+                            << "<ns1:value xsi:type=\"ns1:PQ\" value=\"-0.5\" unit=\"mg/dL\"/>";
   }
   void nonNumbersAsText()
   {
@@ -165,11 +169,21 @@ private slots:
     QTest::addColumn<QString>("bicim");
     QTest::addColumn<QString>("sonuc");
     QTest::addColumn<QString>("yazilan");
-    QTest::newRow("grouped") << "#,##0" << "250.000" << "value=\"250000\"";
-    QTest::newRow("grouped twice") << "#,##0" << "1.200.000" << "value=\"1200000\"";
-    QTest::newRow("grouped, decimals") << "#,##0.00" << "1.234,50" << "value=\"1234.50\"";
-    QTest::newRow("decimals") << "0.00" << "5,10" << "value=\"5.10\"";
-    QTest::newRow("typed, not as shown") << "#,##0" << "12,5" << "value=\"12.5\"";
+    QTest::newRow("grouped") << "#,##0"
+                             << "250.000"
+                             << "value=\"250000\"";
+    QTest::newRow("grouped twice") << "#,##0"
+                                   << "1.200.000"
+                                   << "value=\"1200000\"";
+    QTest::newRow("grouped, decimals") << "#,##0.00"
+                                       << "1.234,50"
+                                       << "value=\"1234.50\"";
+    QTest::newRow("decimals") << "0.00"
+                              << "5,10"
+                              << "value=\"5.10\"";
+    QTest::newRow("typed, not as shown") << "#,##0"
+                                         << "12,5"
+                                         << "value=\"12.5\"";
   }
   void patternShownAsItsNumber()
   {
@@ -235,8 +249,7 @@ private slots:
       Exec(*m_dm, QStringLiteral("UPDATE TBL_KIMLIK SET TCKIMLIK = NULL WHERE REF = 98301"));
     if (how == u"author")
       CurrentUser.TCKimlik = QStringLiteral("12345678901");
-    if (how == u"lines")
-    {
+    if (how == u"lines") {
       // (a final sub-test approves its line when the screen opens)
       Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET DURUM = 0 WHERE KIMLIK_REF = ?"), {kErkek});
       Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 0 WHERE HSTKABUL_REF = ?"), {kKabulErkek});

@@ -87,9 +87,9 @@ private slots:
     auto ekran = ListedeAra<TFormRadyolojiG>("TFormRadyolojiG", metin, tarihli ? QDate(2026, 12, 10) : QDate());
     QVERIFY(ekran);
     TFormRadyolojiG& g = *ekran;
-    const QList<int> bek = beklenen == QLatin1String("e") ? QList<int>{e1, e2}
+    const QList<int> bek = beklenen == QLatin1String("e")   ? QList<int>{e1, e2}
                            : beklenen == QLatin1String("k") ? QList<int>{k1}
-                                                             : QList<int>{e2};
+                                                            : QList<int>{e2};
     QCOMPARE(Refs(g.QueryG), bek);
     QCOMPARE(g.QueryG.SQL.contains(QStringLiteral("LIMIT 300")), sinirli);
   }
@@ -229,7 +229,8 @@ private slots:
     const int b = Line(*m_dm, kKabulErkek, kHizmetRad2, 2, kDoktorB);
     const int c = Line(*m_dm, kKabulKadin, kHizmetRad, 2, kDoktorA);
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET DOKTOR_REF = PERSONEL_REF, ISLEMTRH = '2026-12-10 15:00' "
-                               "WHERE REF IN (?, ?, ?)"), {a, b, c});
+                               "WHERE REF IN (?, ?, ?)"),
+         {a, b, c});
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 1 WHERE REF = ?"), {a});
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET DETAY1 = 'rapor', LAB_DURUM = 0 WHERE REF = ?"), {b});
     TFakePrompter p;

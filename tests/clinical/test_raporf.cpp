@@ -26,12 +26,12 @@ using TListe = TFormRaporF::TListe;
 
 namespace {
 constexpr int kKimlik = 700;
-constexpr int kHstKabul = 710;    // an admission with a follow-up number
+constexpr int kHstKabul = 710;  // an admission with a follow-up number
 constexpr int kRaporfDoktor = 720;
 constexpr int kDoktor2 = 721;
 constexpr int kIcd1 = 730, kIcd2 = 731, kIcd3 = 732;
 constexpr int kIlac = 740;
-constexpr int kRapor = 500;       // a stored treatment report with two diagnoses and a drug
+constexpr int kRapor = 500;  // a stored treatment report with two diagnoses and a drug
 constexpr int kRaporIcd1 = 601, kRaporIcd2 = 602;
 const QString kTakip = QStringLiteral("T123456");
 }  // namespace
@@ -365,8 +365,10 @@ private slots:
     QTest::addColumn<int>("liste");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("message");
-    QTest::newRow("ICD") << int(TFormRaporF::Icd) << "ICD_REF" << "error: Tanı kodu bulunamadı!";
-    QTest::newRow("staff") << int(TFormRaporF::Doktor) << "PERSONEL_REF" << "error: Personel bulunamadı!";
+    QTest::newRow("ICD") << int(TFormRaporF::Icd) << "ICD_REF"
+                         << "error: Tanı kodu bulunamadı!";
+    QTest::newRow("staff") << int(TFormRaporF::Doktor) << "PERSONEL_REF"
+                           << "error: Personel bulunamadı!";
   }
   void lookups()
   {
@@ -516,8 +518,12 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
     QTest::newRow("long explanation") << "MemoACIKLAMA" << QString(1001, QLatin1Char('a')) << "'Açıklama'";
-    QTest::newRow("seans count") << "EditFTR_SEANS_SAYI" << "15 kez" << "'Seans Sayısı'";
-    QTest::newRow("findings date") << "BASLANGIC_TRH" << "31.02.2026" << "'Başlangıç Tarihi'";
+    QTest::newRow("seans count") << "EditFTR_SEANS_SAYI"
+                                 << "15 kez"
+                                 << "'Seans Sayısı'";
+    QTest::newRow("findings date") << "BASLANGIC_TRH"
+                                   << "31.02.2026"
+                                   << "'Başlangıç Tarihi'";
   }
   void badInput()
   {
@@ -563,9 +569,7 @@ private slots:
   {
     QHash<QString, QVariant> answers;
     QStringList asked;
-    const QHash<QString, QString> lists = {{"PersonelSec", "TFormPersonelG"}, {"IcdSec", "TFormIcdTanimG"},
-                                           {"IlacSec", "TFormIlacTanimG"}, {"EtkinMaddeSec", "TFormEtkinMaddeG"},
-                                           {"HizmetSec", "TFormHizmetG"}};
+    const QHash<QString, QString> lists = {{"PersonelSec", "TFormPersonelG"}, {"IcdSec", "TFormIcdTanimG"}, {"IlacSec", "TFormIlacTanimG"}, {"EtkinMaddeSec", "TFormEtkinMaddeG"}, {"HizmetSec", "TFormHizmetG"}};
     for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
       const QString name = it.key();
       TPickerRegistry::Register(name, it.value(), [&answers, &asked, name](QVariant& v, int mode, const QString&) {

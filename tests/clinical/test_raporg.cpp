@@ -24,9 +24,9 @@ constexpr int kRaporgKimlik = 800, kKimlik2 = 801, kKimlik3 = 802;
 constexpr int kRaporgHstKabul = 810, kHstKabul2 = 811;
 constexpr int kRaporgDoktor = 820, kRaporgDoktor2 = 821;
 constexpr int kEtkin = 830;
-constexpr int kRaporgRapor = 900;    // the first patient's report on the first admission, with a doctor
-constexpr int kRapor2 = 901;   // the second patient's report
-constexpr int kRapor3 = 902;   // the first patient's report without an admission
+constexpr int kRaporgRapor = 900;  // the first patient's report on the first admission, with a doctor
+constexpr int kRapor2 = 901;       // the second patient's report
+constexpr int kRapor3 = 902;       // the first patient's report without an admission
 
 }  // namespace
 

@@ -84,7 +84,7 @@ class TestRaporMedula : public QObject, TTestSql {
   {
     QStringList r;
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT COALESCE(CAST(MEDULA_DURUM AS varchar), '-') FROM ") +
-                                           QLatin1String(tablo) + QStringLiteral(" WHERE RAPOR_REF = ? ORDER BY REF"),
+                                               QLatin1String(tablo) + QStringLiteral(" WHERE RAPOR_REF = ? ORDER BY REF"),
                                            {kRapor});
     while (q.next())
       r << q.value(0).toString();
@@ -273,13 +273,23 @@ private slots:
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("state");
-    QTest::newRow("committee") << "ActionERaporHekimOnay" << "eraporOnay" << "Hekim onayı medulaya gönderildi!" << "1|5551||";
-    QTest::newRow("head physician") << "ActionERaporBashekimOnay" << "eraporBashekimOnay"
-                                    << "Başhekim onayı medulaya gönderildi!" << "1|5551||1";
-    QTest::newRow("refusal") << "ActionERaporBashekimRet" << "eraporBashekimOnayRed" << "Başhekim REDDİ medulaya gönderildi!"
+    QTest::newRow("committee") << "ActionERaporHekimOnay"
+                               << "eraporOnay"
+                               << "Hekim onayı medulaya gönderildi!"
+                               << "1|5551||";
+    QTest::newRow("head physician") << "ActionERaporBashekimOnay"
+                                    << "eraporBashekimOnay"
+                                    << "Başhekim onayı medulaya gönderildi!"
+                                    << "1|5551||1";
+    QTest::newRow("refusal") << "ActionERaporBashekimRet"
+                             << "eraporBashekimOnayRed"
+                             << "Başhekim REDDİ medulaya gönderildi!"
                              << "1|5551||2";
     // The drug report's delete is reached from the menu's "Meduladan Sil".
-    QTest::newRow("delete") << "ActionMeduladanSil" << "eraporSil" << "İlaç raporu meduladan silindi!" << "0|||";
+    QTest::newRow("delete") << "ActionMeduladanSil"
+                            << "eraporSil"
+                            << "İlaç raporu meduladan silindi!"
+                            << "0|||";
   }
   void approvals()
   {
@@ -381,8 +391,12 @@ private slots:
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("number");
-    QTest::newRow("report") << 1 << "takipNoileRaporBilgisiKaydet" << "rapor" << "Rapor Takip No: 777";
-    QTest::newRow("e-report") << 10 << "eraporGiris" << "erapor" << "Rapor Takip No: 5551";
+    QTest::newRow("report") << 1 << "takipNoileRaporBilgisiKaydet"
+                            << "rapor"
+                            << "Rapor Takip No: 777";
+    QTest::newRow("e-report") << 10 << "eraporGiris"
+                              << "erapor"
+                              << "Rapor Takip No: 5551";
   }
   void localWriteFails()
   {
@@ -431,10 +445,14 @@ private slots:
     QTest::addColumn<QString>("op");
     QTest::addColumn<bool>("timeout");
     QTest::addColumn<int>("messages");
-    QTest::newRow("report fault") << "ActionMedulayaGonder" << "takipNoileRaporBilgisiKaydet" << false << 2;
-    QTest::newRow("report time-out") << "ActionMedulayaGonder" << "takipNoileRaporBilgisiKaydet" << true << 2;
-    QTest::newRow("incapacity fault") << "ActionOnSecim" << "raporOnSecim" << false << 1;
-    QTest::newRow("incapacity time-out") << "ActionOnSecim" << "raporOnSecim" << true << 1;
+    QTest::newRow("report fault") << "ActionMedulayaGonder"
+                                  << "takipNoileRaporBilgisiKaydet" << false << 2;
+    QTest::newRow("report time-out") << "ActionMedulayaGonder"
+                                     << "takipNoileRaporBilgisiKaydet" << true << 2;
+    QTest::newRow("incapacity fault") << "ActionOnSecim"
+                                      << "raporOnSecim" << false << 1;
+    QTest::newRow("incapacity time-out") << "ActionOnSecim"
+                                         << "raporOnSecim" << true << 1;
   }
   void callFails()
   {
@@ -470,25 +488,49 @@ private slots:
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("message");
-    QTest::newRow("sent") << 1 << "RAPOR_TAKIP = '777'" << "" << "ActionMedulayaGonder" << "info: Bu rapor zaten medulaya gönderilmiş.";
-    QTest::newRow("no identity number") << 1 << "" << "tc" << "ActionMedulayaGonder"
+    QTest::newRow("sent") << 1 << "RAPOR_TAKIP = '777'"
+                          << ""
+                          << "ActionMedulayaGonder"
+                          << "info: Bu rapor zaten medulaya gönderilmiş.";
+    QTest::newRow("no identity number") << 1 << ""
+                                        << "tc"
+                                        << "ActionMedulayaGonder"
                                         << "warning: Aktif kullanıcının TC Kimlik numarası girilmemiş.";
-    QTest::newRow("no password") << 1 << "" << "sifre" << "ActionMedulayaGonder"
+    QTest::newRow("no password") << 1 << ""
+                                 << "sifre"
+                                 << "ActionMedulayaGonder"
                                  << "warning: Aktif kullanıcının E-Reçete (E-Rapor) şifresi girilmemiş.";
-    QTest::newRow("prosthesis") << 8 << "" << "" << "ActionMedulayaGonder"
+    QTest::newRow("prosthesis") << 8 << ""
+                                << ""
+                                << "ActionMedulayaGonder"
                                 << "error: Protez raporu gönderme SGK tarafından kaldırıldı!";
-    QTest::newRow("patient identity not a number") << 10 << "TCKIMLIK_NO = NULL" << "kimlik" << "ActionMedulayaGonder"
+    QTest::newRow("patient identity not a number") << 10 << "TCKIMLIK_NO = NULL"
+                                                   << "kimlik"
+                                                   << "ActionMedulayaGonder"
                                                    << "error: Hastanın TC Kimlik numarası (\"1000000014X\") sayı değil; rapor gönderilmedi.";
-    QTest::newRow("e-report not sent") << 10 << "" << "" << "ActionERaporBashekimOnay"
+    QTest::newRow("e-report not sent") << 10 << ""
+                                       << ""
+                                       << "ActionERaporBashekimOnay"
                                        << "warning: Bu rapor Medula'ya gönderilmemiş (\"Rapor Takip Numarası\" boş).";
-    QTest::newRow("no correction") << 10 << "RAPOR_TAKIP = '5551'" << "" << "ActionRaporDuzelt" << "warning: Düzeltme bilgisi boş.";
-    QTest::newRow("no correcting doctor") << 10 << "RAPOR_TAKIP = '5551', DUZELTME_BILGISI = 'x', DUZELTME_DR_TESCIL = 'YOK'" << ""
-                                          << "ActionRaporDuzelt" << "warning: Doktor bulunamadı!";
+    QTest::newRow("no correction") << 10 << "RAPOR_TAKIP = '5551'"
+                                   << ""
+                                   << "ActionRaporDuzelt"
+                                   << "warning: Düzeltme bilgisi boş.";
+    QTest::newRow("no correcting doctor") << 10 << "RAPOR_TAKIP = '5551', DUZELTME_BILGISI = 'x', DUZELTME_DR_TESCIL = 'YOK'"
+                                          << ""
+                                          << "ActionRaporDuzelt"
+                                          << "warning: Doktor bulunamadı!";
     QTest::newRow("doctor without identity") << 10 << "RAPOR_TAKIP = '5551', DUZELTME_BILGISI = 'x', DUZELTME_DR_TESCIL = 'S1'"
-                                             << "drtc" << "ActionRaporDuzelt" << "warning: Doktorun TC kimlik numarası girilmemiş!";
+                                             << "drtc"
+                                             << "ActionRaporDuzelt"
+                                             << "warning: Doktorun TC kimlik numarası girilmemiş!";
     QTest::newRow("doctor without password") << 10 << "RAPOR_TAKIP = '5551', DUZELTME_BILGISI = 'x', DUZELTME_DR_TESCIL = 'S1'"
-                                             << "drsifre" << "ActionRaporDuzelt" << "warning: Doktorun e-reçete şifresi girilmemiş!";
-    QTest::newRow("second report of a treatment report") << 1 << "" << "" << "ActionIkinciRaporDuzenle"
+                                             << "drsifre"
+                                             << "ActionRaporDuzelt"
+                                             << "warning: Doktorun e-reçete şifresi girilmemiş!";
+    QTest::newRow("second report of a treatment report") << 1 << ""
+                                                         << ""
+                                                         << "ActionIkinciRaporDuzenle"
                                                          << "warning: İkinci rapor seçeneği sadece işgöremezlik rapor türleri için geçerlidir!";
   }
   void refusals()
@@ -541,7 +583,7 @@ private slots:
     QCOMPARE(g->QueryG.RecordCount(), 2);
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("warning: Bulunan rapor sayısı, onay bekleyen rapor sayısından (3) daha az. "
-                                                 "Sistem yöneticisine başvurun.\n")),
+                                                "Sistem yöneticisine başvurun.\n")),
              qPrintable(p.Last()));
     // An empty list says so, naming the doctor.
     m_medula.Answer(QStringLiteral("eraporOnayBekleyenListeSorgu"), ERaporCevap("eraporOnayBekleyenListeSorgu", "0000"));
@@ -603,10 +645,19 @@ private slots:
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("message");
     const QString gonderildi = QStringLiteral("info: Rapor medulaya gönderildi!\nRapor Takip No: 3001\nRapor Sıra No: 2");
-    QTest::newRow("preselection") << "ActionOnSecim" << "raporOnSecim" << "1|3001|2|" << gonderildi;
-    QTest::newRow("control") << "ActionKontrolKaydet" << "raporGuncelle" << "1|3001|2|" << gonderildi;
-    QTest::newRow("second report") << "ActionIkinciRaporGonder" << "rapor2Ver" << "1|3001|2|" << gonderildi;
-    QTest::newRow("delete") << "ActionIsgoremezliktenSil" << "raporSil" << "0||1|" << "info: Rapor başarıyla meduladan silindi. Hata 0";
+    QTest::newRow("preselection") << "ActionOnSecim"
+                                  << "raporOnSecim"
+                                  << "1|3001|2|" << gonderildi;
+    QTest::newRow("control") << "ActionKontrolKaydet"
+                             << "raporGuncelle"
+                             << "1|3001|2|" << gonderildi;
+    QTest::newRow("second report") << "ActionIkinciRaporGonder"
+                                   << "rapor2Ver"
+                                   << "1|3001|2|" << gonderildi;
+    QTest::newRow("delete") << "ActionIsgoremezliktenSil"
+                            << "raporSil"
+                            << "0||1|"
+                            << "info: Rapor başarıyla meduladan silindi. Hata 0";
   }
   void incapacity()
   {
@@ -672,7 +723,7 @@ private slots:
     m_medula.Answer(QStringLiteral("rapor2Ver"), IsgCevap("rapor2Ver", 0, "3001", 2));
     Tetikle(*g, QStringLiteral("ActionIkinciRaporGonder"));
     QVERIFY(SonIstek().contains("<rtn>3001</rtn>") || SonIstek().contains(":rtn>3001<"));
-    QVERIFY(SonIstek().contains(">2</") );
+    QVERIFY(SonIstek().contains(">2</"));
     QCOMPARE(Durum(kopya), QStringLiteral("1|3001|2|"));
   }
 
@@ -685,7 +736,8 @@ private slots:
                     IsgCevap("mevcutRaporGetir", 0, "3001", 2,
                              "<ns2:isgoremezlikRapor><ns3:raporBilgisi xmlns:ns3=\"" + k +
                                  "\"><ns3:raporTesisKodu>1</ns3:raporTesisKodu><ns3:tarih>2026-12-14T00:00:00+03:00</ns3:tarih>"
-                                 "</ns3:raporBilgisi><ns4:protokolTarihi xmlns:ns4=\"" + k +
+                                 "</ns3:raporBilgisi><ns4:protokolTarihi xmlns:ns4=\"" +
+                                 k +
                                  "\">2026-12-15T10:30:00</ns4:protokolTarihi></ns2:isgoremezlikRapor>"));
     Soap::TSoapClient client;
     auto svc = GetSorgulaWS(false, CurrentParam.M3_IsgormezlikRaporIslemleriWS, &client);

@@ -85,13 +85,20 @@ private slots:
     QTest::addColumn<int>("birim");
     QTest::addColumn<QString>("ozel");
     QTest::addColumn<QString>("expect");
-    QTest::newRow("all") << 2 << 0 << 0 << "" << "3 adet";
-    QTest::newRow("branch") << 2 << 62 << 0 << "" << "1 adet";
-    QTest::newRow("unit") << 2 << 0 << 71 << "" << "1 adet";
-    QTest::newRow("special") << 2 << 0 << 0 << "TBL_RAPOR.TIP = 4" << "1 adet";
-    QTest::newRow("user's branch") << 1 << 0 << 0 << "" << "1 adet";
-    QTest::newRow("bad special") << 2 << 0 << 0 << "YOK_BOYLE_SUTUN = 1" << "error: Özel Şart:";
-    QTest::newRow("changing special") << 2 << 0 << 0 << "1 = 1) OR (DELETE FROM TBL_RAPOR" << "error: Özel Şart:";
+    QTest::newRow("all") << 2 << 0 << 0 << ""
+                         << "3 adet";
+    QTest::newRow("branch") << 2 << 62 << 0 << ""
+                            << "1 adet";
+    QTest::newRow("unit") << 2 << 0 << 71 << ""
+                          << "1 adet";
+    QTest::newRow("special") << 2 << 0 << 0 << "TBL_RAPOR.TIP = 4"
+                             << "1 adet";
+    QTest::newRow("user's branch") << 1 << 0 << 0 << ""
+                                   << "1 adet";
+    QTest::newRow("bad special") << 2 << 0 << 0 << "YOK_BOYLE_SUTUN = 1"
+                                 << "error: Özel Şart:";
+    QTest::newRow("changing special") << 2 << 0 << 0 << "1 = 1) OR (DELETE FROM TBL_RAPOR"
+                                      << "error: Özel Şart:";
   }
   void filters()
   {

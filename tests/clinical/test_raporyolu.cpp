@@ -43,7 +43,7 @@ QByteArray RaporyoluTek(const QByteArray& op, const QByteArray& icerik)
 QByteArray RaporyoluRaporCevap(const QByteArray& op, int kod, const QByteArray& takip)
 {
   return RaporyoluTek(op, "<raporTakipNo>" + takip + "</raporTakipNo><sonucKodu>" + QByteArray::number(kod) +
-                     "</sonucKodu><sonucAciklamasi>Açıklama " + QByteArray::number(kod) + "</sonucAciklamasi>");
+                              "</sonucKodu><sonucAciklamasi>Açıklama " + QByteArray::number(kod) + "</sonucAciklamasi>");
 }
 QByteArray RaporyoluERaporCevap(const QByteArray& op, const QByteArray& ek = {})
 {
@@ -316,7 +316,7 @@ private slots:
 
     m_medula.Answer(QStringLiteral("eraporOnayBekleyenListeSorgu"),
                     RaporyoluERaporCevap("eraporOnayBekleyenListeSorgu",
-                                "<raporTakipNoListesi>5551</raporTakipNoListesi><raporTakipNoListesi>99887</raporTakipNoListesi>"));
+                                         "<raporTakipNoListesi>5551</raporTakipNoListesi><raporTakipNoListesi>99887</raporTakipNoListesi>"));
     p.Messages.clear();
     QAction* onay = g->findChild<QAction*>(QStringLiteral("ActionERaporOnayBekleyenler"));
     QVERIFY(onay);
@@ -448,17 +448,17 @@ private slots:
     const QByteArray hak = "<hakSahibi><tckimlikNo>" + m_tc.toUtf8() + "</tckimlikNo><adi>AD</adi><soyadi>SOYAD</soyadi></hakSahibi>";
     m_medula.Answer(QStringLiteral("raporBilgisiBulTCKimlikNodan"),
                     RaporyoluTek("raporBilgisiBulTCKimlikNodan",
-                        "<raporlar><raporTakipNo>8008</raporTakipNo><sonucKodu>0</sonucKodu><tedaviRapor><raporDVO><raporBilgisi>"
-                        "<raporTesisKodu>11069941</raporTesisKodu><tarih>10.12.2026</tarih><no>R1</no></raporBilgisi>"
-                        "<baslangicTarihi>10.12.2026</baslangicTarihi><bitisTarihi>20.12.2026</bitisTarihi>" +
-                            hak +
-                            "<tanilar><taniKodu>M54.5</taniKodu></tanilar></raporDVO></tedaviRapor><raporTuru>1</raporTuru>"
-                            "</raporlar><raporlar><raporTakipNo>8009</raporTakipNo><sonucKodu>0</sonucKodu><tedaviRapor><raporDVO>"
-                            "<raporBilgisi><raporTesisKodu>11069941</raporTesisKodu><tarih>11.12.2026</tarih><no>R2</no>"
-                            "</raporBilgisi><baslangicTarihi>11.12.2026</baslangicTarihi><bitisTarihi>25.12.2026</bitisTarihi>" +
-                            hak +
-                            "</raporDVO></tedaviRapor><raporTuru>1</raporTuru></raporlar>"
-                            "<sonucKodu>0</sonucKodu><sonucAciklamasi>Başarılı</sonucAciklamasi>"));
+                                 "<raporlar><raporTakipNo>8008</raporTakipNo><sonucKodu>0</sonucKodu><tedaviRapor><raporDVO><raporBilgisi>"
+                                 "<raporTesisKodu>11069941</raporTesisKodu><tarih>10.12.2026</tarih><no>R1</no></raporBilgisi>"
+                                 "<baslangicTarihi>10.12.2026</baslangicTarihi><bitisTarihi>20.12.2026</bitisTarihi>" +
+                                     hak +
+                                     "<tanilar><taniKodu>M54.5</taniKodu></tanilar></raporDVO></tedaviRapor><raporTuru>1</raporTuru>"
+                                     "</raporlar><raporlar><raporTakipNo>8009</raporTakipNo><sonucKodu>0</sonucKodu><tedaviRapor><raporDVO>"
+                                     "<raporBilgisi><raporTesisKodu>11069941</raporTesisKodu><tarih>11.12.2026</tarih><no>R2</no>"
+                                     "</raporBilgisi><baslangicTarihi>11.12.2026</baslangicTarihi><bitisTarihi>25.12.2026</bitisTarihi>" +
+                                     hak +
+                                     "</raporDVO></tedaviRapor><raporTuru>1</raporTuru></raporlar>"
+                                     "<sonucKodu>0</sonucKodu><sonucAciklamasi>Başarılı</sonucAciklamasi>"));
     bool bulundu = false;
     OnModal([&](QWidget* w) {
       auto* b = qobject_cast<TFormRaporBulG*>(w);

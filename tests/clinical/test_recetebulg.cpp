@@ -21,7 +21,7 @@ QByteArray Liste(const QByteArray& ic, const QByteArray& kod)
 {
   return "<ns2:ereceteListeSorguResponse xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><ereceteListeSorguReturn>" + ic +
          "<sonucKodu>" + kod + "</sonucKodu><sonucMesaji>Mesaj</sonucMesaji></ereceteListeSorguReturn>"
-         "</ns2:ereceteListeSorguResponse>";
+                               "</ns2:ereceteListeSorguResponse>";
 }
 const QByteArray kIkiERecete =
     "<ereceteListesi><protokolNo>145</protokolNo><receteTarihi>01.12.2026</receteTarihi><receteTuru>1</receteTuru>"

@@ -31,7 +31,7 @@ class TestReceteF : public QObject, TTestSql {
   Q_OBJECT
   DemoData::TSummary m_sum;
   TKorQuery m_hstKabul;
-  QList<QVariant> m_picks;  // what the pickers hand back, one a call
+  QList<QVariant> m_picks;                  // what the pickers hand back, one a call
   QList<QPair<QString, QVariant>> m_asked;  // picker and the value it was opened with
 
   QList<TSatir> Satirlar(int recete)

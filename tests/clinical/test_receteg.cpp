@@ -269,7 +269,9 @@ private slots:
     TypeText(g.EditArama, QLocale(QLocale::Turkish, QLocale::Turkey).toLower(soyadi));
     QCOMPARE(g.EditArama->text(), soyadi);
     const QString digeri = Value(QStringLiteral("SELECT k.SOYADI FROM TBL_HSTKABUL h JOIN TBL_KIMLIK k ON k.REF = h.KIMLIK_REF "
-                                                "WHERE h.REF = ?"), {m_sum.InvoiceAdmissionRef}).toString();
+                                                "WHERE h.REF = ?"),
+                                 {m_sum.InvoiceAdmissionRef})
+                               .toString();
     QStringList beklenen{QString::number(r)};
     if (digeri.contains(soyadi))
       beklenen.prepend(QString::number(baska));
@@ -515,9 +517,7 @@ private slots:
     QAbstractItemModel* m = g->QueryGSrc;
     auto sutun = [&](const char* alan) { return g->QueryG.FindField(QLatin1String(alan)); };
     const QList<std::pair<const char*, const char*>> basliklar{
-        {"PROVIZYON_TIPI", "Provizyon Tipi"}, {"RECETE_ALT_TURU", "Reçete Alt Türü"}, {"SNET_DURUM", "SNet Durumu"},
-        {"MEDULA_SONUC_MESAJ", "Medula Sonuç Mesajı"}, {"DOGTRH", "Doğum Tarihi"}, {"DOKTOR_BRANS", "Doktor Branş"},
-        {"DOKTOR_TESCIL_NO", "Doktor Tescil No"}, {"SERTIFIKA_KODU", "Doktor Sertifika Kodu"}, {"YHO_BEKLIYOR", "YHO Bekliyor"}};
+        {"PROVIZYON_TIPI", "Provizyon Tipi"}, {"RECETE_ALT_TURU", "Reçete Alt Türü"}, {"SNET_DURUM", "SNet Durumu"}, {"MEDULA_SONUC_MESAJ", "Medula Sonuç Mesajı"}, {"DOGTRH", "Doğum Tarihi"}, {"DOKTOR_BRANS", "Doktor Branş"}, {"DOKTOR_TESCIL_NO", "Doktor Tescil No"}, {"SERTIFIKA_KODU", "Doktor Sertifika Kodu"}, {"YHO_BEKLIYOR", "YHO Bekliyor"}};
     for (const auto& [alan, baslik] : basliklar) {
       QVERIFY2(sutun(alan) >= 0, alan);
       QCOMPARE(m->headerData(sutun(alan), Qt::Horizontal).toString(), QString::fromUtf8(baslik));
@@ -604,14 +604,19 @@ private slots:
     QTest::addColumn<QString>("barkod");
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<int>("istek");
-    QTest::newRow("no branch") << "UPDATE TBL_PERSONEL SET BRANS = NULL WHERE REF = %1" << "8699536090115"
+    QTest::newRow("no branch") << "UPDATE TBL_PERSONEL SET BRANS = NULL WHERE REF = %1"
+                               << "8699536090115"
                                << "error: Doktorun branşı girilmemiş!" << 0;
-    QTest::newRow("no password") << "UPDATE TBL_PERSONEL SET ERECETE_SIFRE = NULL WHERE REF = %1" << "8699536090115"
+    QTest::newRow("no password") << "UPDATE TBL_PERSONEL SET ERECETE_SIFRE = NULL WHERE REF = %1"
+                                 << "8699536090115"
                                  << "error: Doktorun e-reçete şifresi girilmemiş!" << 0;
-    QTest::newRow("barcode not a number") << "" << "86995X"
+    QTest::newRow("barcode not a number") << ""
+                                          << "86995X"
                                           << "error: \"PAROL 500 MG\" ilacının barkodu (86995X) sayı değil; reçete gönderilmedi."
                                           << 0;
-    QTest::newRow("MEDULA refuses") << "" << "8699536090115" << "error: MEDULA: (1012) Reçete bulunamadı" << 1;
+    QTest::newRow("MEDULA refuses") << ""
+                                    << "8699536090115"
+                                    << "error: MEDULA: (1012) Reçete bulunamadı" << 1;
   }
   void reddedilir()
   {

@@ -37,10 +37,12 @@ QByteArray SnetCevap(const QByteArray& kod, const QByteArray& hata = "Reçete ha
 {
   return "<ReceteEkleResponse xmlns=\"http://saglik.gov.tr/SaglikNet/ERecete\"><ReceteEkleResult "
          "xmlns:a=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.CustomTypes\" "
-         "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><a:ErrorCode>" + kod + "</a:ErrorCode><a:ErrorList i:nil=\"true\"/>"
-         "<a:Exception>" + (kod == "0" ? QByteArray() : hata) + "</a:Exception><a:ReturnValue "
-         "xmlns:b=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Types\"><b:Id>9876543210123</b:Id>"
-         "<b:ReceteKodu>2K4M9Q</b:ReceteKodu></a:ReturnValue></ReceteEkleResult></ReceteEkleResponse>";
+         "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><a:ErrorCode>" +
+         kod + "</a:ErrorCode><a:ErrorList i:nil=\"true\"/>"
+               "<a:Exception>" +
+         (kod == "0" ? QByteArray() : hata) + "</a:Exception><a:ReturnValue "
+                                              "xmlns:b=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Types\"><b:Id>9876543210123</b:Id>"
+                                              "<b:ReceteKodu>2K4M9Q</b:ReceteKodu></a:ReturnValue></ReceteEkleResult></ReceteEkleResponse>";
 }
 
 QByteArray Cevap(const char* op, const QByteArray& kod, const QByteArray& ic = {})

@@ -231,10 +231,14 @@ private slots:
   {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("clean");
-    QTest::newRow("accelerator") << "&Kaydet" << "Kaydet";
-    QTest::newRow("double ampersand") << "Fiyat && Liste" << "Fiyat & Liste";
-    QTest::newRow("both") << "A&&B&C" << "A&BC";
-    QTest::newRow("none") << "Liste" << "Liste";
+    QTest::newRow("accelerator") << "&Kaydet"
+                                 << "Kaydet";
+    QTest::newRow("double ampersand") << "Fiyat && Liste"
+                                      << "Fiyat & Liste";
+    QTest::newRow("both") << "A&&B&C"
+                          << "A&BC";
+    QTest::newRow("none") << "Liste"
+                          << "Liste";
   }
   void captionCleaning()
   {
@@ -258,11 +262,16 @@ private slots:
     QTest::addColumn<QByteArray>("context");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("grid: a message") << QByteArray(GridTextContext) << "Delete record?" << "Kayıt silinsin mi ?";
-    QTest::newRow("grid: a filter word") << QByteArray(GridTextContext) << "in" << "içinde olan";
-    QTest::newRow("another screen's word") << QByteArray("TFormHastaG") << "in" << "in";
-    QTest::newRow("another screen's OK") << QByteArray("TFormHastaG") << "OK" << "OK";
-    QTest::newRow("a text the grid has not") << QByteArray(GridTextContext) << "Bilinmeyen" << "Bilinmeyen";
+    QTest::newRow("grid: a message") << QByteArray(GridTextContext) << "Delete record?"
+                                     << "Kayıt silinsin mi ?";
+    QTest::newRow("grid: a filter word") << QByteArray(GridTextContext) << "in"
+                                         << "içinde olan";
+    QTest::newRow("another screen's word") << QByteArray("TFormHastaG") << "in"
+                                           << "in";
+    QTest::newRow("another screen's OK") << QByteArray("TFormHastaG") << "OK"
+                                         << "OK";
+    QTest::newRow("a text the grid has not") << QByteArray(GridTextContext) << "Bilinmeyen"
+                                             << "Bilinmeyen";
   }
   void gridTextsKeepToTheirContext()
   {

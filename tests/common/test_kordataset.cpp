@@ -334,9 +334,7 @@ private Q_SLOTS:
       int Ref;
       QString Adi;
       QStringList Found;
-    } cases[] = {{1, QStringLiteral("ışık"), {"1", "2"}}, {2, QStringLiteral("ışık"), {"2"}}, {0, QStringLiteral("Ayşe"), {"1"}},
-                 {0, QStringLiteral("x'); --"), {}}, {1, QString(), {"1"}}, {2, QStringLiteral("Ayşe"), {"2"}},
-                 {1, QStringLiteral("ışık"), {"1", "2"}}};
+    } cases[] = {{1, QStringLiteral("ışık"), {"1", "2"}}, {2, QStringLiteral("ışık"), {"2"}}, {0, QStringLiteral("Ayşe"), {"1"}}, {0, QStringLiteral("x'); --"), {}}, {1, QString(), {"1"}}, {2, QStringLiteral("Ayşe"), {"2"}}, {1, QStringLiteral("ışık"), {"1", "2"}}};
     for (const auto& c : cases)
       QCOMPARE(open(sql, c.Ref, c.Adi), c.Found);
     dm.SetStatementRecorder({});
@@ -345,7 +343,8 @@ private Q_SLOTS:
     QVERIFY2(sent.first().contains(QStringLiteral("REF = $1 or (REF > $1 and ADI = $2)")), qPrintable(sent.first()));
     // Its one plan serves from the first execution: none planned afresh for the values.
     QCOMPARE(scalar(QStringLiteral("select generic_plans || '/' || custom_plans from pg_prepared_statements where statement like "
-                                   "'%REF > $1 and ADI = $2%'")).toString(),
+                                   "'%REF > $1 and ADI = $2%'"))
+                 .toString(),
              QStringLiteral("%1/0").arg(std::size(cases)));
     sent.clear();
     dm.SetStatementRecorder([&](const QString& s) { sent << s; });
@@ -539,7 +538,12 @@ private Q_SLOTS:
   // inside a transaction one after some rows (the driver, reading row by row, stops there).
   void streamedAnswersLikeTheDriver()
   {
-    enum TSonuc { Rows, Refused, RefusedAfterRows, RefusedLater };
+    enum TSonuc {
+      Rows,
+      Refused,
+      RefusedAfterRows,
+      RefusedLater
+    };
     const struct {
       const char* Sql;
       TSonuc Sonuc;
@@ -698,9 +702,10 @@ private Q_SLOTS:
     const int rows = 9000;  // more than two blocks of values, several blocks of text
     TKorQuery q(&dm.AppConnection);
     q.SQL = QStringLiteral(
-        "SELECT g AS REF, CASE WHEN g % 5 = 0 THEN NULL ELSE 'ad ' || g || repeat('x', g % 40) END AS ADI, "
-        "CASE WHEN g = 5000 THEN repeat('u', 70000) END AS NOTLAR, g * 0.5::float8 AS TUTAR, "
-        "TIMESTAMP '2026-01-01' + g * INTERVAL '1 minute' AS TRH FROM generate_series(1, %1) g").arg(rows);
+                "SELECT g AS REF, CASE WHEN g % 5 = 0 THEN NULL ELSE 'ad ' || g || repeat('x', g % 40) END AS ADI, "
+                "CASE WHEN g = 5000 THEN repeat('u', 70000) END AS NOTLAR, g * 0.5::float8 AS TUTAR, "
+                "TIMESTAMP '2026-01-01' + g * INTERVAL '1 minute' AS TRH FROM generate_series(1, %1) g")
+                .arg(rows);
     q.Open();
     QCOMPARE(q.RecordCount(), rows);
     size_t textBytes = 0;
@@ -755,7 +760,8 @@ private Q_SLOTS:
     QCOMPARE(m.RecordCount(), 5000);
     for (int i = 0; i < 5000; ++i) {
       QCOMPARE(m.ValueAt(i, 0).toInt(), i);
-      const QString adi = i == 0 ? QString(90, QLatin1Char('z')) : i % 7 == 0 ? QString() : QStringLiteral("satır %1").arg(i);
+      const QString adi = i == 0 ? QString(90, QLatin1Char('z')) : i % 7 == 0 ? QString()
+                                                                              : QStringLiteral("satır %1").arg(i);
       QCOMPARE(m.ValueAt(i, 1).toString(), adi);
     }
   }

@@ -96,13 +96,13 @@ private Q_SLOTS:
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QList<int>>("stored");
     QTest::newRow("start start rollback commit") << false << true
-        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK TO SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "COMMIT WORK"}
-        << QList<int>{1};
+                                                 << QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK TO SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "COMMIT WORK"}
+                                                 << QList<int>{1};
     // An inner commit releases its savepoint: the work waits for the outermost commit.
     QTest::newRow("start start commit rollback") << true << false
-        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "ROLLBACK WORK"} << QList<int>{};
+                                                 << QStringList{"BEGIN", "SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "ROLLBACK WORK"} << QList<int>{};
     QTest::newRow("start start commit commit") << true << true
-        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "COMMIT WORK"} << QList<int>{1, 2};
+                                               << QStringList{"BEGIN", "SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "COMMIT WORK"} << QList<int>{1, 2};
   }
   void nestedTraces()
   {
@@ -605,13 +605,27 @@ private Q_SLOTS:
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("user and password") << false << "srv" << "gizli" << "host=srv;dbname=TIBROVA;user=sa;password=gizli;";
-    QTest::newRow("windows flag") << true << "srv" << "gizli" << "host=srv;dbname=TIBROVA;";
-    QTest::newRow("password Windows") << false << "srv" << "Windows" << "host=srv;dbname=TIBROVA;";
-    QTest::newRow("empty host") << false << "" << "x" << "dbname=TIBROVA;user=sa;password=x;";
-    QTest::newRow("semicolon quoted") << false << "srv" << "a;b" << "host=srv;dbname=TIBROVA;user=sa;password='a;b';";
-    QTest::newRow("quote doubled") << false << "srv" << "it's" << "host=srv;dbname=TIBROVA;user=sa;password='it''s';";
-    QTest::newRow("inner blank as it is") << false << "srv" << "a b" << "host=srv;dbname=TIBROVA;user=sa;password=a b;";
+    QTest::newRow("user and password") << false << "srv"
+                                       << "gizli"
+                                       << "host=srv;dbname=TIBROVA;user=sa;password=gizli;";
+    QTest::newRow("windows flag") << true << "srv"
+                                  << "gizli"
+                                  << "host=srv;dbname=TIBROVA;";
+    QTest::newRow("password Windows") << false << "srv"
+                                      << "Windows"
+                                      << "host=srv;dbname=TIBROVA;";
+    QTest::newRow("empty host") << false << ""
+                                << "x"
+                                << "dbname=TIBROVA;user=sa;password=x;";
+    QTest::newRow("semicolon quoted") << false << "srv"
+                                      << "a;b"
+                                      << "host=srv;dbname=TIBROVA;user=sa;password='a;b';";
+    QTest::newRow("quote doubled") << false << "srv"
+                                   << "it's"
+                                   << "host=srv;dbname=TIBROVA;user=sa;password='it''s';";
+    QTest::newRow("inner blank as it is") << false << "srv"
+                                          << "a b"
+                                          << "host=srv;dbname=TIBROVA;user=sa;password=a b;";
   }
   void connectString()
   {

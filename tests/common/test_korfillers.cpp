@@ -62,12 +62,16 @@ private Q_SLOTS:
     QTest::addColumn<QString>("values");
     QTest::addColumn<QString>("tags");
     QTest::newRow("from 1") << TKorSecenekler{{1, QStringLiteral("1:Çalışan")}, {2, QStringLiteral("2:Emekli")}}
-                            << "1:Çalışan=1;2:Emekli=2" << "1:Çalışan=0;2:Emekli=1";
+                            << "1:Çalışan=1;2:Emekli=2"
+                            << "1:Çalışan=0;2:Emekli=1";
     QTest::newRow("letters") << TKorSecenekler{{QStringLiteral("A"), QStringLiteral("Normal")}, {QStringLiteral("B"), QStringLiteral("Kontrol")}}
-                             << "Normal=A;Kontrol=B" << "Normal=0;Kontrol=1";
+                             << "Normal=A;Kontrol=B"
+                             << "Normal=0;Kontrol=1";
     QTest::newRow("a gap") << TKorSecenekler{{0, QStringLiteral("Gönderilmemiş")}, {1, QString()}, {2, QStringLiteral("Gönderilmiş")}}
-                           << "Gönderilmemiş=0;Gönderilmiş=2" << "Gönderilmemiş=0;Gönderilmiş=2";
-    QTest::newRow("none") << TKorSecenekler{} << "" << "";
+                           << "Gönderilmemiş=0;Gönderilmiş=2"
+                           << "Gönderilmemiş=0;Gönderilmiş=2";
+    QTest::newRow("none") << TKorSecenekler{} << ""
+                          << "";
   }
   void comboFromEntries()
   {
@@ -117,8 +121,14 @@ private Q_SLOTS:
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("values");
     QTest::addColumn<QString>("tags");
-    QTest::newRow("ordered") << "" << "SIRA" << "Kadın=K;Erkek=E;Belirsiz=;Yedi=7" << "Kadın=2;Erkek=1;Belirsiz=3;Yedi=4";
-    QTest::newRow("condition") << "REF <= 2" << "ACK desc" << "Kadın=K;Erkek=E" << "Kadın=2;Erkek=1";
+    QTest::newRow("ordered") << ""
+                             << "SIRA"
+                             << "Kadın=K;Erkek=E;Belirsiz=;Yedi=7"
+                             << "Kadın=2;Erkek=1;Belirsiz=3;Yedi=4";
+    QTest::newRow("condition") << "REF <= 2"
+                               << "ACK desc"
+                               << "Kadın=K;Erkek=E"
+                               << "Kadın=2;Erkek=1";
   }
   void comboFromTable()
   {

@@ -126,15 +126,24 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("rakamlar");
-    QTest::newRow("trunk 0") << "05321234567" << "5321234567";
-    QTest::newRow("trunk 0 with blanks") << "0532 123 45 67" << "5321234567";
-    QTest::newRow("+90") << "+90 532 123 45 67" << "5321234567";
-    QTest::newRow("0090") << "0090 532 123 4567" << "5321234567";
-    QTest::newRow("90 before twelve") << "905321234567" << "5321234567";
-    QTest::newRow("dashes and brackets") << "(532)-123-45-67" << "5321234567";
-    QTest::newRow("as shown") << "(532) 123 45 67" << "5321234567";
-    QTest::newRow("too short stays") << "532 123" << "532123";
-    QTest::newRow("too long stays") << "053212345678" << "053212345678";
+    QTest::newRow("trunk 0") << "05321234567"
+                             << "5321234567";
+    QTest::newRow("trunk 0 with blanks") << "0532 123 45 67"
+                                         << "5321234567";
+    QTest::newRow("+90") << "+90 532 123 45 67"
+                         << "5321234567";
+    QTest::newRow("0090") << "0090 532 123 4567"
+                          << "5321234567";
+    QTest::newRow("90 before twelve") << "905321234567"
+                                      << "5321234567";
+    QTest::newRow("dashes and brackets") << "(532)-123-45-67"
+                                         << "5321234567";
+    QTest::newRow("as shown") << "(532) 123 45 67"
+                              << "5321234567";
+    QTest::newRow("too short stays") << "532 123"
+                                     << "532123";
+    QTest::newRow("too long stays") << "053212345678"
+                                    << "053212345678";
   }
   void telefonRakamlari()
   {
@@ -195,7 +204,7 @@ private Q_SLOTS:
     Ekran e;
     e.Gir(e.cep, yazilan, yapistir);
     QCOMPARE(e.Kaydet(), QStringLiteral("\"Cep Tel.\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
-                                         "birlikte 10 haneli olmalı, örneğin (532) 123 45 67."));
+                                        "birlikte 10 haneli olmalı, örneğin (532) 123 45 67."));
     QVERIFY(e.ds.FieldByName(QStringLiteral("CEPTEL")).IsNull());
     // Put right, the number goes in.
     e.cep->selectAll();
@@ -221,10 +230,14 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("kayitli");
     QTest::addColumn<QString>("kutu");
-    QTest::newRow("as the mask stores it") << "(532) 123 45 67" << "(532) 123 45 67";
-    QTest::newRow("typed with the trunk 0") << "0532 111 22 33" << "(532) 111 22 33";
-    QTest::newRow("with dashes") << "(0532) 123-45-67" << "(532) 123 45 67";
-    QTest::newRow("too short stays") << "532 12" << "(532) 12  ";
+    QTest::newRow("as the mask stores it") << "(532) 123 45 67"
+                                           << "(532) 123 45 67";
+    QTest::newRow("typed with the trunk 0") << "0532 111 22 33"
+                                            << "(532) 111 22 33";
+    QTest::newRow("with dashes") << "(0532) 123-45-67"
+                                 << "(532) 123 45 67";
+    QTest::newRow("too short stays") << "532 12"
+                                     << "(532) 12  ";
   }
   void kayitliTelefonGosterilir()
   {
@@ -242,12 +255,18 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("31.02") << "31022023" << "\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.";
-    QTest::newRow("00.00.0000") << "00000000" << "\"Doğum Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
-    QTest::newRow("month 13") << "01132020" << "\"Doğum Tarihi\" alanına girilen 01.13.2020 geçerli bir tarih değil.";
-    QTest::newRow("after today") << "01012099" << "\"Doğum Tarihi\" bugünden sonraki bir tarih olamaz (01.01.2099).";
-    QTest::newRow("a real date") << "15032001" << "";
-    QTest::newRow("29.02 of a leap year") << "29022024" << "";
+    QTest::newRow("31.02") << "31022023"
+                           << "\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.";
+    QTest::newRow("00.00.0000") << "00000000"
+                                << "\"Doğum Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
+    QTest::newRow("month 13") << "01132020"
+                              << "\"Doğum Tarihi\" alanına girilen 01.13.2020 geçerli bir tarih değil.";
+    QTest::newRow("after today") << "01012099"
+                                 << "\"Doğum Tarihi\" bugünden sonraki bir tarih olamaz (01.01.2099).";
+    QTest::newRow("a real date") << "15032001"
+                                 << "";
+    QTest::newRow("29.02 of a leap year") << "29022024"
+                                          << "";
   }
   void tarihReddedilir()
   {
@@ -326,32 +345,53 @@ private Q_SLOTS:
       return QStringLiteral("\"Doğum Tarihi\" alanına girilen %1 geçerli bir tarih değil.").arg(QLatin1String(t));
     };
     // 29.02 while the box holds a year without one, or holds none (today's year).
-    QTest::newRow("leap day over 1981") << d81 << "tab" << "29.02.2024" << QDate(2024, 2, 29) << "";
-    QTest::newRow("leap day without dots over 1981") << d81 << "tab" << "29022024" << QDate(2024, 2, 29) << "";
-    QTest::newRow("leap day of 2000 over 2023") << d23 << "tab" << "29.02.2000" << QDate(2000, 2, 29) << "";
-    QTest::newRow("leap day into an empty box") << QDate() << "tab" << "29022024" << QDate(2024, 2, 29) << "";
+    QTest::newRow("leap day over 1981") << d81 << "tab"
+                                        << "29.02.2024" << QDate(2024, 2, 29) << "";
+    QTest::newRow("leap day without dots over 1981") << d81 << "tab"
+                                                     << "29022024" << QDate(2024, 2, 29) << "";
+    QTest::newRow("leap day of 2000 over 2023") << d23 << "tab"
+                                                << "29.02.2000" << QDate(2000, 2, 29) << "";
+    QTest::newRow("leap day into an empty box") << QDate() << "tab"
+                                                << "29022024" << QDate(2024, 2, 29) << "";
     // A date put right: clicked, Home or not, typed with or without dots.
-    QTest::newRow("click, Home, dots") << d80 << "click+home" << "12.03.1978" << QDate(1978, 3, 12) << "";
-    QTest::newRow("click, Home, no dots") << d80 << "click+home" << "12031978" << QDate(1978, 3, 12) << "";
-    QTest::newRow("click, dots") << d80 << "click" << "12.03.1978" << QDate(1978, 3, 12) << "";
-    QTest::newRow("click into an empty box") << QDate() << "click" << "12031978" << QDate(1978, 3, 12) << "";
+    QTest::newRow("click, Home, dots") << d80 << "click+home"
+                                       << "12.03.1978" << QDate(1978, 3, 12) << "";
+    QTest::newRow("click, Home, no dots") << d80 << "click+home"
+                                          << "12031978" << QDate(1978, 3, 12) << "";
+    QTest::newRow("click, dots") << d80 << "click"
+                                 << "12.03.1978" << QDate(1978, 3, 12) << "";
+    QTest::newRow("click into an empty box") << QDate() << "click"
+                                             << "12031978" << QDate(1978, 3, 12) << "";
     // Entered backwards, the box types as entered forwards.
-    QTest::newRow("Shift+Tab") << d80 << "backtab" << "05111985" << QDate(1985, 11, 5) << "";
-    QTest::newRow("Shift+Tab, dots") << d80 << "backtab" << "5.11.1985" << QDate(1985, 11, 5) << "";
+    QTest::newRow("Shift+Tab") << d80 << "backtab"
+                               << "05111985" << QDate(1985, 11, 5) << "";
+    QTest::newRow("Shift+Tab, dots") << d80 << "backtab"
+                                     << "5.11.1985" << QDate(1985, 11, 5) << "";
     // Emptied, an optional date holds none; typed after, it takes the date.
-    QTest::newRow("emptied with Delete") << d80 << "delete" << "" << QDate() << "";
-    QTest::newRow("emptied with Backspace") << d80 << "backspace" << "" << QDate() << "";
-    QTest::newRow("emptied, then typed") << d80 << "delete" << "01021990" << QDate(1990, 2, 1) << "";
+    QTest::newRow("emptied with Delete") << d80 << "delete"
+                                         << "" << QDate() << "";
+    QTest::newRow("emptied with Backspace") << d80 << "backspace"
+                                            << "" << QDate() << "";
+    QTest::newRow("emptied, then typed") << d80 << "delete"
+                                         << "01021990" << QDate(1990, 2, 1) << "";
     // The box's "no date" is the day before the first one it takes.
-    QTest::newRow("01.01.1900") << d80 << "tab" << "01.01.1900" << QDate(1900, 1, 1) << "";
+    QTest::newRow("01.01.1900") << d80 << "tab"
+                                << "01.01.1900" << QDate(1900, 1, 1) << "";
     // No such day: refused as typed.
-    QTest::newRow("31.04") << d80 << "tab" << "31.04.2026" << d80 << red("31.04.2026");
-    QTest::newRow("29.02 of 2023") << d80 << "tab" << "29.02.2023" << d80 << red("29.02.2023");
-    QTest::newRow("ISO form") << d80 << "tab" << "2026-02-01" << d80 << red("2026-02-01");
-    QTest::newRow("a year of two digits") << d80 << "tab" << "1.1.26" << d80 << red("1.1.26");
-    QTest::newRow("00.00.0000") << d80 << "tab" << "00.00.0000" << d80 << red("00.00.0000");
-    QTest::newRow("31.04 into an empty box") << QDate() << "tab" << "31042026" << QDate() << red("31.04.2026");
-    QTest::newRow("1899") << d80 << "tab" << "31121899" << d80 << red("31.12.1899");
+    QTest::newRow("31.04") << d80 << "tab"
+                           << "31.04.2026" << d80 << red("31.04.2026");
+    QTest::newRow("29.02 of 2023") << d80 << "tab"
+                                   << "29.02.2023" << d80 << red("29.02.2023");
+    QTest::newRow("ISO form") << d80 << "tab"
+                              << "2026-02-01" << d80 << red("2026-02-01");
+    QTest::newRow("a year of two digits") << d80 << "tab"
+                                          << "1.1.26" << d80 << red("1.1.26");
+    QTest::newRow("00.00.0000") << d80 << "tab"
+                                << "00.00.0000" << d80 << red("00.00.0000");
+    QTest::newRow("31.04 into an empty box") << QDate() << "tab"
+                                             << "31042026" << QDate() << red("31.04.2026");
+    QTest::newRow("1899") << d80 << "tab"
+                          << "31121899" << d80 << red("31.12.1899");
   }
   void tarihTuslanir()
   {
@@ -578,7 +618,7 @@ private Q_SLOTS:
   {
     Ekran e;
     e.Yaz(e.adi, QStringLiteral("MEHMETCAN"));
-    e.diger->setFocus();  // leaving the box ...
+    e.diger->setFocus();               // leaving the box ...
     const QString kayit = e.Kaydet();  // ... for the save, as the screens' Kaydet does
     QCoreApplication::processEvents();
     QCOMPARE(kayit, QStringLiteral("'Adı' alanı en çok 5 karakter alabilir; girilen değer 12 karakter."));
@@ -602,17 +642,30 @@ private Q_SLOTS:
     QTest::addColumn<QString>("mesaj");
     const QString ic = QStringLiteral("\"Diğer\" alanındaki metin tek satırlık bir alana yazılamayan bir karakter (%1, %2. "
                                       "karakter) içeriyor; metni yeniden yazın ya da yapıştırın.");
-    QTest::newRow("blanks around, typed") << "diger" << "  AHMET  " << false << "AHMET" << "";
-    QTest::newRow("a blank inside stays") << "diger" << "AHMET  CAN" << false << "AHMET  CAN" << "";
-    QTest::newRow("a line feed pasted at the end") << "diger" << " 32345678132 \n" << true << "32345678132" << "";
-    QTest::newRow("a tab pasted at the end") << "diger" << "AHMET\t" << true << "AHMET" << "";
-    QTest::newRow("a tab inside") << "diger" << "AH\tMET" << true << "ESKİ" << ic.arg(QStringLiteral("sekme")).arg(3);
-    QTest::newRow("a line feed inside") << "diger" << "3234\n5678132" << true << "ESKİ" << ic.arg(QStringLiteral("satır sonu")).arg(5);
+    QTest::newRow("blanks around, typed") << "diger"
+                                          << "  AHMET  " << false << "AHMET"
+                                          << "";
+    QTest::newRow("a blank inside stays") << "diger"
+                                          << "AHMET  CAN" << false << "AHMET  CAN"
+                                          << "";
+    QTest::newRow("a line feed pasted at the end") << "diger"
+                                                   << " 32345678132 \n"
+                                                   << true << "32345678132"
+                                                   << "";
+    QTest::newRow("a tab pasted at the end") << "diger"
+                                             << "AHMET\t" << true << "AHMET"
+                                             << "";
+    QTest::newRow("a tab inside") << "diger"
+                                  << "AH\tMET" << true << "ESKİ" << ic.arg(QStringLiteral("sekme")).arg(3);
+    QTest::newRow("a line feed inside") << "diger"
+                                        << "3234\n5678132" << true << "ESKİ" << ic.arg(QStringLiteral("satır sonu")).arg(5);
     QTest::newRow("U+0001") << "diger" << QStringLiteral("AH") + QChar(1) + QStringLiteral("MET") << true << "ESKİ"
                             << ic.arg(QStringLiteral("denetim karakteri U+0001")).arg(3);
     QTest::newRow("counted with the blanks in front") << "diger" << QStringLiteral("  A") + QChar(0x1f) << true << "ESKİ"
                                                       << ic.arg(QStringLiteral("denetim karakteri U+001F")).arg(4);
-    QTest::newRow("a memo keeps its lines") << "notlar" << " satır 1\n\tsatır 2 " << true << " satır 1\n\tsatır 2 " << "";
+    QTest::newRow("a memo keeps its lines") << "notlar"
+                                            << " satır 1\n\tsatır 2 " << true << " satır 1\n\tsatır 2 "
+                                            << "";
   }
   void tekSatirMetin()
   {
@@ -646,10 +699,14 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("0,5") << "0,5" << "'Miktar' alanı için \"0,5\" geçerli bir tamsayı değil.";
-    QTest::newRow("1.000") << "1.000" << "";
-    QTest::newRow("12,") << "12," << "";
-    QTest::newRow("12,0") << "12,0" << "";
+    QTest::newRow("0,5") << "0,5"
+                         << "'Miktar' alanı için \"0,5\" geçerli bir tamsayı değil.";
+    QTest::newRow("1.000") << "1.000"
+                           << "";
+    QTest::newRow("12,") << "12,"
+                         << "";
+    QTest::newRow("12,0") << "12,0"
+                          << "";
   }
   void tamSayiKutusu()
   {

@@ -60,10 +60,10 @@ private slots:
     // Groups in Turkish order, the empty value first; rows keep their order inside a group.
     QTest::newRow("groups with footers and the total")
         << 0 << QList<int>{1, 2}
-        << QStringList{"H|Bölüm: (boş) (1)||",     "D||5|1",         "F|Toplam|5,00|1",
-                       "H|Bölüm: ÇOCUK (2)||",     "D|ÇOCUK|40|2",   "D|ÇOCUK|10|1",       "F|Toplam|50,00|3",
+        << QStringList{"H|Bölüm: (boş) (1)||", "D||5|1", "F|Toplam|5,00|1",
+                       "H|Bölüm: ÇOCUK (2)||", "D|ÇOCUK|40|2", "D|ÇOCUK|10|1", "F|Toplam|50,00|3",
                        "H|Bölüm: İÇ HASTALIKLARI (1)||", "D|İÇ HASTALIKLARI|7.25|4", "F|Toplam|7,25|4",
-                       "H|Bölüm: KBB (2)||",       "D|KBB|100.5|1",  "D|KBB|20|3",         "F|Toplam|120,50|4",
+                       "H|Bölüm: KBB (2)||", "D|KBB|100.5|1", "D|KBB|20|3", "F|Toplam|120,50|4",
                        "T|Genel Toplam|182,75|12"};
     QTest::newRow("groups without totals") << 0 << QList<int>{}
                                            << QStringList{"H|Bölüm: (boş) (1)||", "D||5|1", "H|Bölüm: ÇOCUK (2)||",

@@ -331,7 +331,7 @@ private Q_SLOTS:
     source.AddFieldDef(QStringLiteral("A"), TFieldType::ftString, 20);
     source.AddFieldDef(QStringLiteral("B"), TFieldType::ftString, 20);
     source.AddFieldDef(QStringLiteral("C"), TFieldType::ftInteger);
-    target.AddFieldDef(QStringLiteral("a"), TFieldType::ftInteger);  // "metin" is not a number
+    target.AddFieldDef(QStringLiteral("a"), TFieldType::ftInteger);    // "metin" is not a number
     target.AddFieldDef(QStringLiteral("B"), TFieldType::ftString, 3);  // too long
     target.AddFieldDef(QStringLiteral("C"), TFieldType::ftInteger);
     target.AddFieldDef(QStringLiteral("D"), TFieldType::ftInteger);
@@ -419,11 +419,21 @@ private Q_SLOTS:
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QString>("next");
-    QTest::newRow("next of the prefix") << "FT" << "" << "FT000125";
-    QTest::newRow("extra condition") << "FT" << "SUBE = 2" << "FT000011";
-    QTest::newRow("no match gives 1") << "ZZ" << "" << "1";
-    QTest::newRow("typed wildcard matches itself") << "F_" << "" << "1";
-    QTest::newRow("other prefix") << "AB" << "" << "AB0002";
+    QTest::newRow("next of the prefix") << "FT"
+                                        << ""
+                                        << "FT000125";
+    QTest::newRow("extra condition") << "FT"
+                                     << "SUBE = 2"
+                                     << "FT000011";
+    QTest::newRow("no match gives 1") << "ZZ"
+                                      << ""
+                                      << "1";
+    QTest::newRow("typed wildcard matches itself") << "F_"
+                                                   << ""
+                                                   << "1";
+    QTest::newRow("other prefix") << "AB"
+                                  << ""
+                                  << "AB0002";
   }
   void otomatikNo()
   {
@@ -483,11 +493,16 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("found");  // keys, comma separated
-    QTest::newRow("ı finds I, İ, i and ı") << "ışık" << "1,2,3,4";
-    QTest::newRow("İ the same") << "İŞİK" << "1,2,3,4";
-    QTest::newRow("typed percent matches itself") << "%50" << "5";
-    QTest::newRow("typed underscore matches itself") << "a_b" << "6";
-    QTest::newRow("quote") << "o'n" << "7";
+    QTest::newRow("ı finds I, İ, i and ı") << "ışık"
+                                           << "1,2,3,4";
+    QTest::newRow("İ the same") << "İŞİK"
+                                << "1,2,3,4";
+    QTest::newRow("typed percent matches itself") << "%50"
+                                                  << "5";
+    QTest::newRow("typed underscore matches itself") << "a_b"
+                                                     << "6";
+    QTest::newRow("quote") << "o'n"
+                           << "7";
   }
   void turkishSearchOnTheServer()
   {
@@ -506,7 +521,8 @@ private Q_SLOTS:
     // The quoted form finds the same rows.
     const QString quoted = QStringLiteral("'%' || ") + QuotedSearchStr(typed) + QStringLiteral(" || '%'");
     const int n = dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_DENEME where ") +
-                                          SearchLikeCondition(QStringLiteral("ADI"), quoted)).toInt();
+                                          SearchLikeCondition(QStringLiteral("ADI"), quoted))
+                      .toInt();
     QCOMPARE(n, int(keys.size()));
   }
 };

@@ -77,7 +77,8 @@ struct TFixtureData {
     ds.Open();
     for (int i = 1; i <= 60; ++i) {
       ds.Append();
-      ds[QStringLiteral("GRUP")] = QString(i <= 25 ? QStringLiteral("A") : i <= 45 ? QStringLiteral("B") : QStringLiteral("C"));
+      ds[QStringLiteral("GRUP")] = QString(i <= 25 ? QStringLiteral("A") : i <= 45 ? QStringLiteral("B")
+                                                                                   : QStringLiteral("C"));
       ds[QStringLiteral("ADI")] = QStringLiteral("Kayit%1").arg(i);
       ds[QStringLiteral("TUTAR")] = double(i);
       ds.Post();
@@ -91,25 +92,25 @@ TKorReportDesign ListDesign()
   d.Name = QStringLiteral("Deneme Listesi");
   TKorReportPage p;
   p.Bands.push_back(KorBand(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 30,
-                         {KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("LISTE BASLIGI"), 0, 400)}));
+                            {KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("LISTE BASLIGI"), 0, 400)}));
   TKorReportBand gh = KorBand(TKorBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 22,
-                           {KorMemo(QStringLiteral("MemoGrup"), QStringLiteral("Grup: [Veri.\"GRUP\"]"), 0, 300)});
+                              {KorMemo(QStringLiteral("MemoGrup"), QStringLiteral("Grup: [Veri.\"GRUP\"]"), 0, 300)});
   gh.Condition = QStringLiteral("Veri.\"GRUP\"");
   p.Bands.push_back(gh);
   TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 20,
-                           {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("[Veri.\"ADI\"]"), 0, 200),
-                            KorMemo(QStringLiteral("MemoTutar"), QStringLiteral("[Veri.\"TUTAR\"]"), 220, 100)});
+                              {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("[Veri.\"ADI\"]"), 0, 200),
+                               KorMemo(QStringLiteral("MemoTutar"), QStringLiteral("[Veri.\"TUTAR\"]"), 220, 100)});
   md.DataSet = QStringLiteral("Veri");
   p.Bands.push_back(md);
   p.Bands.push_back(KorBand(TKorBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 22,
-                         {KorMemo(QStringLiteral("MemoGrupTop"), QStringLiteral("Grup toplami [Veri.\"GRUP\"]: [SUM(Veri.\"TUTAR\")] ([COUNT()] satir)"), 0, 500)}));
+                            {KorMemo(QStringLiteral("MemoGrupTop"), QStringLiteral("Grup toplami [Veri.\"GRUP\"]: [SUM(Veri.\"TUTAR\")] ([COUNT()] satir)"), 0, 500)}));
   p.Bands.push_back(KorBand(TKorBandKind::Summary, QStringLiteral("ReportSummary1"), 22,
-                         {KorMemo(QStringLiteral("MemoGenel"), QStringLiteral("Genel toplam: [SUM(Veri.\"TUTAR\")]"), 0, 400)}));
+                            {KorMemo(QStringLiteral("MemoGenel"), QStringLiteral("Genel toplam: [SUM(Veri.\"TUTAR\")]"), 0, 400)}));
   p.Bands.push_back(KorBand(TKorBandKind::PageFooter, QStringLiteral("PageFooter1"), 40,
-                         {KorMemo(QStringLiteral("MemoSayfaTop"), QStringLiteral("Sayfa toplami: [SUM(Veri.\"TUTAR\")]"), 0, 300),
-                          KorMemo(QStringLiteral("MemoNakli"), QStringLiteral("Nakli yekun: [SUM(Veri.\"TUTAR\", MasterData1, 1)]"), 300, 300),
-                          KorMemo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 600, 100),
-                          KorMemo(QStringLiteral("MemoSon"), QStringLiteral("[IIF(Page = TotalPages, 'SON SAYFA', '')]"), 0, 100, 18.89765)}));
+                            {KorMemo(QStringLiteral("MemoSayfaTop"), QStringLiteral("Sayfa toplami: [SUM(Veri.\"TUTAR\")]"), 0, 300),
+                             KorMemo(QStringLiteral("MemoNakli"), QStringLiteral("Nakli yekun: [SUM(Veri.\"TUTAR\", MasterData1, 1)]"), 300, 300),
+                             KorMemo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 600, 100),
+                             KorMemo(QStringLiteral("MemoSon"), QStringLiteral("[IIF(Page = TotalPages, 'SON SAYFA', '')]"), 0, 100, 18.89765)}));
   p.Bands.back().Objects.back().Top = 20;
   d.Pages.push_back(std::move(p));
   return d;
@@ -217,14 +218,22 @@ private slots:
   {
     QTest::addColumn<QString>("expr");
     QTest::addColumn<QString>("message");
-    QTest::newRow("field") << "Hasta.\"YOK\"" << "Bilinmeyen alan: Hasta.\"YOK\"";
-    QTest::newRow("dataset") << "Fatura.\"NO\"" << "Bilinmeyen veri kümesi: \"Fatura\"";
-    QTest::newRow("function") << "Bilinmez(1)" << "Bilinmeyen işlev: \"BILINMEZ\"";
-    QTest::newRow("variable") << "Sayac" << "Bilinmeyen değişken: \"SAYAC\"";
-    QTest::newRow("zero") << "1 / 0" << "Sıfıra bölme";
-    QTest::newRow("incomplete") << "1 +" << "İfade eksik";
-    QTest::newRow("unclosed") << "'abc" << "Kapanmayan metin";
-    QTest::newRow("arguments") << "IIF(1, 2)" << "\"IIF\" işlevine yanlış sayıda parametre";
+    QTest::newRow("field") << "Hasta.\"YOK\""
+                           << "Bilinmeyen alan: Hasta.\"YOK\"";
+    QTest::newRow("dataset") << "Fatura.\"NO\""
+                             << "Bilinmeyen veri kümesi: \"Fatura\"";
+    QTest::newRow("function") << "Bilinmez(1)"
+                              << "Bilinmeyen işlev: \"BILINMEZ\"";
+    QTest::newRow("variable") << "Sayac"
+                              << "Bilinmeyen değişken: \"SAYAC\"";
+    QTest::newRow("zero") << "1 / 0"
+                          << "Sıfıra bölme";
+    QTest::newRow("incomplete") << "1 +"
+                                << "İfade eksik";
+    QTest::newRow("unclosed") << "'abc"
+                              << "Kapanmayan metin";
+    QTest::newRow("arguments") << "IIF(1, 2)"
+                               << "\"IIF\" işlevine yanlış sayıda parametre";
   }
   void evaluatorErrors()
   {
@@ -554,9 +563,9 @@ private slots:
     QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
     const auto& items = r.Prepared().Pages.at(0).Items;
     QCOMPARE(int(items.size()), 6);
-    QCOMPARE(items[0].H, 18.89765);  // a short text keeps its height
+    QCOMPARE(items[0].H, 18.89765);      // a short text keeps its height
     QVERIFY(items[2].H > 3 * 18.89765);  // a long one grows
-    QCOMPARE(items[3].H, items[2].H);  // its neighbour follows the band
+    QCOMPARE(items[3].H, items[2].H);    // its neighbour follows the band
     QVERIFY(items[3].Y - items[2].Y == 0);
     QVERIFY(!items[0].BandFill.isValid());
     QCOMPARE(items[2].BandFill, QColor(220, 220, 220));  // every second row shaded
@@ -635,16 +644,26 @@ private slots:
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("printed");
     QTest::addColumn<QString>("sheet");
-    QTest::newRow("amount") << ",0.00" << 1234.5 << "1.234,50" << "#,##0.00";
-    QTest::newRow("whole amount") << ",0" << 12500.0 << "12.500" << "#,##0";
-    QTest::newRow("quantity one") << ",0.##" << 1.0 << "1" << "#,##0";
-    QTest::newRow("quantity half") << ",0.##" << 0.5 << "0,5" << "#,##0.0";
-    QTest::newRow("quantity rounded") << ",0.##" << 2.257 << "2,26" << "#,##0.00";
-    QTest::newRow("signed plus") << "+,0.00;-0.00;0" << 1.25 << "+1,25" << "\"+\"#,##0.00;\"-\"0.00;0";
-    QTest::newRow("signed minus") << "+,0.00;-0.00;0" << -1.25 << "-1,25" << "\"+\"#,##0.00;\"-\"0.00;0";
-    QTest::newRow("signed zero") << "+,0.00;-0.00;0" << 0.0 << "0" << "\"+\"#,##0.00;\"-\"0.00;0";
-    QTest::newRow("plain decimals") << "0.000" << 3.5 << "3,500" << "0.000";
-    QTest::newRow("empty negative section") << ",0.00;;-" << -2.0 << "-2,00" << "#,##0.00;-#,##0.00;\"-\"";
+    QTest::newRow("amount") << ",0.00" << 1234.5 << "1.234,50"
+                            << "#,##0.00";
+    QTest::newRow("whole amount") << ",0" << 12500.0 << "12.500"
+                                  << "#,##0";
+    QTest::newRow("quantity one") << ",0.##" << 1.0 << "1"
+                                  << "#,##0";
+    QTest::newRow("quantity half") << ",0.##" << 0.5 << "0,5"
+                                   << "#,##0.0";
+    QTest::newRow("quantity rounded") << ",0.##" << 2.257 << "2,26"
+                                      << "#,##0.00";
+    QTest::newRow("signed plus") << "+,0.00;-0.00;0" << 1.25 << "+1,25"
+                                 << "\"+\"#,##0.00;\"-\"0.00;0";
+    QTest::newRow("signed minus") << "+,0.00;-0.00;0" << -1.25 << "-1,25"
+                                  << "\"+\"#,##0.00;\"-\"0.00;0";
+    QTest::newRow("signed zero") << "+,0.00;-0.00;0" << 0.0 << "0"
+                                 << "\"+\"#,##0.00;\"-\"0.00;0";
+    QTest::newRow("plain decimals") << "0.000" << 3.5 << "3,500"
+                                    << "0.000";
+    QTest::newRow("empty negative section") << ",0.00;;-" << -2.0 << "-2,00"
+                                            << "#,##0.00;-#,##0.00;\"-\"";
   }
   void xlsxNumberFormats()
   {
@@ -749,7 +768,7 @@ private slots:
     QCOMPARE(cell("B2"), QStringLiteral("n|1234.5|#,##0.00"));
     QCOMPARE(cell("B3"), QStringLiteral("n|-0.25|#,##0.00"));
     QCOMPARE(cell("C2").section(QLatin1Char('|'), 0, 0), QStringLiteral("n"));  // a date is a serial day number
-    QCOMPARE(cell("C2").section(QLatin1Char('|'), 1, 1).toDouble(), 46357.0);  // 1 December 2026
+    QCOMPARE(cell("C2").section(QLatin1Char('|'), 1, 1).toDouble(), 46357.0);   // 1 December 2026
     QCOMPARE(cell("C3").section(QLatin1Char('|'), 1, 1).toDouble(), 46358.0 + 9.5 / 24);
     QCOMPARE(cell("C3").section(QLatin1Char('|'), 2, 2), QStringLiteral("dd.mm.yyyy hh:mm"));
     QCOMPARE(cell("D2"), QStringLiteral("s|Top: 1.234,50|"));
@@ -765,7 +784,7 @@ private slots:
         {{QStringLiteral("ADI"), QStringLiteral("Ayse")}, {QStringLiteral("NOT"), QStringLiteral("uzun not satiri ").repeated(30)}},
         {{QStringLiteral("ADI"), QStringLiteral("Mehmet")}, {QStringLiteral("NOT"), QStringLiteral("kisa")}}};
     const QList<QList<std::pair<const char*, int>>> services = {{{"Dahiliye", 10}, {"Dahiliye", 20}, {"Goz", 5}},
-                                                                 {{"Goz", 7}, {"Goz", 8}, {"KBB", 1}}};
+                                                                {{"Goz", 7}, {"Goz", 8}, {"KBB", 1}}};
     TRows master(QStringLiteral("Hasta"), [&] { return patients; });
     TRows detail(QStringLiteral("Hizmet"), [&] {
       QList<QVariantHash> rows;
@@ -779,20 +798,20 @@ private slots:
     TKorReportObject note = KorMemo(QStringLiteral("MemoNot"), QStringLiteral("[Hasta.\"NOT\"]"), 0, 300, 18.89765, 20);
     note.Stretch = TKorStretch::Actual;
     TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 60,
-                             {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("Hasta: [Hasta.\"ADI\"]"), 0, 300), note,
-                              KorMemo(QStringLiteral("MemoAlt"), QStringLiteral("ALTSATIR [Hasta.\"ADI\"]"), 0, 300, 18.89765, 40),
-                              KorMemo(QStringLiteral("MemoYan"), QStringLiteral("YAN"), 400, 100, 18.89765, 20)});
+                                {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("Hasta: [Hasta.\"ADI\"]"), 0, 300), note,
+                                 KorMemo(QStringLiteral("MemoAlt"), QStringLiteral("ALTSATIR [Hasta.\"ADI\"]"), 0, 300, 18.89765, 40),
+                                 KorMemo(QStringLiteral("MemoYan"), QStringLiteral("YAN"), 400, 100, 18.89765, 20)});
     md.DataSet = QStringLiteral("Hasta");
     md.Stretch = true;
     TKorReportBand gh = KorBand(TKorBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 20,
-                             {KorMemo(QStringLiteral("MemoBolum"), QStringLiteral("Bolum: [Hizmet.\"BOLUM\"]"), 20, 300)});
+                                {KorMemo(QStringLiteral("MemoBolum"), QStringLiteral("Bolum: [Hizmet.\"BOLUM\"]"), 20, 300)});
     gh.Condition = QStringLiteral("[Hizmet.\"BOLUM\"]");
     TKorReportBand dd = KorBand(TKorBandKind::DetailData, QStringLiteral("DetailData1"), 20,
-                             {KorMemo(QStringLiteral("MemoTutar"), QStringLiteral("Hizmet [Hizmet.\"TUTAR\"]"), 40, 200)});
+                                {KorMemo(QStringLiteral("MemoTutar"), QStringLiteral("Hizmet [Hizmet.\"TUTAR\"]"), 40, 200)});
     dd.DataSet = QStringLiteral("Hizmet");
     TKorReportBand gf = KorBand(TKorBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 20,
-                             {KorMemo(QStringLiteral("MemoBolumTop"),
-                                      QStringLiteral("Bolum toplami [Hizmet.\"BOLUM\"] [Hasta.\"ADI\"]: [SUM(Hizmet.\"TUTAR\")]"), 20, 400)});
+                                {KorMemo(QStringLiteral("MemoBolumTop"),
+                                         QStringLiteral("Bolum toplami [Hizmet.\"BOLUM\"] [Hasta.\"ADI\"]: [SUM(Hizmet.\"TUTAR\")]"), 20, 400)});
     p.Bands = {md, gh, dd, gf};
     r.Design.Pages.push_back(p);
     r.AddDataSet(&master.ds);
@@ -919,12 +938,31 @@ private slots:
     QTest::addColumn<QString>("read");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("line");  // written as text under the bars; empty: none
-    QTest::newRow("code128") << "code128" << "ŞİŞLİ-Ğ1 ığüşöç" << "SISLI-G1 igusoc" << "" << "ŞİŞLİ-Ğ1 ığüşöç";
-    QTest::newRow("code39") << "code39" << "ÇAĞRI 12" << "CAGRI 12" << "" << "ÇAĞRI 12";
-    QTest::newRow("code128 latin") << "code128" << "TB2026121600017AZ" << "TB2026121600017AZ" << "" << "";
-    QTest::newRow("qr") << "qr" << "Ayşe Işık" << "Ayşe Işık" << "" << "";
-    QTest::newRow("ean13") << "ean13" << "ABC" << ""
-                           << "Barkod oluşturulamadı: EAN-13 barkodu yalnızca rakam taşır (\"ABC\")." << "";
+    QTest::newRow("code128") << "code128"
+                             << "ŞİŞLİ-Ğ1 ığüşöç"
+                             << "SISLI-G1 igusoc"
+                             << ""
+                             << "ŞİŞLİ-Ğ1 ığüşöç";
+    QTest::newRow("code39") << "code39"
+                            << "ÇAĞRI 12"
+                            << "CAGRI 12"
+                            << ""
+                            << "ÇAĞRI 12";
+    QTest::newRow("code128 latin") << "code128"
+                                   << "TB2026121600017AZ"
+                                   << "TB2026121600017AZ"
+                                   << ""
+                                   << "";
+    QTest::newRow("qr") << "qr"
+                        << "Ayşe Işık"
+                        << "Ayşe Işık"
+                        << ""
+                        << "";
+    QTest::newRow("ean13") << "ean13"
+                           << "ABC"
+                           << ""
+                           << "Barkod oluşturulamadı: EAN-13 barkodu yalnızca rakam taşır (\"ABC\")."
+                           << "";
   }
   void barcodesWithTurkishLetters()
   {

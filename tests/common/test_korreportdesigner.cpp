@@ -208,7 +208,9 @@ private Q_SLOTS:
       travel = f.w->View()->mapToScene(to) - f.w->View()->mapToScene(from);
     } else {
       QTest::mouseRelease(f.Viewport(), Qt::LeftButton, {}, from);
-      const auto key = by.x() > 0 ? Qt::Key_Right : by.x() < 0 ? Qt::Key_Left : by.y() > 0 ? Qt::Key_Down : Qt::Key_Up;
+      const auto key = by.x() > 0 ? Qt::Key_Right : by.x() < 0 ? Qt::Key_Left
+                                                : by.y() > 0   ? Qt::Key_Down
+                                                               : Qt::Key_Up;
       if (action == QLatin1String("copy")) {
         QTest::keyClick(f.w->View(), Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(f.w->View(), Qt::Key_V, Qt::ControlModifier);
@@ -251,16 +253,26 @@ private Q_SLOTS:
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("xml");  // in the saved design; empty: refused
-    QTest::newRow("width") << -1 << QStringLiteral("Genişlik") << "120,5" << "width=\"120.5\"";
-    QTest::newRow("alignment") << -1 << QStringLiteral("Yatay Hizalama") << "Orta" << "halign=\"center\"";
-    QTest::newRow("frame") << -1 << QStringLiteral("Çerçeve") << "Sol, Alt" << "frame=\"lb\"";
-    QTest::newRow("text") << -1 << QStringLiteral("Metin") << "Ad: [Hasta.\"ADI\"]" << "text=\"Ad: [Hasta.&quot;ADI&quot;]\"";
-    QTest::newRow("bad number") << -1 << QStringLiteral("Genişlik") << "genis" << "";
-    QTest::newRow("bad colour") << -1 << QStringLiteral("Dolgu") << "mavimsi" << "";
-    QTest::newRow("bad choice") << -1 << QStringLiteral("Dikey Hizalama") << "Yukari" << "";
-    QTest::newRow("unclosed expression") << -1 << QStringLiteral("Metin") << "[Hasta.\"ADI\"" << "";
-    QTest::newRow("band height") << 1 << QStringLiteral("Yükseklik") << "56,69295" << "height=\"56.69295\"";
-    QTest::newRow("unknown dataset") << 1 << QStringLiteral("Veri Kümesi") << "Yok" << "";
+    QTest::newRow("width") << -1 << QStringLiteral("Genişlik") << "120,5"
+                           << "width=\"120.5\"";
+    QTest::newRow("alignment") << -1 << QStringLiteral("Yatay Hizalama") << "Orta"
+                               << "halign=\"center\"";
+    QTest::newRow("frame") << -1 << QStringLiteral("Çerçeve") << "Sol, Alt"
+                           << "frame=\"lb\"";
+    QTest::newRow("text") << -1 << QStringLiteral("Metin") << "Ad: [Hasta.\"ADI\"]"
+                          << "text=\"Ad: [Hasta.&quot;ADI&quot;]\"";
+    QTest::newRow("bad number") << -1 << QStringLiteral("Genişlik") << "genis"
+                                << "";
+    QTest::newRow("bad colour") << -1 << QStringLiteral("Dolgu") << "mavimsi"
+                                << "";
+    QTest::newRow("bad choice") << -1 << QStringLiteral("Dikey Hizalama") << "Yukari"
+                                << "";
+    QTest::newRow("unclosed expression") << -1 << QStringLiteral("Metin") << "[Hasta.\"ADI\""
+                                         << "";
+    QTest::newRow("band height") << 1 << QStringLiteral("Yükseklik") << "56,69295"
+                                 << "height=\"56.69295\"";
+    QTest::newRow("unknown dataset") << 1 << QStringLiteral("Veri Kümesi") << "Yok"
+                                     << "";
   }
   void propertyEdits()
   {

@@ -67,7 +67,8 @@ private Q_SLOTS:
     // 1000 rows over 37 days, the keys out of the days' order; a tenth without a group.
     dm.RunSQL(QStringLiteral("INSERT INTO TBL_SAYFA SELECT g, TIMESTAMP '2026-01-01' + ((g * 7919) % 37) * INTERVAL '1 day', "
                              "'AD ' || g, round((g % 97) * 1.25, 2), CASE WHEN g % 10 = 0 THEN NULL ELSE g % 7 END "
-                             "FROM generate_series(1, %1) g").arg(kRows));
+                             "FROM generate_series(1, %1) g")
+                  .arg(kRows));
   }
 
   // The first page, then page after page to the end: the whole list in its order, each row

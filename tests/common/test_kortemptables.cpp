@@ -26,8 +26,9 @@ class TestKorTempTables : public QObject {
   {
     QMap<QString, QString> r;
     QSqlQuery q = dm.AppConnection.Exec(QStringLiteral(
-        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull FROM pg_attribute a "
-        "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"), {table});
+                                            "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull FROM pg_attribute a "
+                                            "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
+                                        {table});
     while (q.next())
       r.insert(q.value(0).toString(), q.value(1).toString() + (q.value(2).toBool() ? QStringLiteral(" not null") : QString()));
     return r;
@@ -35,9 +36,10 @@ class TestKorTempTables : public QObject {
   QString primaryKey(const QString& table)
   {
     return dm.AppConnection.Scalar(QStringLiteral(
-        "SELECT c.conname || ':' || a.attname FROM pg_constraint c JOIN pg_attribute a "
-        "ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.conrelid = to_regclass(?) AND c.contype = 'p'"),
-        {table}).toString();
+                                       "SELECT c.conname || ':' || a.attname FROM pg_constraint c JOIN pg_attribute a "
+                                       "ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.conrelid = to_regclass(?) AND c.contype = 'p'"),
+                                   {table})
+        .toString();
   }
 
 private Q_SLOTS:
@@ -56,11 +58,16 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("work table") << "#YETKI123" << "tmp_yetki123";
-    QTest::newRow("random name") << "#TMP654321" << "tmp_tmp654321";
-    QTest::newRow("stored table unchanged") << "TBL_PERSONEL" << "TBL_PERSONEL";
-    QTest::newRow("named work table unchanged") << "XTBL_RECETE_SATIR" << "XTBL_RECETE_SATIR";
-    QTest::newRow("schema-qualified table unchanged") << "public.TBL_BOLUM" << "public.TBL_BOLUM";
+    QTest::newRow("work table") << "#YETKI123"
+                                << "tmp_yetki123";
+    QTest::newRow("random name") << "#TMP654321"
+                                 << "tmp_tmp654321";
+    QTest::newRow("stored table unchanged") << "TBL_PERSONEL"
+                                            << "TBL_PERSONEL";
+    QTest::newRow("named work table unchanged") << "XTBL_RECETE_SATIR"
+                                                << "XTBL_RECETE_SATIR";
+    QTest::newRow("schema-qualified table unchanged") << "public.TBL_BOLUM"
+                                                      << "public.TBL_BOLUM";
   }
   void sqlNames()
   {
@@ -382,7 +389,9 @@ private Q_SLOTS:
     QCOMPARE(afterLoss(QStringLiteral("SELECT count(*) FROM %1").arg(bos)), QStringLiteral("0"));
     QCOMPARE(dm.SessionSerial(), session + 1);
     QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT string_agg(REF || ':' || ADI || ':' || TUTAR || ':' || AKTIF, ',' "
-                                                    "ORDER BY REF) FROM %1").arg(satirlar)).toString(),
+                                                    "ORDER BY REF) FROM %1")
+                                         .arg(satirlar))
+                 .toString(),
              QStringLiteral("-2:Şeker:3:0,-1:Çay:12.5:1"));
     QVERIFY(!dm.TableExists(gecen));
     // The typed row is stored by its own post, on the new session.

@@ -201,9 +201,12 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("check");
-    QTest::newRow("EAN-13") << "400638133393" << "1";
-    QTest::newRow("EAN-13 b") << "590123412345" << "7";
-    QTest::newRow("zero") << "0" << "0";
+    QTest::newRow("EAN-13") << "400638133393"
+                            << "1";
+    QTest::newRow("EAN-13 b") << "590123412345"
+                              << "7";
+    QTest::newRow("zero") << "0"
+                          << "0";
   }
   void checkDigit()
   {
@@ -243,10 +246,14 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("upper");
-    QTest::newRow("ışık i") << "ışık i" << "IŞIK İ";
-    QTest::newRow("iğdır") << "iğdır" << "İĞDIR";
-    QTest::newRow("çöü") << "çöü" << "ÇÖÜ";
-    QTest::newRow("already upper") << "IİŞ" << "IİŞ";
+    QTest::newRow("ışık i") << "ışık i"
+                            << "IŞIK İ";
+    QTest::newRow("iğdır") << "iğdır"
+                           << "İĞDIR";
+    QTest::newRow("çöü") << "çöü"
+                         << "ÇÖÜ";
+    QTest::newRow("already upper") << "IİŞ"
+                                   << "IİŞ";
   }
   void upperTr()
   {
@@ -285,13 +292,20 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("display");
-    QTest::newRow("mobile with trunk zero") << "0 (532) 123 45 67" << "+90 (532) 123 45 67";
-    QTest::newRow("local") << "2345678" << "+90 (322) 234 56 78";
-    QTest::newRow("+90") << "+90 532 123 45 67" << "+90 (532) 123 45 67";
-    QTest::newRow("90 without plus") << "905321234567" << "+90 (532) 123 45 67";
-    QTest::newRow("0090") << "0090 532 123 4567" << "+90 (532) 123 45 67";
-    QTest::newRow("ten digits") << "3221234567" << "+90 (322) 123 45 67";
-    QTest::newRow("other length unchanged") << "12-34" << "1234";
+    QTest::newRow("mobile with trunk zero") << "0 (532) 123 45 67"
+                                            << "+90 (532) 123 45 67";
+    QTest::newRow("local") << "2345678"
+                           << "+90 (322) 234 56 78";
+    QTest::newRow("+90") << "+90 532 123 45 67"
+                         << "+90 (532) 123 45 67";
+    QTest::newRow("90 without plus") << "905321234567"
+                                     << "+90 (532) 123 45 67";
+    QTest::newRow("0090") << "0090 532 123 4567"
+                          << "+90 (532) 123 45 67";
+    QTest::newRow("ten digits") << "3221234567"
+                                << "+90 (322) 123 45 67";
+    QTest::newRow("other length unchanged") << "12-34"
+                                            << "1234";
   }
   void telefon()
   {
@@ -311,10 +325,14 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("i and ı fold into I") << "ışık i" << "IŞIK I";
-    QTest::newRow("percent and underscore escaped") << "%50_a" << "\\%50\\_A";
-    QTest::newRow("backslash escaped") << "a\\b" << "A\\\\B";
-    QTest::newRow("tilde stays") << "a~" << "A~";
+    QTest::newRow("i and ı fold into I") << "ışık i"
+                                         << "IŞIK I";
+    QTest::newRow("percent and underscore escaped") << "%50_a"
+                                                    << "\\%50\\_A";
+    QTest::newRow("backslash escaped") << "a\\b"
+                                       << "A\\\\B";
+    QTest::newRow("tilde stays") << "a~"
+                                 << "A~";
   }
   void searchPattern()
   {

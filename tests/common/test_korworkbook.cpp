@@ -282,24 +282,43 @@ private Q_SLOTS:
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing sheet") << "lxw.xlsx" << "Sayfa9$" << ""
+    QTest::newRow("missing sheet") << "lxw.xlsx"
+                                   << "Sayfa9$"
+                                   << ""
                                    << "\"lxw.xlsx\" çalışma kitabında \"Sayfa9\" sayfası bulunamadı (sayfalar: Notlar, Sayfa1).";
-    QTest::newRow("missing sheet, xls") << TIBROVA_TEST_DATA_DIR "/icd_ornek.xls" << "ICD" << ""
+    QTest::newRow("missing sheet, xls") << TIBROVA_TEST_DATA_DIR "/icd_ornek.xls"
+                                        << "ICD"
+                                        << ""
                                         << "\"icd_ornek.xls\" çalışma kitabında \"ICD\" sayfası bulunamadı (sayfalar: Notlar, Sayfa1).";
-    QTest::newRow("missing column") << "lxw.xlsx" << "Sayfa1" << "ACIKLAMA2"
+    QTest::newRow("missing column") << "lxw.xlsx"
+                                    << "Sayfa1"
+                                    << "ACIKLAMA2"
                                     << "\"lxw.xlsx\" çalışma kitabının \"Sayfa1\" sayfasında \"ACIKLAMA2\" sütunu bulunamadı.";
-    QTest::newRow("empty sheet") << "bos.xlsx" << "Sayfa1" << ""
+    QTest::newRow("empty sheet") << "bos.xlsx"
+                                 << "Sayfa1"
+                                 << ""
                                  << "\"bos.xlsx\" çalışma kitabının \"Sayfa1\" sayfası boş: başlık satırı yok.";
-    QTest::newRow("no sheet at all") << "sayfasiz.xlsx" << "Sayfa1" << ""
+    QTest::newRow("no sheet at all") << "sayfasiz.xlsx"
+                                     << "Sayfa1"
+                                     << ""
                                      << "\"sayfasiz.xlsx\" çalışma kitabı boş: hiç sayfası yok.";
-    QTest::newRow("not a workbook") << "metin.xlsx" << "Sayfa1" << ""
+    QTest::newRow("not a workbook") << "metin.xlsx"
+                                    << "Sayfa1"
+                                    << ""
                                     << "\"metin.xlsx\" bir Excel çalışma kitabı değil.";
-    QTest::newRow("no file") << "yok.xls" << "Sayfa1" << "" << "\"yok.xls\" dosyası bulunamadı.";
+    QTest::newRow("no file") << "yok.xls"
+                             << "Sayfa1"
+                             << ""
+                             << "\"yok.xls\" dosyası bulunamadı.";
     // What the XML reader finds wrong is told in Turkish, with the part and the place.
-    QTest::newRow("cut short") << "yarim.xlsx" << "Sayfa1" << ""
+    QTest::newRow("cut short") << "yarim.xlsx"
+                               << "Sayfa1"
+                               << ""
                                << "\"yarim.xlsx\" çalışma kitabı okunamadı: xl/worksheets/sheet1.xml bölümü bozuk (satır 1, "
                                   "sütun 43: bölüm yarıda bitiyor).";
-    QTest::newRow("not well formed") << "kirik.xlsx" << "Sayfa1" << ""
+    QTest::newRow("not well formed") << "kirik.xlsx"
+                                     << "Sayfa1"
+                                     << ""
                                      << "\"kirik.xlsx\" çalışma kitabı okunamadı: xl/worksheets/sheet1.xml bölümü bozuk (satır 2, "
                                         "sütun 15: XML yapısı bozuk).";
   }

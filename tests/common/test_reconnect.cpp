@@ -257,13 +257,16 @@ private Q_SLOTS:
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("told");
-    QTest::newRow("insert") << "INSERT INTO T_W VALUES (700)" << "08007"
+    QTest::newRow("insert") << "INSERT INTO T_W VALUES (700)"
+                            << "08007"
                             << "Veritabanı sunucusuyla bağlantı, işlemin sonucu alınamadan koptu. Kayıt ekleme yapılmış "
                                "olabilir; lütfen kontrol edin. Bağlantı bir sonraki işlemde yeniden kurulacak.";
-    QTest::newRow("document number") << "SELECT tibrova_fis_al('TAHSILAT')" << "08007"
+    QTest::newRow("document number") << "SELECT tibrova_fis_al('TAHSILAT')"
+                                     << "08007"
                                      << "Veritabanı sunucusuyla bağlantı, işlemin sonucu alınamadan koptu. Yeni numara alma "
                                         "yapılmış olabilir; lütfen kontrol edin. Bağlantı bir sonraki işlemde yeniden kurulacak.";
-    QTest::newRow("read") << "SELECT pg_sleep(30)" << "08006"
+    QTest::newRow("read") << "SELECT pg_sleep(30)"
+                          << "08006"
                           << "Veritabanı sunucusuyla bağlantı koptu. Bağlantı bir sonraki işlemde yeniden kurulacak.";
   }
   void lostAnswerOutsideTransactionIsNotRunAgain()

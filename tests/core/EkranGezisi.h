@@ -14,10 +14,10 @@
 // Actions that leave the program, close its pages or reach outside it: not screens.
 inline const QStringList& EkranDisiEylemler()
 {
-  static const QStringList e{QStringLiteral("ActionCikis"),       QStringLiteral("ActionPencereyiKapat"),
+  static const QStringList e{QStringLiteral("ActionCikis"), QStringLiteral("ActionPencereyiKapat"),
                              QStringLiteral("ActionTumunuKapat"), QStringLiteral("ActionPencereKapat"),
-                             QStringLiteral("ActionMenuGoster"),  QStringLiteral("ActionYeniSurumKontrolu"),
-                             QStringLiteral("ActionWebSitesi"),   QStringLiteral("ActionYardim")};
+                             QStringLiteral("ActionMenuGoster"), QStringLiteral("ActionYeniSurumKontrolu"),
+                             QStringLiteral("ActionWebSitesi"), QStringLiteral("ActionYardim")};
   return e;
 }
 

@@ -256,7 +256,8 @@ inline QStringList TusKusurlari(QWidget* screen, QWidget* top, const QList<QKeyS
       continue;
     QMenu* menu = nullptr;
     if (auto* t = qobject_cast<QToolButton*>(b))
-      menu = t->menu() ? t->menu() : t->defaultAction() ? t->defaultAction()->menu() : nullptr;
+      menu = t->menu() ? t->menu() : t->defaultAction() ? t->defaultAction()->menu()
+                                                        : nullptr;
     else if (auto* p = qobject_cast<QPushButton*>(b))
       menu = p->menu();
     if (!DugmeTusu(b, eylemler, top))
@@ -379,7 +380,7 @@ inline QStringList TabKusurlari(QWidget* screen)
     }
     // A label's links take Tab one after another before it lets the focus go.
     if (auto* l = qobject_cast<QLabel*>(n); l && n == at && (l->textInteractionFlags() & Qt::LinksAccessibleByKeyboard) &&
-                                           ++baglanti <= l->text().count(QLatin1String("href")))
+                                            ++baglanti <= l->text().count(QLatin1String("href")))
       continue;
     baglanti = 0;
     if (n && n == bas && (n != at || sira.size() == 1))

@@ -67,11 +67,27 @@ class TLogPrompter : public TKorPrompter {
 public:
   void Say(const QString& kind, const QString& t) { QTextStream(stderr) << kind << ": " << t << "\n"; }
   void Info(const QString& t, const QString&) override { Say(QStringLiteral("bilgi"), t); }
-  void Warning(const QString& t, const QString&) override { Say(QStringLiteral("uyarı"), t); Last = t; }
-  void Error(const QString& t, const QString&) override { Say(QStringLiteral("hata"), t); Last = t; }
+  void Warning(const QString& t, const QString&) override
+  {
+    Say(QStringLiteral("uyarı"), t);
+    Last = t;
+  }
+  void Error(const QString& t, const QString&) override
+  {
+    Say(QStringLiteral("hata"), t);
+    Last = t;
+  }
   QString Last;  // the latest warning or error, for the picture index
-  bool Confirm(const QString& t, const QString&) override { Say(QStringLiteral("soru"), t); return true; }
-  int YesNoCancel(const QString& t, const QString&) override { Say(QStringLiteral("soru"), t); return 1; }
+  bool Confirm(const QString& t, const QString&) override
+  {
+    Say(QStringLiteral("soru"), t);
+    return true;
+  }
+  int YesNoCancel(const QString& t, const QString&) override
+  {
+    Say(QStringLiteral("soru"), t);
+    return 1;
+  }
   bool InputText(const QString&, const QString&, QString&, bool) override { return false; }
   QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
   QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
@@ -137,9 +153,7 @@ private:
           "DOKTOR_ADI, SG_ADI, SIKAYET, KURUM_ADI from VW_HSTKABUL");
       TableName = QStringLiteral("TBL_HSTKABUL");
       const std::pair<const char*, const char*> captions[] = {
-          {"REF", "Protokol"}, {"TARIH", "Tarih"}, {"SAAT", "Saat"}, {"KIMLIK_TCKIMLIK", "TC Kimlik No"},
-          {"KIMLIK_ADSOY", "Adı Soyadı"}, {"KIMLIK_YAS", "Yaş"}, {"KLINIK_ADI", "Bölüm"}, {"DOKTOR_ADI", "Doktor"},
-          {"SG_ADI", "Sosyal Güvence"}, {"SIKAYET", "Şikayet"}, {"KURUM_ADI", "Kurum"}};
+          {"REF", "Protokol"}, {"TARIH", "Tarih"}, {"SAAT", "Saat"}, {"KIMLIK_TCKIMLIK", "TC Kimlik No"}, {"KIMLIK_ADSOY", "Adı Soyadı"}, {"KIMLIK_YAS", "Yaş"}, {"KLINIK_ADI", "Bölüm"}, {"DOKTOR_ADI", "Doktor"}, {"SG_ADI", "Sosyal Güvence"}, {"SIKAYET", "Şikayet"}, {"KURUM_ADI", "Kurum"}};
       for (const auto& [field, caption] : captions)
         QueryGSrc->SetCaption(QString::fromLatin1(field), QString::fromUtf8(caption));
       ListeHazirla();
@@ -275,8 +289,7 @@ private:
       const char* caption;
       const char* field;
       double left, width;
-    } cols[] = {{"Protokol", "REF", 0, 1.6}, {"Tarih", "TARIH", 1.6, 2.2}, {"Adı Soyadı", "KIMLIK_ADSOY", 3.8, 4.4},
-                {"Doktor", "DOKTOR_ADI", 8.2, 4.4}, {"Sosyal Güvence", "SG_ADI", 12.6, 6.4}};
+    } cols[] = {{"Protokol", "REF", 0, 1.6}, {"Tarih", "TARIH", 1.6, 2.2}, {"Adı Soyadı", "KIMLIK_ADSOY", 3.8, 4.4}, {"Doktor", "DOKTOR_ADI", 8.2, 4.4}, {"Sosyal Güvence", "SG_ADI", 12.6, 6.4}};
     std::vector<TKorReportObject> heads, cells;
     for (const auto& c : cols) {
       TKorReportObject h = bold(KorMemo(QStringLiteral("Baslik_") + QLatin1String(c.field), QString::fromUtf8(c.caption), c.left * cm, c.width * cm));

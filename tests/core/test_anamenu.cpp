@@ -249,7 +249,9 @@ private slots:
                         "(4, 'T', 4, now() - interval '30 days', NULL, now() - interval '380 days'),"
                         "(5, 'T', 5, now() - interval '369 days', now() - interval '1 day', NULL)"));
     LoginAs(2, QStringLiteral("BOSS"), 2);
-    { TFormAnaMenu w(*m_dm); }  // every start purges
+    {
+      TFormAnaMenu w(*m_dm);
+    }  // every start purges
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_CHANGE_LOG ORDER BY REF"));
     QList<int> left;
     while (q.next())

@@ -112,7 +112,7 @@ private slots:
   void escClosesThePage_data()
   {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<bool>("byEsc");       // else by the page's close button
+    QTest::addColumn<bool>("byEsc");        // else by the page's close button
     QTest::addColumn<QString>("question");  // what the screen asks on closing, if anything
     QTest::newRow("Bölümler, Esc") << "TFormBolumG" << true << QString();
     QTest::newRow("Bölümler, close button") << "TFormBolumG" << false << QString();

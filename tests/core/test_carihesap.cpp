@@ -130,33 +130,18 @@ private Q_SLOTS:
         "(9101, 0, {K}, 100, 0, 100, 0), (9102, 10, {K}, 0, 30, -30, 0), (9103, 0, {L}, 40, 0, 40, 0), "
         "(9104, 11, {L}, 0, 5, -5, 0), (9105, 2, {K}, 12.5, 0, 12.5, 0), (9106, 30, {K}, 9, 0, 9, 0)");
     QTest::newRow("one row at a time") << QList<QStringList>{
-        {ins(9101, 0, "{K}", "100", "0")}, {ins(9102, 10, "{K}", "0", "30")}, {ins(9103, 1, "{K}", "7", "NULL")},
-        {ins(9104, 12, "{K}", "NULL", "4.5")}, {ins(9105, 40, "{K}", "80", "0")}, {ins(9106, 5, "{K}", "3", "0", 1)}};
+        {ins(9101, 0, "{K}", "100", "0")}, {ins(9102, 10, "{K}", "0", "30")}, {ins(9103, 1, "{K}", "7", "NULL")}, {ins(9104, 12, "{K}", "NULL", "4.5")}, {ins(9105, 40, "{K}", "80", "0")}, {ins(9106, 5, "{K}", "3", "0", 1)}};
     QTest::newRow("many rows, many accounts") << QList<QStringList>{{seed}};
     QTest::newRow("amounts") << QList<QStringList>{
-        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET BORC = 120, TUTAR = 120 WHERE REF = 9101")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET ALACAK = ALACAK + 0.1 WHERE REF IN (9102, 9104)")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET BORC = NULL WHERE REF = 9105")}};
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET BORC = 120, TUTAR = 120 WHERE REF = 9101")}, {QStringLiteral("UPDATE TBL_CHISLEM SET ALACAK = ALACAK + 0.1 WHERE REF IN (9102, 9104)")}, {QStringLiteral("UPDATE TBL_CHISLEM SET BORC = NULL WHERE REF = 9105")}};
     QTest::newRow("type and state") << QList<QStringList>{
-        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 15 WHERE REF = 9102")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 25 WHERE REF = 9105")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 3 WHERE REF = 9106")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET DURUM = 1 WHERE CARI_REF IN ({K}, {L}) AND TIP < 10")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET DURUM = 0 WHERE REF = 9103")}};
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 15 WHERE REF = 9102")}, {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 25 WHERE REF = 9105")}, {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 3 WHERE REF = 9106")}, {QStringLiteral("UPDATE TBL_CHISLEM SET DURUM = 1 WHERE CARI_REF IN ({K}, {L}) AND TIP < 10")}, {QStringLiteral("UPDATE TBL_CHISLEM SET DURUM = 0 WHERE REF = 9103")}};
     QTest::newRow("rows moved between admissions") << QList<QStringList>{
-        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {L} WHERE REF = 9101")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = CASE WHEN CARI_REF = {K} THEN {L} ELSE {K} END WHERE REF IN (9102, 9103, 9104)")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = NULL WHERE REF = 9105")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {K}, TIP = 10, BORC = 0, ALACAK = 2, REF = 9205 WHERE REF = 9105")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET REF = REF + 1000 WHERE CARI_REF IN ({K}, {L})")}};
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {L} WHERE REF = 9101")}, {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = CASE WHEN CARI_REF = {K} THEN {L} ELSE {K} END WHERE REF IN (9102, 9103, 9104)")}, {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = NULL WHERE REF = 9105")}, {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {K}, TIP = 10, BORC = 0, ALACAK = 2, REF = 9205 WHERE REF = 9105")}, {QStringLiteral("UPDATE TBL_CHISLEM SET REF = REF + 1000 WHERE CARI_REF IN ({K}, {L})")}};
     QTest::newRow("deletes") << QList<QStringList>{
-        {seed}, {QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 9102")},
-        {QStringLiteral("DELETE FROM TBL_CHISLEM WHERE CARI_REF IN ({K}, {L}) AND TIP < 5")},
-        {QStringLiteral("DELETE FROM TBL_CHISLEM")}};
+        {seed}, {QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 9102")}, {QStringLiteral("DELETE FROM TBL_CHISLEM WHERE CARI_REF IN ({K}, {L}) AND TIP < 5")}, {QStringLiteral("DELETE FROM TBL_CHISLEM")}};
     QTest::newRow("a statement that changes nothing counted") << QList<QStringList>{
-        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET ACK1 = 'not', FIS = lpad(REF::text, 8, '0') WHERE CARI_REF IN ({K}, {L})")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 1 WHERE REF = 9101"), QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 0 WHERE REF = 9101")},
-        {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {L} WHERE REF = 9101"), QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {K} WHERE REF = 9101")}};
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET ACK1 = 'not', FIS = lpad(REF::text, 8, '0') WHERE CARI_REF IN ({K}, {L})")}, {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 1 WHERE REF = 9101"), QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 0 WHERE REF = 9101")}, {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {L} WHERE REF = 9101"), QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {K} WHERE REF = 9101")}};
     QTest::newRow("a thousand cents, bulk") << QList<QStringList>{
         {QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
                         "SELECT 20000 + g, g % 2 * 10, CASE WHEN g % 3 = 0 THEN {L} ELSE {K} END, (1 - g % 2) * 0.1, g % 2 * 0.1, "

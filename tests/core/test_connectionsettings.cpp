@@ -41,12 +41,18 @@ QByteArray Ini(const QString& serverType, const QString& auth, const QString& ho
                const QString& user, const QString& password)
 {
   QString s = QStringLiteral("[Connection]\r\n");
-  if (!serverType.isNull()) s += "DBServerType=" + serverType + "\r\n";
-  if (!auth.isNull()) s += "AuthType=" + auth + "\r\n";
-  if (!host.isNull()) s += "Host=" + host + "\r\n";
-  if (!db.isNull()) s += "Database=" + db + "\r\n";
-  if (!user.isNull()) s += "User=" + user + "\r\n";
-  if (!password.isNull()) s += "Password=" + password + "\r\n";
+  if (!serverType.isNull())
+    s += "DBServerType=" + serverType + "\r\n";
+  if (!auth.isNull())
+    s += "AuthType=" + auth + "\r\n";
+  if (!host.isNull())
+    s += "Host=" + host + "\r\n";
+  if (!db.isNull())
+    s += "Database=" + db + "\r\n";
+  if (!user.isNull())
+    s += "User=" + user + "\r\n";
+  if (!password.isNull())
+    s += "Password=" + password + "\r\n";
   return s.toUtf8();
 }
 
@@ -73,16 +79,20 @@ private Q_SLOTS:
     const QString h = Enc("db.klinik.local"), d = Enc("KLİNİK"), u = Enc("tibrova");
     const QString pwPlain = Enc("Gizli1");
     QTest::newRow("login") << Ini({}, "1", h, d, u, pwPlain)
-                           << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;password=Gizli1;" << "MSSQL" << 1;
+                           << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;password=Gizli1;"
+                           << "MSSQL" << 1;
     QTest::newRow("server auth ignores user and password")
-        << Ini("PostgreSQL", "0", h, d, u, pwPlain) << "host=db.klinik.local;dbname=KLİNİK;" << "PostgreSQL" << 0;
+        << Ini("PostgreSQL", "0", h, d, u, pwPlain) << "host=db.klinik.local;dbname=KLİNİK;"
+        << "PostgreSQL" << 0;
     QTest::newRow("auth not a number counts as 1")
         << Ini("MSSQL", "abc", h, d, u, pwPlain) << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;password=Gizli1;"
         << "MSSQL" << 1;
     QTest::newRow("auth missing counts as 1")
-        << Ini("postgresql", {}, h, d, u, Enc("")) << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;" << "postgresql" << 1;
+        << Ini("postgresql", {}, h, d, u, Enc("")) << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;"
+        << "postgresql" << 1;
     QTest::newRow("host with port") << Ini({}, "1", Enc("srv:5544"), d, u, pwPlain)
-                                    << "host=srv;dbname=KLİNİK;user=tibrova;password=Gizli1;port=5544;" << "MSSQL" << 1;
+                                    << "host=srv;dbname=KLİNİK;user=tibrova;password=Gizli1;port=5544;"
+                                    << "MSSQL" << 1;
     QTest::newRow("password with ; blank and quote") << Ini({}, "1", h, d, u, Enc("a; b'c\\"))
                                                      << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;password='a; b''c\\';"
                                                      << "MSSQL" << 1;
@@ -113,35 +123,59 @@ private Q_SLOTS:
     QTest::addColumn<QString>("connect");
     QTest::newRow("OLE DB words, Data Source last")
         << Udl("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=x;Initial Catalog=KLINIK;Data Source=SRV1\\SQL")
-        << "SRV1\\SQL" << "KLINIK" << "host=SRV1\\SQL;dbname=KLINIK;user=sa;password=x;";
+        << "SRV1\\SQL"
+        << "KLINIK"
+        << "host=SRV1\\SQL;dbname=KLINIK;user=sa;password=x;";
     QTest::newRow("Server and Database") << Udl("Server=srv2;Database=TIP;User ID=u;Password=p")
-                                         << "srv2" << "TIP" << "host=srv2;dbname=TIP;user=u;password=p;";
+                                         << "srv2"
+                                         << "TIP"
+                                         << "host=srv2;dbname=TIP;user=u;password=p;";
     QTest::newRow("PostgreSQL words") << Udl("host=/run/pg;port=5433;dbname=tibrova;user=postgres")
-                                      << "/run/pg" << "tibrova" << "host=/run/pg;dbname=tibrova;user=postgres;port=5433;";
+                                      << "/run/pg"
+                                      << "tibrova"
+                                      << "host=/run/pg;dbname=tibrova;user=postgres;port=5433;";
     QTest::newRow("Windows authentication")
         << Udl("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=KLINIK;Data Source=SRV1")
-        << "SRV1" << "KLINIK" << "host=SRV1;dbname=KLINIK;";
+        << "SRV1"
+        << "KLINIK"
+        << "host=SRV1;dbname=KLINIK;";
     QTest::newRow("quoted password") << Udl("Data Source=s;Initial Catalog=d;User ID=u;Password=\"a;\"\"b\"")
-                                     << "s" << "d" << "host=s;dbname=d;user=u;password='a;\"b';";
+                                     << "s"
+                                     << "d"
+                                     << "host=s;dbname=d;user=u;password='a;\"b';";
     QTest::newRow("single-quoted password with blanks") << Udl("Data Source=s;Initial Catalog=d;User ID=u;Password=' a ''b; ';")
-                                                        << "s" << "d" << "host=s;dbname=d;user=u;password=' a ''b; ';";
+                                                        << "s"
+                                                        << "d"
+                                                        << "host=s;dbname=d;user=u;password=' a ''b; ';";
     QTest::newRow("line break inside value, plain UTF-8")
         << QByteArray("[oledb]\n; comment\nInitial Catalog=KLI\nNIK;Data Source= SRV3 \n")
-        << "SRV3" << "KLINIK" << "host=SRV3;dbname=KLINIK;";
-    QTest::newRow("only a database") << Udl("dbname=tibrova") << "TIBROVA" << "tibrova" << "dbname=tibrova;";
+        << "SRV3"
+        << "KLINIK"
+        << "host=SRV3;dbname=KLINIK;";
+    QTest::newRow("only a database") << Udl("dbname=tibrova") << "TIBROVA"
+                                     << "tibrova"
+                                     << "dbname=tibrova;";
     // A centre with a standby: both servers, the session on the one that takes writes.
     QTest::newRow("primary and standby") << Udl("Data Source=ana,yedek;Initial Catalog=d;User ID=u;Password=p")
-                                         << "ana,yedek" << "d"
+                                         << "ana,yedek"
+                                         << "d"
                                          << "host=ana,yedek;dbname=d;user=u;password=p;target_session_attrs=read-write;";
     QTest::newRow("each with its port") << Udl("Data Source=ana:5432,yedek:5433;Initial Catalog=d;User ID=u;Password=p")
-                                        << "ana:5432,yedek:5433" << "d"
+                                        << "ana:5432,yedek:5433"
+                                        << "d"
                                         << "host=ana,yedek;dbname=d;user=u;password=p;port=5432,5433;target_session_attrs=read-write;";
     QTest::newRow("one port for both") << Udl("host=ana,yedek;port=5433;dbname=d;user=u")
-                                       << "ana,yedek" << "d" << "host=ana,yedek;dbname=d;user=u;port=5433;target_session_attrs=read-write;";
+                                       << "ana,yedek"
+                                       << "d"
+                                       << "host=ana,yedek;dbname=d;user=u;port=5433;target_session_attrs=read-write;";
     QTest::newRow("the older server,port") << Udl("Data Source=SRV,5544;Initial Catalog=d;User ID=u;Password=p")
-                                           << "SRV,5544" << "d" << "host=SRV;dbname=d;user=u;password=p;port=5544;";
+                                           << "SRV,5544"
+                                           << "d"
+                                           << "host=SRV;dbname=d;user=u;password=p;port=5544;";
     QTest::newRow("session kind given") << Udl("host=ana,yedek;dbname=d;user=u;target_session_attrs=any")
-                                        << "ana,yedek" << "d" << "host=ana,yedek;dbname=d;user=u;target_session_attrs=any;";
+                                        << "ana,yedek"
+                                        << "d"
+                                        << "host=ana,yedek;dbname=d;user=u;target_session_attrs=any;";
   }
 
   // What the connection takes from its string: each host with its port, and which server.
@@ -152,17 +186,36 @@ private Q_SLOTS:
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("ports");
     QTest::addColumn<QString>("attrs");
-    QTest::newRow("one host") << "host=srv;port=5433;dbname=d;" << "srv" << 5433 << "" << "";
-    QTest::newRow("host:port") << "host=srv:5544;dbname=d;" << "srv" << 5544 << "" << "";
-    QTest::newRow("socket folder with port") << "host=/tmp/pg x:55432;dbname=d;" << "/tmp/pg x" << 55432 << "" << "";
-    QTest::newRow("two hosts, their ports") << "host=a:5432,b:5433;dbname=d;" << "a,b" << 0 << "5432,5433" << "read-write";
-    QTest::newRow("two hosts, port list") << "host=a,b;port=5432,5433;dbname=d;" << "a,b" << 0 << "5432,5433" << "read-write";
-    QTest::newRow("two hosts, one port") << "host=a,b;port=5432;dbname=d;" << "a,b" << 5432 << "" << "read-write";
-    QTest::newRow("two sockets") << "host=/s:6001,/s:6002;dbname=d;" << "/s,/s" << 0 << "6001,6002" << "read-write";
-    QTest::newRow("one port missing") << "host=a:6001,b;dbname=d;" << "a,b" << 0 << "6001," << "read-write";
-    QTest::newRow("kind given") << "host=a,b;dbname=d;target_session_attrs=prefer-standby;" << "a,b" << 0 << ""
+    QTest::newRow("one host") << "host=srv;port=5433;dbname=d;"
+                              << "srv" << 5433 << ""
+                              << "";
+    QTest::newRow("host:port") << "host=srv:5544;dbname=d;"
+                               << "srv" << 5544 << ""
+                               << "";
+    QTest::newRow("socket folder with port") << "host=/tmp/pg x:55432;dbname=d;"
+                                             << "/tmp/pg x" << 55432 << ""
+                                             << "";
+    QTest::newRow("two hosts, their ports") << "host=a:5432,b:5433;dbname=d;"
+                                            << "a,b" << 0 << "5432,5433"
+                                            << "read-write";
+    QTest::newRow("two hosts, port list") << "host=a,b;port=5432,5433;dbname=d;"
+                                          << "a,b" << 0 << "5432,5433"
+                                          << "read-write";
+    QTest::newRow("two hosts, one port") << "host=a,b;port=5432;dbname=d;"
+                                         << "a,b" << 5432 << ""
+                                         << "read-write";
+    QTest::newRow("two sockets") << "host=/s:6001,/s:6002;dbname=d;"
+                                 << "/s,/s" << 0 << "6001,6002"
+                                 << "read-write";
+    QTest::newRow("one port missing") << "host=a:6001,b;dbname=d;"
+                                      << "a,b" << 0 << "6001,"
+                                      << "read-write";
+    QTest::newRow("kind given") << "host=a,b;dbname=d;target_session_attrs=prefer-standby;"
+                                << "a,b" << 0 << ""
                                 << "prefer-standby";
-    QTest::newRow("address with colons") << "host=[::1]:5433;dbname=d;" << "::1" << 5433 << "" << "";
+    QTest::newRow("address with colons") << "host=[::1]:5433;dbname=d;"
+                                         << "::1" << 5433 << ""
+                                         << "";
   }
   void connectParams()
   {

@@ -99,28 +99,13 @@ private Q_SLOTS:
     QTest::addColumn<QVariantMap>("row");
     QTest::addColumn<QString>("ini");  // null: no settings file
     QTest::addColumn<QVariantMap>("expected");
-    const QVariantMap full{{"UNVAN", "Şifa Tıp Merkezi"}, {"SEHIR", "İZMİR"}, {"MEDULA_TESIS_KODU", 11223344},
-                           {"MEDULA_USERNAME", "medkul"}, {"MEDULA_PASSWORD", CurrentparamEnc("MedŞifre")},
-                           {"MEDULA_SERVIS5", "http://127.0.0.1/s5"}, {"RANDEVU_PERIYOD", 15},
-                           {"RANDEVU_BASLANGIC", QDateTime(QDate(1899, 12, 30), QTime(9, 30))},
-                           {"RANDEVU_BITIS", QDateTime(QDate(1899, 12, 30), QTime(17, 0))}, {"SMS_OPERATOR", 3},
-                           {"SMS_GIRIS_KODU", "smsk"}, {"SMS_GIRIS_SIFRE", CurrentparamEnc("smsş")}, {"SMS_IMZA_YERI", 2},
-                           {"SNET_KURUM_KODU", qint64(9876543210)}, {"SNET_KURUM_TURU", "04"},
-                           {"SNET_SIFRE", CurrentparamEnc("gi")}, {"SNET2_SIFRE", CurrentparamEnc("sn2")}, {"PACS_SERVER_PORT", 104},
-                           {"YEDEK_SON_ALMA", QDateTime(QDate(2026, 3, 4), QTime(22, 15))}};
+    const QVariantMap full{{"UNVAN", "Şifa Tıp Merkezi"}, {"SEHIR", "İZMİR"}, {"MEDULA_TESIS_KODU", 11223344}, {"MEDULA_USERNAME", "medkul"}, {"MEDULA_PASSWORD", CurrentparamEnc("MedŞifre")}, {"MEDULA_SERVIS5", "http://127.0.0.1/s5"}, {"RANDEVU_PERIYOD", 15}, {"RANDEVU_BASLANGIC", QDateTime(QDate(1899, 12, 30), QTime(9, 30))}, {"RANDEVU_BITIS", QDateTime(QDate(1899, 12, 30), QTime(17, 0))}, {"SMS_OPERATOR", 3}, {"SMS_GIRIS_KODU", "smsk"}, {"SMS_GIRIS_SIFRE", CurrentparamEnc("smsş")}, {"SMS_IMZA_YERI", 2}, {"SNET_KURUM_KODU", qint64(9876543210)}, {"SNET_KURUM_TURU", "04"}, {"SNET_SIFRE", CurrentparamEnc("gi")}, {"SNET2_SIFRE", CurrentparamEnc("sn2")}, {"PACS_SERVER_PORT", 104}, {"YEDEK_SON_ALMA", QDateTime(QDate(2026, 3, 4), QTime(22, 15))}};
     QTest::newRow("whole row, no settings file")
         << full << QString()
-        << QVariantMap{{"Unvan", "Şifa Tıp Merkezi"}, {"Sehir", "İZMİR"}, {"Medula_Tesis_Kodu", 11223344},
-                       {"M3_Tesis_Kodu", 11223344}, {"Medula_UserName", "medkul"}, {"Medula_Password", "MedŞifre"},
-                       {"M3_Password", "MedŞifre"}, {"Medula2_Servis5", "http://127.0.0.1/s5"}, {"RandevuPeriyodu", 15},
-                       {"RandevuBaslangic", "09:30"}, {"RandevuBitis", "17:00"}, {"SMS_Operator", 3}, {"SMS_User", "smsk"},
-                       {"SMS_Sifre", "smsş"}, {"SMS_ImzaYeri", 2}, {"SNet_Kurum_Kodu", "9876543210"},
-                       {"SNet_Kullanici", "9876543210"}, {"SNet_Kurum_Turu", "04"}, {"SNet_GI_Sifre", "gi"},
-                       {"SNet_Sifre", "sn2"}, {"PACS_ServerPort", 104}, {"Yedek_Son_Alma", "2026-03-04"}};
+        << QVariantMap{{"Unvan", "Şifa Tıp Merkezi"}, {"Sehir", "İZMİR"}, {"Medula_Tesis_Kodu", 11223344}, {"M3_Tesis_Kodu", 11223344}, {"Medula_UserName", "medkul"}, {"Medula_Password", "MedŞifre"}, {"M3_Password", "MedŞifre"}, {"Medula2_Servis5", "http://127.0.0.1/s5"}, {"RandevuPeriyodu", 15}, {"RandevuBaslangic", "09:30"}, {"RandevuBitis", "17:00"}, {"SMS_Operator", 3}, {"SMS_User", "smsk"}, {"SMS_Sifre", "smsş"}, {"SMS_ImzaYeri", 2}, {"SNet_Kurum_Kodu", "9876543210"}, {"SNet_Kullanici", "9876543210"}, {"SNet_Kurum_Turu", "04"}, {"SNet_GI_Sifre", "gi"}, {"SNet_Sifre", "sn2"}, {"PACS_ServerPort", 104}, {"Yedek_Son_Alma", "2026-03-04"}};
     QTest::newRow("NULL columns give empty values and appointment defaults")
         << QVariantMap{{"UNVAN", QVariant()}} << QString()
-        << QVariantMap{{"Unvan", ""}, {"Medula_Tesis_Kodu", 0}, {"Medula_Password", ""}, {"RandevuPeriyodu", 5},
-                       {"RandevuBaslangic", "08:00"}, {"RandevuBitis", "19:00"}, {"SMS_Sifre", ""}};
+        << QVariantMap{{"Unvan", ""}, {"Medula_Tesis_Kodu", 0}, {"Medula_Password", ""}, {"RandevuPeriyodu", 5}, {"RandevuBaslangic", "08:00"}, {"RandevuBitis", "19:00"}, {"SMS_Sifre", ""}};
     QTest::newRow("register number not chosen: given") << QVariantMap{{"UNVAN", "x"}} << QString()
                                                        << QVariantMap{{"OtomatikSiraVer", 1}};
     QTest::newRow("register number by hand") << QVariantMap{{"OTOMATIK_SIRA_NO", 0}} << QString()
@@ -132,15 +117,13 @@ private Q_SLOTS:
     QTest::newRow("settings file: facility code becomes the MEDULA user")
         << QVariantMap{{"MEDULA_TESIS_KODU", 1234567}, {"MEDULA_USERNAME", "başka"}, {"MEDULA_PASSWORD", CurrentparamEnc("p1")}}
         << QString("[Medula3]\nTesisKodu=99\nSifre=%1\n").arg(CurrentparamEnc("ini"))
-        << QVariantMap{{"Medula_UserName", "1234567"}, {"M3_Tesis_Kodu", 1234567}, {"Medula_Password", "p1"},
-                       {"M3_Password", "p1"}};
+        << QVariantMap{{"Medula_UserName", "1234567"}, {"M3_Tesis_Kodu", 1234567}, {"Medula_Password", "p1"}, {"M3_Password", "p1"}};
     QTest::newRow("no settings file: MEDULA user stays")
         << QVariantMap{{"MEDULA_TESIS_KODU", 1234567}, {"MEDULA_USERNAME", "başka"}} << QString()
         << QVariantMap{{"Medula_UserName", "başka"}};
     QTest::newRow("code and password from the settings file")
         << QVariantMap{{"MEDULA_USERNAME", "eski"}} << QString("[Medula3]\nTesisKodu=555\nSifre=%1\n").arg(CurrentparamEnc("iniŞifre"))
-        << QVariantMap{{"M3_Tesis_Kodu", 555}, {"Medula_Tesis_Kodu", 555}, {"Medula_UserName", "555"},
-                       {"M3_Password", "iniŞifre"}, {"Medula_Password", "iniŞifre"}};
+        << QVariantMap{{"M3_Tesis_Kodu", 555}, {"Medula_Tesis_Kodu", 555}, {"Medula_UserName", "555"}, {"M3_Password", "iniŞifre"}, {"Medula_Password", "iniŞifre"}};
     QTest::newRow("headings: the database wins, heading by heading")
         << QVariantMap{{"EPIKRIZ_BASLIK1", "Şikâyet"}, {"EPIKRIZ_BASLIK2", ""}}
         << QString("[EpikrizBaslik]\nEpikrizBaslik1=Yakınma\nEpikrizBaslik2=Öykü\nEpikrizBaslik10=Onuncu\n")
@@ -171,20 +154,16 @@ private Q_SLOTS:
     QTest::addColumn<QString>("drop");
     QTest::addColumn<QVariantMap>("expected");
     QTest::newRow("no SMS columns") << "SMS_OPERATOR"
-                                    << QVariantMap{{"SMS_Operator", -1}, {"SMS_User", "?"}, {"SNet_Kurum_Kodu", "77"},
-                                                   {"PACS_ServerPort", 104}, {"EpikrizBaslik1", "Baş"}};
+                                    << QVariantMap{{"SMS_Operator", -1}, {"SMS_User", "?"}, {"SNet_Kurum_Kodu", "77"}, {"PACS_ServerPort", 104}, {"EpikrizBaslik1", "Baş"}};
     QTest::newRow("no SNET_KURUM_TURU") << "SNET_KURUM_TURU"
-                                        << QVariantMap{{"SMS_Operator", 3}, {"SNet_Kurum_Kodu", "77"}, {"SNet_Kurum_Turu", "?"},
-                                                       {"SNet_Kullanici", "?"}, {"PACS_ServerPort", -1},
-                                                       {"EpikrizBaslik1", "Baş"}};
+                                        << QVariantMap{{"SMS_Operator", 3}, {"SNet_Kurum_Kodu", "77"}, {"SNet_Kurum_Turu", "?"}, {"SNet_Kullanici", "?"}, {"PACS_ServerPort", -1}, {"EpikrizBaslik1", "Baş"}};
   }
   void olderSchema()
   {
     QFETCH(QString, drop);
     QFETCH(QVariantMap, expected);
     SetIni(QString());
-    SetRow({{"SMS_OPERATOR", 3}, {"SMS_GIRIS_KODU", "k"}, {"SNET_KURUM_KODU", 77}, {"SNET_KURUM_TURU", "04"},
-            {"PACS_SERVER_PORT", 104}, {"EPIKRIZ_BASLIK1", "Baş"}});
+    SetRow({{"SMS_OPERATOR", 3}, {"SMS_GIRIS_KODU", "k"}, {"SNET_KURUM_KODU", 77}, {"SNET_KURUM_TURU", "04"}, {"PACS_SERVER_PORT", 104}, {"EPIKRIZ_BASLIK1", "Baş"}});
     dm.StartTransaction();
     dm.RunSQL("ALTER TABLE TBL_PARAM DROP COLUMN " + drop);
     TCurrentParam p = Fresh();

@@ -18,18 +18,18 @@
 // defaults (five of them without a name), not the 23 an older total gave; 53 more are the
 // data module's new-row values, so that a row written by any path starts the same.
 namespace Expected {
-constexpr int Tables = 94;          // with TBL_FISSAYAC_ALINAN, a row per document-number counter, TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for, TBL_HSTKABUL_BAKIYE, the kept balance of each admission, and TBL_GIRIS_HATA, the failed logins per user code
-constexpr int Indexes = 118;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 2 the debtor list (its notes, its debtors), 2 an invoice number and an accrual's invoices, 1 a receipt number
-constexpr int UniqueIndexes = 3;   // ICD and active-ingredient codes, a doctor's appointment slot
+constexpr int Tables = 94;        // with TBL_FISSAYAC_ALINAN, a row per document-number counter, TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for, TBL_HSTKABUL_BAKIYE, the kept balance of each admission, and TBL_GIRIS_HATA, the failed logins per user code
+constexpr int Indexes = 118;      // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 2 the debtor list (its notes, its debtors), 2 an invoice number and an accrual's invoices, 1 a receipt number
+constexpr int UniqueIndexes = 3;  // ICD and active-ingredient codes, a doctor's appointment slot
 constexpr int Defaults = 81;
-constexpr int PrimaryKeys = 89;    // five tables have none
-constexpr int ForeignKeys = 32;  // with the bulk invoice's mark on an admission
-constexpr int ProgramViews = 4;    // VW_HSTKABUL, VW_ALINAN_HIZMET, VW_FATURA_TOPLAM, VW_TAHAKKUK_GRP
-constexpr int ExportViews = 85;    // VEM_ views of the data-integration reader
-constexpr int ExportListViews = 1; // VW_VEM_TABLO, which lists them
+constexpr int PrimaryKeys = 89;       // five tables have none
+constexpr int ForeignKeys = 32;       // with the bulk invoice's mark on an admission
+constexpr int ProgramViews = 4;       // VW_HSTKABUL, VW_ALINAN_HIZMET, VW_FATURA_TOPLAM, VW_TAHAKKUK_GRP
+constexpr int ExportViews = 85;       // VEM_ views of the data-integration reader
+constexpr int ExportListViews = 1;    // VW_VEM_TABLO, which lists them
 constexpr int AgeAndIdFunctions = 3;  // FN_GETAGE, FN_GETAGE_STR, FN_TCKIMLIK_GECERLI
-constexpr int Procedures = 1;      // SP_TABLOLAR, a set-returning function here
-constexpr int HelperFunctions = 20; // FN_TRH_SAAT, the key sources', the counter rows' (two), the requests' and the laboratory approval's triggers, tibrova_fis_kilitle, tibrova_fis_ayir and tibrova_fis_al; the kept balances' trigger, its two parts of a row and its filling; the invoices' rules (an invoice's name, its rows', its number's, its lines', the bulk mark's, an accrual's delete) and the receipt number's
+constexpr int Procedures = 1;         // SP_TABLOLAR, a set-returning function here
+constexpr int HelperFunctions = 20;   // FN_TRH_SAAT, the key sources', the counter rows' (two), the requests' and the laboratory approval's triggers, tibrova_fis_kilitle, tibrova_fis_ayir and tibrova_fis_al; the kept balances' trigger, its two parts of a row and its filling; the invoices' rules (an invoice's name, its rows', its number's, its lines', the bulk mark's, an accrual's delete) and the receipt number's
 constexpr int IdentityKeys = 4;
 }  // namespace Expected
 
@@ -71,12 +71,15 @@ private Q_SLOTS:
   void catalogueCounts()
   {
     QCOMPARE(Count("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
-                   "AND table_type = 'BASE TABLE'"), Expected::Tables);
+                   "AND table_type = 'BASE TABLE'"),
+             Expected::Tables);
     QCOMPARE(Count("SELECT count(*) FROM pg_indexes i WHERE schemaname = 'public' AND NOT EXISTS "
-                   "(SELECT 1 FROM pg_constraint c WHERE c.conname = i.indexname)"), Expected::Indexes);
+                   "(SELECT 1 FROM pg_constraint c WHERE c.conname = i.indexname)"),
+             Expected::Indexes);
     QCOMPARE(Count("SELECT count(*) FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid "
                    "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
-                   "AND x.indisunique AND NOT x.indisprimary"), Expected::UniqueIndexes);
+                   "AND x.indisunique AND NOT x.indisprimary"),
+             Expected::UniqueIndexes);
     QCOMPARE(Count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
                    "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
                    "WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE' "
@@ -86,29 +89,37 @@ private Q_SLOTS:
     QCOMPARE(Count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
                    "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
                    "WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE' AND c.column_name = 'ref' "
-                   "AND c.is_nullable = 'NO' AND c.column_default IS NULL AND c.is_identity = 'NO'"), 0);
+                   "AND c.is_nullable = 'NO' AND c.column_default IS NULL AND c.is_identity = 'NO'"),
+             0);
     QCOMPARE(Count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
-                   "WHERE n.nspname = 'public' AND c.contype = 'p'"), Expected::PrimaryKeys);
+                   "WHERE n.nspname = 'public' AND c.contype = 'p'"),
+             Expected::PrimaryKeys);
     QCOMPARE(Count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
-                   "WHERE n.nspname = 'public' AND c.contype = 'f'"), Expected::ForeignKeys);
+                   "WHERE n.nspname = 'public' AND c.contype = 'f'"),
+             Expected::ForeignKeys);
     QCOMPARE(Count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
-                   "AND table_name LIKE 'vw\\_%'"), Expected::ProgramViews + Expected::ExportListViews);
+                   "AND table_name LIKE 'vw\\_%'"),
+             Expected::ProgramViews + Expected::ExportListViews);
     QCOMPARE(Count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
-                   "AND table_name LIKE 'vem\\_%'"), Expected::ExportViews);
+                   "AND table_name LIKE 'vem\\_%'"),
+             Expected::ExportViews);
     QCOMPARE(Count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public'"),
              Expected::ProgramViews + Expected::ExportListViews + Expected::ExportViews);
     QCOMPARE(Count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                    "WHERE n.nspname = 'public' AND p.proname IN ('fn_getage', 'fn_getage_str', "
-                   "'fn_tckimlik_gecerli')"), Expected::AgeAndIdFunctions);
+                   "'fn_tckimlik_gecerli')"),
+             Expected::AgeAndIdFunctions);
     QCOMPARE(Count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                   "WHERE n.nspname = 'public' AND p.proname LIKE 'sp\\_%' AND p.proretset"), Expected::Procedures);
+                   "WHERE n.nspname = 'public' AND p.proname LIKE 'sp\\_%' AND p.proretset"),
+             Expected::Procedures);
     // The trigram extension's own functions live in the schema too; only the script's count.
     QCOMPARE(Count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                    "WHERE n.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_depend d "
                    "WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e')"),
              Expected::AgeAndIdFunctions + Expected::Procedures + Expected::HelperFunctions);
     QCOMPARE(Count("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' "
-                   "AND is_identity = 'YES'"), Expected::IdentityKeys);
+                   "AND is_identity = 'YES'"),
+             Expected::IdentityKeys);
   }
 
   void namesAndTypes_data()
@@ -116,29 +127,40 @@ private Q_SLOTS:
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("expected");
     QTest::newRow("older primary key name") << "SELECT count(*) FROM pg_constraint WHERE conname = 'pk_tbl_tetkik' "
-                                               "AND conrelid = 'tbl_hizmet'::regclass" << 1;
+                                               "AND conrelid = 'tbl_hizmet'::regclass"
+                                            << 1;
     QTest::newRow("identity key") << "SELECT count(*) FROM information_schema.columns WHERE table_name = 'tbl_bzbh' "
-                                     "AND column_name = 'ref' AND is_identity = 'YES'" << 1;
+                                     "AND column_name = 'ref' AND is_identity = 'YES'"
+                                  << 1;
     QTest::newRow("bit is smallint") << "SELECT count(*) FROM information_schema.columns WHERE table_name = 'tbl_icd_kodlari' "
-                                        "AND column_name = 'sec' AND data_type = 'smallint'" << 1;
+                                        "AND column_name = 'sec' AND data_type = 'smallint'"
+                                     << 1;
     QTest::newRow("money is double") << "SELECT count(*) FROM information_schema.columns WHERE table_name = 'tbl_alinan_hizmet' "
-                                        "AND column_name = 'kisi_tutar' AND data_type = 'double precision'" << 1;
+                                        "AND column_name = 'kisi_tutar' AND data_type = 'double precision'"
+                                     << 1;
     QTest::newRow("datetime keeps ms") << "SELECT datetime_precision FROM information_schema.columns "
-                                          "WHERE table_name = 'tbl_hstkabul' AND column_name = 'trh'" << 3;
+                                          "WHERE table_name = 'tbl_hstkabul' AND column_name = 'trh'"
+                                       << 3;
     QTest::newRow("credential columns wide") << "SELECT count(*) FROM information_schema.columns WHERE column_name IN "
                                                 "('login_sifre', 'erecete_sifre', 'medula_password', 'snet_sifre', 'snet2_sifre', "
                                                 "'sms_giris_sifre', 'web_sifre', 'duzeltme_dr_erecete_sifre') "
-                                                "AND table_schema = 'public' AND character_maximum_length >= 512" << 8;
+                                                "AND table_schema = 'public' AND character_maximum_length >= 512"
+                                             << 8;
     QTest::newRow("not null kept") << "SELECT count(*) FROM information_schema.columns WHERE table_name = 'tbl_sevk' "
-                                      "AND is_nullable = 'NO'" << 5;
+                                      "AND is_nullable = 'NO'"
+                                   << 5;
     QTest::newRow("service line columns") << "SELECT count(*) FROM information_schema.columns "
-                                             "WHERE table_name = 'tbl_alinan_hizmet'" << 99;
+                                             "WHERE table_name = 'tbl_alinan_hizmet'"
+                                          << 99;
     QTest::newRow("service line view adds 31") << "SELECT count(*) FROM information_schema.columns "
-                                                  "WHERE table_name = 'vw_alinan_hizmet'" << 99 + 31;
+                                                  "WHERE table_name = 'vw_alinan_hizmet'"
+                                               << 99 + 31;
     QTest::newRow("admission view adds 19") << "SELECT count(*) FROM information_schema.columns "
-                                               "WHERE table_name = 'vw_hstkabul'" << 101 + 19;
+                                               "WHERE table_name = 'vw_hstkabul'"
+                                            << 101 + 19;
     QTest::newRow("report carries correction columns") << "SELECT count(*) FROM information_schema.columns "
-                                                          "WHERE table_name = 'tbl_rapor' AND column_name LIKE 'duzeltme\\_dr\\_%'" << 3;
+                                                          "WHERE table_name = 'tbl_rapor' AND column_name LIKE 'duzeltme\\_dr\\_%'"
+                                                       << 3;
   }
   void namesAndTypes()
   {
@@ -195,70 +217,93 @@ private Q_SLOTS:
     const auto r = [](const char* state, const char* text) { return QString::fromUtf8(state) + QStringLiteral(": ") + QString::fromUtf8(text); };
     QTest::newRow("closed invoice deleted")
         << QStringList{"DELETE FROM TBL_FATURA WHERE REF = 11"}
-        << r("TBK01", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış fatura silinemez.") << "" << "";
+        << r("TBK01", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış fatura silinemez.") << ""
+        << "";
     QTest::newRow("closed invoice's amount changed")
         << QStringList{"UPDATE TBL_FATURA SET TUTAR = 1 WHERE REF = 11"}
         << r("TBK02", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış faturanın tutarları değiştirilemez.")
-        << "" << "";
+        << ""
+        << "";
     QTest::newRow("closed invoice's note changed") << QStringList{"UPDATE TBL_FATURA SET ACK1 = 'not', YAZDIR = 1 WHERE REF = 11"}
-                                                  << "" << "SELECT ACK1 FROM TBL_FATURA WHERE REF = 11" << "not";
+                                                   << ""
+                                                   << "SELECT ACK1 FROM TBL_FATURA WHERE REF = 11"
+                                                   << "not";
     QTest::newRow("closed invoice's line changed")
         << QStringList{"UPDATE TBL_FATURA_SATIR SET FIYAT = 1 WHERE FISREF = 11"}
         << r("TBK02", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış faturanın satırları değiştirilemez.")
-        << "" << "";
+        << ""
+        << "";
     QTest::newRow("closed invoice's line deleted")
         << QStringList{"DELETE FROM TBL_FATURA_SATIR WHERE FISREF = 11"}
         << r("TBK02", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış faturanın satırları değiştirilemez.")
-        << "" << "";
+        << ""
+        << "";
     QTest::newRow("closed invoice opened while its accrual stands")
         << QStringList{"UPDATE TBL_FATURA SET KAPANO = 0, AK = 0 WHERE REF = 11"}
         << r("TBK03", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; ancak o kapama iptal edilerek açılabilir.")
-        << "" << "";
+        << ""
+        << "";
     QTest::newRow("accrual cancelled, invoice opened and deleted")
         << QStringList{"DELETE FROM TBL_TAHAK WHERE REF = 5", "UPDATE TBL_FATURA SET KAPANO = 0, AK = 0, ODEME = 0 WHERE REF = 11",
                        "DELETE FROM TBL_FATURA_SATIR WHERE FISREF = 11", "DELETE FROM TBL_FATURA WHERE REF = 11",
                        "SET CONSTRAINTS ALL IMMEDIATE"}
-        << "" << "SELECT count(*) FROM TBL_FATURA WHERE REF = 11" << "0";
+        << ""
+        << "SELECT count(*) FROM TBL_FATURA WHERE REF = 11"
+        << "0";
     QTest::newRow("accrual deleted, its invoice left closed")
         << QStringList{"DELETE FROM TBL_TAHAK WHERE REF = 5", "SET CONSTRAINTS ALL IMMEDIATE"}
-        << r("TBK03", "5 numaralı tahakkuk kapamasının faturaları açılmadan kapama silinemez.") << "" << "";
+        << r("TBK03", "5 numaralı tahakkuk kapamasının faturaları açılmadan kapama silinemez.") << ""
+        << "";
     QTest::newRow("closed into an accrual not there")
         << QStringList{"UPDATE TBL_FATURA SET KAPANO = 99, AK = 1 WHERE REF = 10"}
-        << r("TBK04", "00000010 numaralı fatura kapatılamaz: 99 numaralı tahakkuk kaydı yok.") << "" << "";
+        << r("TBK04", "00000010 numaralı fatura kapatılamaz: 99 numaralı tahakkuk kaydı yok.") << ""
+        << "";
     QTest::newRow("closed into its accrual") << QStringList{"UPDATE TBL_FATURA SET KAPANO = 5, AK = 1 WHERE REF = 10"} << ""
-                                             << "SELECT count(*) FROM TBL_FATURA WHERE KAPANO = 5" << "2";
+                                             << "SELECT count(*) FROM TBL_FATURA WHERE KAPANO = 5"
+                                             << "2";
     QTest::newRow("second institution invoice of an admission")
         << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (13, '00000013', 7, 1)"}
-        << r("TBK05", "1 numaralı protokolün 00000010 numaralı kurumsal faturası var; ikinci kez faturalandırılamaz.") << "" << "";
+        << r("TBK05", "1 numaralı protokolün 00000010 numaralı kurumsal faturası var; ikinci kez faturalandırılamaz.") << ""
+        << "";
     QTest::newRow("patient invoice of an admission with an institution invoice")
         << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (13, '00000013', 6, 1)"} << ""
-        << "SELECT count(*) FROM TBL_FATURA WHERE HSTKABUL_REF = 1" << "2";
+        << "SELECT count(*) FROM TBL_FATURA WHERE HSTKABUL_REF = 1"
+        << "2";
     QTest::newRow("institution invoice of an admission on a bulk invoice")
         << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (13, '00000013', 7, 3)"}
-        << r("TBK05", "3 numaralı protokol 00000012 numaralı toplu faturada; ayrıca faturalandırılamaz.") << "" << "";
+        << r("TBK05", "3 numaralı protokol 00000012 numaralı toplu faturada; ayrıca faturalandırılamaz.") << ""
+        << "";
     QTest::newRow("admission with its own invoice put on a bulk invoice")
         << QStringList{"UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = 12 WHERE REF = 1"}
-        << r("TBK05", "1 numaralı protokolün 00000010 numaralı kurumsal faturası var; toplu faturaya alınamaz.") << "" << "";
+        << r("TBK05", "1 numaralı protokolün 00000010 numaralı kurumsal faturası var; toplu faturaya alınamaz.") << ""
+        << "";
     QTest::newRow("admission moved to a second bulk invoice")
         << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI) VALUES (13, '00000013', 7)",
                        "UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = 13 WHERE REF = 3"}
-        << r("TBK05", "3 numaralı protokol 00000012 numaralı toplu faturada; başka bir toplu faturaya alınamaz.") << "" << "";
+        << r("TBK05", "3 numaralı protokol 00000012 numaralı toplu faturada; başka bir toplu faturaya alınamaz.") << ""
+        << "";
     QTest::newRow("bulk invoice deleted frees its admissions")
         << QStringList{"DELETE FROM TBL_FATURA WHERE REF = 12"} << ""
-        << "SELECT count(*) FROM TBL_HSTKABUL WHERE TOPLU_FATURA_REF IS NOT NULL" << "0";
+        << "SELECT count(*) FROM TBL_HSTKABUL WHERE TOPLU_FATURA_REF IS NOT NULL"
+        << "0";
     QTest::newRow("invoice number used twice in a kind")
         << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI) VALUES (13, '00000010', 7)", "SET CONSTRAINTS ALL IMMEDIATE"}
-        << r("TBK06", "00000010 fatura numarası bu fatura türünde daha önce kullanılmış; fatura kaydedilmedi.") << "" << "";
+        << r("TBK06", "00000010 fatura numarası bu fatura türünde daha önce kullanılmış; fatura kaydedilmedi.") << ""
+        << "";
     QTest::newRow("invoice number moved off before the commit")
         << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI) VALUES (13, '00000010', 7)",
                        "UPDATE TBL_FATURA SET FISNO = '00000014' WHERE REF = 13", "SET CONSTRAINTS ALL IMMEDIATE"}
-        << "" << "SELECT FISNO FROM TBL_FATURA WHERE REF = 13" << "00000014";
+        << ""
+        << "SELECT FISNO FROM TBL_FATURA WHERE REF = 13"
+        << "00000014";
     QTest::newRow("the same number in another kind")
         << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI) VALUES (13, '00000010', 6)", "SET CONSTRAINTS ALL IMMEDIATE"} << ""
-        << "SELECT count(*) FROM TBL_FATURA WHERE FISNO = '00000010'" << "2";
+        << "SELECT count(*) FROM TBL_FATURA WHERE FISNO = '00000010'"
+        << "2";
     QTest::newRow("receipt number used twice")
         << QStringList{"INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, FIS) VALUES (1, 10, 1, -5, 'T1'), (2, 10, 1, -5, 'T1')"}
-        << r("TBK06", "T1 fiş numarası daha önce kullanılmış.") << "" << "";
+        << r("TBK06", "T1 fiş numarası daha önce kullanılmış.") << ""
+        << "";
   }
   void invoiceRules()
   {
@@ -298,10 +343,15 @@ private Q_SLOTS:
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("columns");
     QTest::addColumn<QString>("values");
-    QTest::newRow("report") << "TBL_RAPOR" << "TRH = CURRENT_DATE, TIP, KAYIT_DURUM, MEDULA_DURUM, RAPOR_TURU, DUZENLEME_TURU"
+    QTest::newRow("report") << "TBL_RAPOR"
+                            << "TRH = CURRENT_DATE, TIP, KAYIT_DURUM, MEDULA_DURUM, RAPOR_TURU, DUZENLEME_TURU"
                             << "true|2|0|0|1|1";
-    QTest::newRow("service") << "TBL_HIZMET" << "DURUM, SNET_DURUM, MSVS_DURUM" << "0|9|9";
-    QTest::newRow("service line") << "TBL_ALINAN_HIZMET" << "LAB_CIHAZ_DURUM, LAB_DURUM, MEDULA_DURUM, SNET_DURUM" << "1|0|1|0";
+    QTest::newRow("service") << "TBL_HIZMET"
+                             << "DURUM, SNET_DURUM, MSVS_DURUM"
+                             << "0|9|9";
+    QTest::newRow("service line") << "TBL_ALINAN_HIZMET"
+                                  << "LAB_CIHAZ_DURUM, LAB_DURUM, MEDULA_DURUM, SNET_DURUM"
+                                  << "1|0|1|0";
     QTest::newRow("account row") << "TBL_CHISLEM"
                                  << "DURUM, TRH = CURRENT_DATE, abs(extract(epoch FROM (SAAT || ':00')::time - LOCALTIME)) < 120"
                                  << "0|true|true";
@@ -309,9 +359,12 @@ private Q_SLOTS:
                                << "DURUM, TRH = CURRENT_DATE, GEL_NEDEN, MEDULA_AKTARIM, MEDULA_TAKIP_TURU, MEDULA_PROV_TURU, "
                                   "MEDULA_TEDAVI_TURU, MEDULA_SORGU_TURU, MEDULA_ISTISNAI = '', SNET_DURUM, SNET_DURUM_GI"
                                << "0|true|0|0|1|1|1|0|true|0|0";
-    QTest::newRow("patient") << "TBL_KIMLIK" << "CINSIYET, MEDENIHAL, KANGRUP, ILKTRH = CURRENT_DATE, SONTRH = CURRENT_DATE, EMEKLI, TIP"
+    QTest::newRow("patient") << "TBL_KIMLIK"
+                             << "CINSIYET, MEDENIHAL, KANGRUP, ILKTRH = CURRENT_DATE, SONTRH = CURRENT_DATE, EMEKLI, TIP"
                              << "0|0|8|true|true|0|1";
-    QTest::newRow("price") << "TBL_HIZMET_FIYAT" << "TRH = CURRENT_DATE, KDV" << "true|8";
+    QTest::newRow("price") << "TBL_HIZMET_FIYAT"
+                           << "TRH = CURRENT_DATE, KDV"
+                           << "true|8";
   }
   void startingValues()
   {
@@ -360,7 +413,9 @@ private Q_SLOTS:
     QFETCH(QDate, today);
     QFETCH(QString, text);
     QCOMPARE(cnn.Scalar(QStringLiteral("SELECT FN_GETAGE_STR(CAST(? AS timestamp), CAST(? AS timestamp))"),
-                        {birth, today}).toString(), text);
+                        {birth, today})
+                 .toString(),
+             text);
   }
 
   void ageYears()
@@ -407,18 +462,26 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("saat");
     QTest::addColumn<QString>("moment");
-    QTest::newRow("time") << "14:35" << "2024-05-06 14:35:00";
-    QTest::newRow("short hour") << "9:05" << "2024-05-06 09:05:00";
-    QTest::newRow("empty") << "" << "2024-05-06 00:00:00";
-    QTest::newRow("malformed") << "25:99" << "2024-05-06 00:00:00";
-    QTest::newRow("text") << "öğle" << "2024-05-06 00:00:00";
+    QTest::newRow("time") << "14:35"
+                          << "2024-05-06 14:35:00";
+    QTest::newRow("short hour") << "9:05"
+                                << "2024-05-06 09:05:00";
+    QTest::newRow("empty") << ""
+                           << "2024-05-06 00:00:00";
+    QTest::newRow("malformed") << "25:99"
+                               << "2024-05-06 00:00:00";
+    QTest::newRow("text") << "öğle"
+                          << "2024-05-06 00:00:00";
   }
   void dateWithTime()
   {
     QFETCH(QString, saat);
     QFETCH(QString, moment);
     QCOMPARE(cnn.Scalar(QStringLiteral("SELECT to_char(FN_TRH_SAAT(CAST('2024-05-06 11:12:13' AS timestamp), ?), "
-                                       "'YYYY-MM-DD HH24:MI:SS')"), {saat}).toString(), moment);
+                                       "'YYYY-MM-DD HH24:MI:SS')"),
+                        {saat})
+                 .toString(),
+             moment);
   }
 
   void tableSizes()
@@ -459,8 +522,7 @@ private Q_SLOTS:
                                           "FROM VW_ALINAN_HIZMET ORDER BY REF"));
     QStringList got;
     while (q.next())
-      got << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                  q.value(3).toString(), q.value(4).toString());
+      got << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
     cnn.Exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(got, (QStringList{"1 1 AYŞE YILMAZ K DR. ALİ", "2 0 AYŞE YILMAZ K DR. ALİ", "3 1 AYŞE YILMAZ K DR. ALİ"}));
   }
@@ -588,7 +650,9 @@ private Q_SLOTS:
     other.SetConnectionString(cs);
     other.Open();
     QCOMPARE(other.Scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
-                                         "AND table_type = 'BASE TABLE'")).toInt(), Expected::Tables);
+                                         "AND table_type = 'BASE TABLE'"))
+                 .toInt(),
+             Expected::Tables);
     QVERIFY(TTestDatabase::ConnectString() != cs);
   }
 };

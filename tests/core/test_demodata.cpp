@@ -57,7 +57,8 @@ private Q_SLOTS:
     QVERIFY(sum.Collections > 30);
     QCOMPARE(Value(QStringLiteral("SELECT max(TRH) FROM TBL_HSTKABUL WHERE REF = ?"), {sum.LastAdmissionRef}).toDate(), kToday);
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE REF > ? AND TRH = ?"),
-                   {sum.LastAdmissionRef, QDateTime(kToday, QTime(0, 0))}), 0);
+                   {sum.LastAdmissionRef, QDateTime(kToday, QTime(0, 0))}),
+             0);
   }
 
   // Each row states a fault; none may be found.
@@ -130,16 +131,18 @@ private Q_SLOTS:
     QVERIFY(Count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE MEDULA_DURUM = 10")) > 0);
     QVERIFY(Count(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE GEL_NEDEN = 1")) > 0);
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = ?"),
-                   {QString::fromLatin1(TDM::kHizmetHareketLog)}), 0);
+                   {QString::fromLatin1(TDM::kHizmetHareketLog)}),
+             0);
   }
 
   void theInvoiceTotalsItsLines()
   {
     QVERIFY(sum.InvoiceRef > 0);
     QSqlQuery q = dm.AppConnection.Exec(QStringLiteral(
-        "SELECT f.TOPLAM, f.KDV_TUTAR, f.TUTAR, f.TIPI, f.FISNO, f.HSTKABUL_REF, s.N, s.ARATOP, s.TOPLAM, "
-        "(SELECT FATURA07 FROM TBL_FISSAYAC) FROM TBL_FATURA f, LATERAL (SELECT count(*) AS N, sum(ARATOP) AS ARATOP, "
-        "sum(TOPLAM) AS TOPLAM FROM TBL_FATURA_SATIR WHERE FISREF = f.REF) s WHERE f.REF = ?"), {sum.InvoiceRef});
+                                            "SELECT f.TOPLAM, f.KDV_TUTAR, f.TUTAR, f.TIPI, f.FISNO, f.HSTKABUL_REF, s.N, s.ARATOP, s.TOPLAM, "
+                                            "(SELECT FATURA07 FROM TBL_FISSAYAC) FROM TBL_FATURA f, LATERAL (SELECT count(*) AS N, sum(ARATOP) AS ARATOP, "
+                                            "sum(TOPLAM) AS TOPLAM FROM TBL_FATURA_SATIR WHERE FISREF = f.REF) s WHERE f.REF = ?"),
+                                        {sum.InvoiceRef});
     QVERIFY(q.next());
     QVERIFY(q.value(6).toInt() >= 1);
     QCOMPARE(q.value(0).toDouble(), q.value(7).toDouble());
@@ -152,7 +155,8 @@ private Q_SLOTS:
     QCOMPARE(q.value(5).toInt(), sum.InvoiceAdmissionRef);
     // Billed at the contract price of what the visit was given.
     QCOMPARE(q.value(7).toDouble(), Value(QStringLiteral("SELECT sum(KURUM_TUTAR) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"),
-                                           {sum.InvoiceAdmissionRef}).toDouble());
+                                          {sum.InvoiceAdmissionRef})
+                                        .toDouble());
   }
 
   void theDemonstrationUserMayDoEverything()

@@ -88,7 +88,7 @@ private Q_SLOTS:
     QVariantMap eski = kayitli;
     eski.insert(QStringLiteral("KISI_INDIRIM_YUZDE"), 150.0);
     QTest::newRow("an old bad discount, saved for its note") << eski << QVariantMap{{"ACK", QStringLiteral("not")}}
-                                                              << "120/120/25/25/145";
+                                                             << "120/120/25/25/145";
     QTest::newRow("a bad discount typed") << kayitli << QVariantMap{{"KISI_INDIRIM", 40.0}}
                                           << "\"Kişi İndirim Tutar\" alanına 0 ile 25,00 (satırın toplamı) arasında bir tutar yazın.";
   }
@@ -145,8 +145,7 @@ private Q_SLOTS:
     QTest::addColumn<int>("personel");  // 0: nobody, 5: the staff member with 10 % on the group
     QTest::newRow("prices only") << THizmetGirdisi{.KurumFiyat = 120, .KisiFiyat = 25} << 0;
     QTest::newRow("quantities, rates, difference, share")
-        << THizmetGirdisi{.KurumFiyat = 80, .KisiFiyat = 12.5, .KurumMiktar = 3, .KisiMiktar = 2, .KurumIndirimYuzde = 10,
-                          .KisiIndirimYuzde = 20, .KisiFark = 7.5}
+        << THizmetGirdisi{.KurumFiyat = 80, .KisiFiyat = 12.5, .KurumMiktar = 3, .KisiMiktar = 2, .KurumIndirimYuzde = 10, .KisiIndirimYuzde = 20, .KisiFark = 7.5}
         << 5;
     QTest::newRow("nothing for the patient") << THizmetGirdisi{.KurumFiyat = 60} << 5;
     QTest::newRow("difference only") << THizmetGirdisi{.KurumFiyat = 60, .KisiFark = 40} << 0;
@@ -255,8 +254,7 @@ private Q_SLOTS:
   void longNameKeptWhole()
   {
     const QString ad = QStringLiteral("Uzun adlı sarf malzemesi, ÇİFT LÜMENLİ; ").repeated(6).left(200);
-    saveLine(900, {{"HIZMET_REF", 200}, {"HIZMET_SINIF", 11}, {"HIZMET_KOD", "S1"}, {"HIZMET_ACK", ad}, {"MIKTAR", 1.0},
-                   {"KISI_TUTAR", 5.0}, {"MEDULA_DURUM", 1}});
+    saveLine(900, {{"HIZMET_REF", 200}, {"HIZMET_SINIF", 11}, {"HIZMET_KOD", "S1"}, {"HIZMET_ACK", ad}, {"MIKTAR", 1.0}, {"KISI_TUTAR", 5.0}, {"MEDULA_DURUM", 1}});
     QCOMPARE(Value(QStringLiteral("SELECT HIZMET_ACK FROM TBL_ALINAN_HIZMET WHERE REF = 900")).toString(), ad);
     QCOMPARE(Value(QStringLiteral("SELECT HIZMET_ACK FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 900")).toString(), ad);
     QCOMPARE(Value(QStringLiteral("SELECT STACIK FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = 900")).toString(), ad);
@@ -287,8 +285,7 @@ private Q_SLOTS:
     q->Append();
     if (!safePost)
       q->FieldByName(QStringLiteral("REF")).SetValue(line);
-    const QVariantMap typed{{"HSTKABUL_REF", 10}, {"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"TUTAR", 100.0},
-                            {"KISI_TUTAR", 15.0}, {"MEDULA_DURUM", 1}, {"HIZMET_ACK", "REDDEDILEN PAY"}};
+    const QVariantMap typed{{"HSTKABUL_REF", 10}, {"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"TUTAR", 100.0}, {"KISI_TUTAR", 15.0}, {"MEDULA_DURUM", 1}, {"HIZMET_ACK", "REDDEDILEN PAY"}};
     for (auto it = typed.begin(); it != typed.end(); ++it)
       q->FieldByName(it.key()).SetValue(it.value());
     if (outerTransaction) {
@@ -385,13 +382,11 @@ private Q_SLOTS:
     const QString debt = QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?");
     const QString share = QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?");
     const QString stock = QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = ?");
-    const QVariantMap values{{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"HIZMET_SINIF", 11}, {"TUTAR", 300.0},
-                             {"KISI_TUTAR", 99.0}, {"MIKTAR", 7.0}, {"MEDULA_DURUM", 1}, {"HIZMET_ACK", "RED"}};
+    const QVariantMap values{{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"HIZMET_SINIF", 11}, {"TUTAR", 300.0}, {"KISI_TUTAR", 99.0}, {"MIKTAR", 7.0}, {"MEDULA_DURUM", 1}, {"HIZMET_ACK", "RED"}};
     const bool clash = refusal == QLatin1String("key");
     if (clash) {
       // This workstation's line, with its money rows.
-      saveLine(line, {{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"HIZMET_SINIF", 11}, {"TUTAR", 100.0},
-                      {"KISI_TUTAR", 40.0}, {"MIKTAR", 2.0}, {"MEDULA_DURUM", 1}});
+      saveLine(line, {{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"HIZMET_SINIF", 11}, {"TUTAR", 100.0}, {"KISI_TUTAR", 40.0}, {"MIKTAR", 2.0}, {"MEDULA_DURUM", 1}});
       QCOMPARE(Count(debt, {line}) + Count(share, {line}) + Count(stock, {line}), 3);
     } else {
       Exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_line() RETURNS trigger LANGUAGE plpgsql AS $$ "
@@ -521,9 +516,12 @@ private Q_SLOTS:
                    QStringLiteral(" AND ((SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP = 0 AND c.TIP = 0 AND c.KAYNAK_REF = h.REF "
                                   "AND c.TUTAR = h.KISI_TUTAR AND c.CARI_REF = 10) <> 1 "
                                   "OR (SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP = 30 AND c.KAYNAK_REF = h.REF "
-                                  "AND abs(c.TUTAR - h.TUTAR / 10) < 0.001) <> 1)")), 0);
+                                  "AND abs(c.TUTAR - h.TUTAR / 10) < 0.001) <> 1)")),
+             0);
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP IN (0, 30) AND c.KAYNAK_REF IN "
-                                  "(SELECT h.REF ") + lines + QStringLiteral(")")), 4 * perDesk);
+                                  "(SELECT h.REF ") +
+                   lines + QStringLiteral(")")),
+             4 * perDesk);
   }
 
   void pricing_data()
@@ -584,21 +582,36 @@ private Q_SLOTS:
     QTest::addColumn<QString>("modality");
     QTest::addColumn<int>("medulaDurum");
     QTest::addColumn<bool>("stay");
-    QTest::newRow("examination") << 0 << "" << "" << 22.0 << 2.0 << "" << 1 << false;
-    QTest::newRow("not sent to MEDULA") << 0 << "" << "-" << 22.0 << 2.0 << "" << 10 << false;
-    QTest::newRow("imaging, MR") << 2 << "MR" << "" << 22.0 << 2.0 << "M" << 1 << false;
-    QTest::newRow("imaging, CT") << 2 << "CT" << "" << 22.0 << 2.0 << "B" << 1 << false;
-    QTest::newRow("imaging, other device") << 2 << "US" << "" << 22.0 << 2.0 << "" << 1 << false;
-    QTest::newRow("MR code outside imaging") << 1 << "MR" << "" << 22.0 << 2.0 << "" << 1 << false;
-    QTest::newRow("stay") << 8 << "" << "" << 9.0 << -1.0 << "" << 1 << true;
-    QTest::newRow("class 9") << 9 << "" << "" << 22.0 << 2.0 << "" << 1 << false;
-    QTest::newRow("drug") << 10 << "" << "" << -1.0 << -1.0 << "" << 1 << false;
-    QTest::newRow("material") << 11 << "" << "" << -1.0 << -1.0 << "" << 1 << false;
-    QTest::newRow("class 12") << 12 << "" << "" << 22.0 << 2.0 << "" << 1 << false;
-    QTest::newRow("class 13") << 13 << "" << "" << 9.0 << -1.0 << "" << 1 << false;
-    QTest::newRow("class 18") << 18 << "" << "" << 9.0 << -1.0 << "" << 1 << false;
-    QTest::newRow("class 19") << 19 << "" << "" << 22.0 << 2.0 << "" << 1 << false;
-    QTest::newRow("class outside 0 to 19") << 25 << "" << "" << 9.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("examination") << 0 << ""
+                                 << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("not sent to MEDULA") << 0 << ""
+                                        << "-" << 22.0 << 2.0 << "" << 10 << false;
+    QTest::newRow("imaging, MR") << 2 << "MR"
+                                 << "" << 22.0 << 2.0 << "M" << 1 << false;
+    QTest::newRow("imaging, CT") << 2 << "CT"
+                                 << "" << 22.0 << 2.0 << "B" << 1 << false;
+    QTest::newRow("imaging, other device") << 2 << "US"
+                                           << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("MR code outside imaging") << 1 << "MR"
+                                             << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("stay") << 8 << ""
+                          << "" << 9.0 << -1.0 << "" << 1 << true;
+    QTest::newRow("class 9") << 9 << ""
+                             << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("drug") << 10 << ""
+                          << "" << -1.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("material") << 11 << ""
+                              << "" << -1.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("class 12") << 12 << ""
+                              << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("class 13") << 13 << ""
+                              << "" << 9.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("class 18") << 18 << ""
+                              << "" << 9.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("class 19") << 19 << ""
+                              << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("class outside 0 to 19") << 25 << ""
+                                           << "" << 9.0 << -1.0 << "" << 1 << false;
   }
   void fillByClass()
   {
@@ -846,10 +859,14 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("leading zero, brackets") << "0 (532) 123 45 67" << "5321234567";
-    QTest::newRow("ten digits") << "5321234567" << "5321234567";
-    QTest::newRow("country code") << "+90 532 123 45 67" << "905321234567";
-    QTest::newRow("twelve with zero") << "053212345678" << "053212345678";
+    QTest::newRow("leading zero, brackets") << "0 (532) 123 45 67"
+                                            << "5321234567";
+    QTest::newRow("ten digits") << "5321234567"
+                                << "5321234567";
+    QTest::newRow("country code") << "+90 532 123 45 67"
+                                  << "905321234567";
+    QTest::newRow("twelve with zero") << "053212345678"
+                                      << "053212345678";
   }
   void phoneNumbers()
   {

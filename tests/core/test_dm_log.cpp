@@ -84,7 +84,8 @@ private Q_SLOTS:
     user = QStringLiteral("SILEN");
     dm.ChangeLog(QStringLiteral("TBL_BOLUM"), 8, true);
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 8 AND SIL_USER = 'SILEN' "
-                                  "AND EKLEME_USER IS NULL AND DEGIS1_USER IS NULL")), 1);
+                                  "AND EKLEME_USER IS NULL AND DEGIS1_USER IS NULL")),
+             1);
   }
 
   void historyOfOneRecordDoesNotTouchAnother()
@@ -151,7 +152,7 @@ private Q_SLOTS:
     cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("yeni oturumda satır"));
     QVERIFY(cut.SonLogRef > 0);
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE REF = ?"), {cut.SonLogRef}), 1);
-    cut.LogClock = [] () -> QDateTime { throw EKorError(QStringLiteral("saat yok")); };
+    cut.LogClock = []() -> QDateTime { throw EKorError(QStringLiteral("saat yok")); };
     cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("kayıp satır"));
   }
 
@@ -163,7 +164,8 @@ private Q_SLOTS:
       QTest::newRow(name) << line << secrets;
     };
     row("ws-security", QStringLiteral("<wsse:UsernameToken><wsse:Username>99999</wsse:Username><wsse:Password "
-                                      "Type=\"x#PasswordText\">Gizli.123</wsse:Password></wsse:UsernameToken>"), {"Gizli.123"});
+                                      "Type=\"x#PasswordText\">Gizli.123</wsse:Password></wsse:UsernameToken>"),
+        {"Gizli.123"});
     row("element", QStringLiteral("<doktorSifre>ş1fre</doktorSifre><tesisKodu>11</tesisKodu>"), {"ş1fre"});
     row("dotted capitals", QStringLiteral("<KULLANICI_ŞİFRE>Kapali77</KULLANICI_ŞİFRE>"), {"Kapali77"});
     row("plain capitals", QStringLiteral("<ns2:SIFRE>Kapali78</ns2:SIFRE>"), {"Kapali78"});
@@ -238,8 +240,8 @@ private Q_SLOTS:
                                         << QStringLiteral("<sifre>gizli <!-- &lt;parola&gt;a <![CDATA[ ")
                                         << QStringLiteral("--> ]]> -->") << QStringLiteral("<a>uzun bir metin</a>");
     QTest::newRow("nested password elements") << QStringLiteral("<cevap><Password><v>")
-                                               << QStringLiteral("<Password><x>gizli</x>") << QString()
-                                               << QStringLiteral("</Password>");
+                                              << QStringLiteral("<Password><x>gizli</x>") << QString()
+                                              << QStringLiteral("</Password>");
   }
   void maskingIsLinear()
   {
@@ -287,7 +289,8 @@ private Q_SLOTS:
     dm.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("istek gönderildi"));
     dm.RollbackTransaction();
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'MEDULA_LOG' "
-                                  "AND SIL_ICERIK LIKE '%istek gönderildi%'")), 1);
+                                  "AND SIL_ICERIK LIKE '%istek gönderildi%'")),
+             1);
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 77")), 0);
     dm.LogConnection.ExecCount(QStringLiteral("RESET lock_timeout"));
   }
@@ -314,10 +317,14 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("next");
-    QTest::newRow("99") << "00000099" << "00000100";
-    QTest::newRow("nine digits") << "99999999" << "100000000";
-    QTest::newRow("not a number") << "A12" << "00000001";
-    QTest::newRow("empty") << "" << "00000001";
+    QTest::newRow("99") << "00000099"
+                        << "00000100";
+    QTest::newRow("nine digits") << "99999999"
+                                 << "100000000";
+    QTest::newRow("not a number") << "A12"
+                                  << "00000001";
+    QTest::newRow("empty") << ""
+                           << "00000001";
   }
   void counterValues()
   {

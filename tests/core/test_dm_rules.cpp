@@ -134,13 +134,13 @@ private Q_SLOTS:
       while (c.next()) {
         zorunlu << c.value(0).toString();
         const QString tip = c.value(1).toString();
-        degerler << (tip.contains(QLatin1String("char")) || tip == QLatin1String("text") ? QStringLiteral("'~1'")
+        degerler << (tip.contains(QLatin1String("char")) || tip == QLatin1String("text")          ? QStringLiteral("'~1'")
                      : tip.startsWith(QLatin1String("timestamp")) || tip == QLatin1String("date") ? QStringLiteral("LOCALTIMESTAMP")
-                                                                                                   : QStringLiteral("0"));
+                                                                                                  : QStringLiteral("0"));
       }
       const QString sql = zorunlu.isEmpty()
-          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(table)
-          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *").arg(table, zorunlu.join(QLatin1Char(',')), degerler.join(QLatin1Char(',')));
+                              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(table)
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *").arg(table, zorunlu.join(QLatin1Char(',')), degerler.join(QLatin1Char(',')));
       dm.StartTransaction();
       QSqlQuery row;
       try {
@@ -210,7 +210,7 @@ private Q_SLOTS:
     QTest::newRow("bolum passes") << "TBL_BOLUM" << QStringList() << Values{{"ACK", "DAHİLİYE"}} << ok;
     QTest::newRow("bolum empty") << "TBL_BOLUM" << QStringList() << Values{{"ACK", " "}} << "Açıklamayı boş geçemezsiniz!";
     QTest::newRow("bolum same name in Turkish upper case") << "TBL_BOLUM" << QStringList() << Values{{"ACK", "kardiyoloji"}}
-                                                          << "Bu bolum adı önceden kullanılmış!";
+                                                           << "Bu bolum adı önceden kullanılmış!";
 
     const QStringList kurum{"INSERT INTO TBL_KURUM (REF, KOD, ACK) VALUES (1, 'K1', 'Kurum')"};
     QTest::newRow("kurum passes") << "TBL_KURUM" << kurum << Values{{"KOD", "K2"}, {"ACK", "İkinci"}} << ok;
@@ -361,8 +361,7 @@ private Q_SLOTS:
     QTest::newRow("bulgu passes") << "TBL_BULGU" << root << Values{{"KOD", "01"}, {"PARENT_REF", 1}} << ok;
     QTest::newRow("bulgu parent") << "TBL_BULGU" << root << Values{{"KOD", "01"}, {"PARENT_REF", 9}} << "Üst bulgu kaydı bulunamadı!";
     QTest::newRow("bulgu code") << "TBL_BULGU" << root << Values{{"PARENT_REF", 1}} << "Kodu boş geçemezsiniz!";
-    QTest::newRow("bulgu loop") << "TBL_BULGU" << QStringList{"INSERT INTO TBL_BULGU (REF, KOD, PARENT_REF) VALUES (1, 'A', 2)",
-                                                              "INSERT INTO TBL_BULGU (REF, KOD, PARENT_REF) VALUES (2, 'B', 1)"}
+    QTest::newRow("bulgu loop") << "TBL_BULGU" << QStringList{"INSERT INTO TBL_BULGU (REF, KOD, PARENT_REF) VALUES (1, 'A', 2)", "INSERT INTO TBL_BULGU (REF, KOD, PARENT_REF) VALUES (2, 'B', 1)"}
                                 << Values{{"KOD", "C"}, {"PARENT_REF", 1}} << "Üst bulgu zinciri kendi içinde dönüyor; kaydı kaydedemezsiniz!";
 
     QTest::newRow("meslek passes") << "TBL_MESLEK" << QStringList() << Values{{"KOD", "12"}, {"ACK", "Öğretmen"}} << ok;
@@ -447,11 +446,11 @@ private Q_SLOTS:
     // An admission and what hangs on it: two service lines, a movement of the first,
     // a diagnosis.
     const QStringList full = visit + QStringList{
-        "INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK) VALUES (1, 'J10', 'Grip')",
-        "INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF) VALUES (1, 10, 1)",
-        "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (20, 10, 1)",
-        "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (21, 10, 1)",
-        "INSERT INTO TBL_CHISLEM (REF, TIP, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (30, 0, 0, 20, 50, 50, 0)"};
+                                         "INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK) VALUES (1, 'J10', 'Grip')",
+                                         "INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF) VALUES (1, 10, 1)",
+                                         "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (20, 10, 1)",
+                                         "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (21, 10, 1)",
+                                         "INSERT INTO TBL_CHISLEM (REF, TIP, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (30, 0, 0, 20, 50, 50, 0)"};
     const QStringList all{"TBL_HSTKABUL:10", "TBL_TANILAR:1", "TBL_ALINAN_HIZMET:20", "TBL_ALINAN_HIZMET:21", "TBL_CHISLEM:30"};
     QTest::newRow("hstkabul sent") << "TBL_HSTKABUL" << (full + QStringList{"UPDATE TBL_HSTKABUL SET MEDULA_AKTARIM = 1"}) << 10
                                    << "Medulaya gönderilmiş protokolleri silemezsiniz!" << all << QStringList();
@@ -467,14 +466,14 @@ private Q_SLOTS:
         << "" << all << QStringList();  // the server refuses; the message is the server's
 
     const QStringList line = visit + QStringList{
-        "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM, HIZMET_SINIF) VALUES (20, 10, 1, 1)",
-        "INSERT INTO TBL_CHISLEM (REF, TIP, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (30, 0, 0, 20, 50, 50, 0)",
-        "INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (31, 30, 20, 5, 5, 0)",
-        "INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (32, 2, 30, 5, 5, 0)",
-        "INSERT INTO TBL_FATURA (REF) VALUES (1)",
-        "INSERT INTO TBL_FATURA_SATIR (REF, FISREF, KAYNAK_TIP, KAYNAK_REF) VALUES (40, 1, 8, 20)",
-        "INSERT INTO TBL_ALINAN_LAB (REF, ALINAN_HIZ_REF) VALUES (50, 20)",
-        "INSERT INTO TBL_RANDEVU (REF, TIP, ALINAN_HIZMET_REF) VALUES (60, 1, 20)"};
+                                         "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM, HIZMET_SINIF) VALUES (20, 10, 1, 1)",
+                                         "INSERT INTO TBL_CHISLEM (REF, TIP, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (30, 0, 0, 20, 50, 50, 0)",
+                                         "INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (31, 30, 20, 5, 5, 0)",
+                                         "INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (32, 2, 30, 5, 5, 0)",
+                                         "INSERT INTO TBL_FATURA (REF) VALUES (1)",
+                                         "INSERT INTO TBL_FATURA_SATIR (REF, FISREF, KAYNAK_TIP, KAYNAK_REF) VALUES (40, 1, 8, 20)",
+                                         "INSERT INTO TBL_ALINAN_LAB (REF, ALINAN_HIZ_REF) VALUES (50, 20)",
+                                         "INSERT INTO TBL_RANDEVU (REF, TIP, ALINAN_HIZMET_REF) VALUES (60, 1, 20)"};
     const QStringList lineRows{"TBL_ALINAN_HIZMET:20", "TBL_CHISLEM:30", "TBL_CHISLEM:31", "TBL_CHISLEM:32",
                                "TBL_FATURA_SATIR:40", "TBL_ALINAN_LAB:50", "TBL_RANDEVU:60"};
     QTest::newRow("alinan_hizmet sent") << "TBL_ALINAN_HIZMET" << (line + QStringList{"UPDATE TBL_ALINAN_HIZMET SET MEDULA_DURUM = 7"}) << 20
@@ -626,34 +625,62 @@ private Q_SLOTS:
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("value");
     const QVariant today = QDateTime(QDate::currentDate(), QTime(0, 0));
-    QTest::newRow("hstkabul DURUM") << "TBL_HSTKABUL" << "DURUM" << QVariant(0);
-    QTest::newRow("hstkabul TRH") << "TBL_HSTKABUL" << "TRH" << today;
-    QTest::newRow("hstkabul MEDULA_TAKIP_TURU") << "TBL_HSTKABUL" << "MEDULA_TAKIP_TURU" << QVariant(1);
-    QTest::newRow("hstkabul MEDULA_SORGU_TURU") << "TBL_HSTKABUL" << "MEDULA_SORGU_TURU" << QVariant("0");
-    QTest::newRow("hstkabul SNET_DURUM_GI") << "TBL_HSTKABUL" << "SNET_DURUM_GI" << QVariant(0);
-    QTest::newRow("kimlik KANGRUP") << "TBL_KIMLIK" << "KANGRUP" << QVariant(8);
-    QTest::newRow("kimlik EMEKLI") << "TBL_KIMLIK" << "EMEKLI" << QVariant(-1);
-    QTest::newRow("kimlik SONTRH") << "TBL_KIMLIK" << "SONTRH" << today;
-    QTest::newRow("randevu DURUM") << "TBL_RANDEVU" << "DURUM" << QVariant(0);
-    QTest::newRow("personel LOGIN_YETKI") << "TBL_PERSONEL" << "LOGIN_YETKI" << QVariant(1);
-    QTest::newRow("sosyal_guvence FIYAT_TURU") << "TBL_SOSYAL_GUVENCE" << "FIYAT_TURU" << QVariant(1);
-    QTest::newRow("hizmet SNET_DURUM") << "TBL_HIZMET" << "SNET_DURUM" << QVariant(9);
-    QTest::newRow("hizmet MSVS_DURUM") << "TBL_HIZMET" << "MSVS_DURUM" << QVariant(9);
-    QTest::newRow("hizmet_fiyat KDV") << "TBL_HIZMET_FIYAT" << "KDV" << QVariant(8.0);
-    QTest::newRow("icd BZBH") << "TBL_ICD_KODLARI" << "BZBH" << QVariant(0);
-    QTest::newRow("ilac ILAC_TURU") << "TBL_ILAC_TANIM" << "ILAC_TURU" << QVariant(0);
-    QTest::newRow("tanilar TIP") << "TBL_TANILAR" << "TIP" << QVariant(2);
-    QTest::newRow("tanilar BIRINCIL") << "TBL_TANILAR" << "BIRINCIL" << QVariant(1);
-    QTest::newRow("ozellik OTOMATIK_EKLE") << "TBL_OZELLIK" << "OTOMATIK_EKLE" << QVariant(1);
-    QTest::newRow("ozellik OTOMATIK_GOSTER") << "TBL_OZELLIK" << "OTOMATIK_GOSTER" << QVariant(0);
-    QTest::newRow("rapor TIP") << "TBL_RAPOR" << "TIP" << QVariant(2);
-    QTest::newRow("rapor DUZENLEME_TURU") << "TBL_RAPOR" << "DUZENLEME_TURU" << QVariant(1);
-    QTest::newRow("rapor_dizayn VARSAYILAN") << "TBL_RAPOR_DIZAYN" << "VARSAYILAN" << QVariant(0);
-    QTest::newRow("chislem DURUM") << "TBL_CHISLEM" << "DURUM" << QVariant(0);
-    QTest::newRow("indirim BASLANGIC_TRH") << "TBL_INDIRIM_TABLOSU" << "BASLANGIC_TRH" << QVariant(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
-    QTest::newRow("indirim BITIS_TRH") << "TBL_INDIRIM_TABLOSU" << "BITIS_TRH" << QVariant(QDateTime(QDate(2050, 12, 31), QTime(0, 0)));
-    QTest::newRow("alinan_hizmet MEDULA_DURUM") << "TBL_ALINAN_HIZMET" << "MEDULA_DURUM" << QVariant(1);
-    QTest::newRow("alinan_hizmet LAB_CIHAZ_DURUM") << "TBL_ALINAN_HIZMET" << "LAB_CIHAZ_DURUM" << QVariant(1);
+    QTest::newRow("hstkabul DURUM") << "TBL_HSTKABUL"
+                                    << "DURUM" << QVariant(0);
+    QTest::newRow("hstkabul TRH") << "TBL_HSTKABUL"
+                                  << "TRH" << today;
+    QTest::newRow("hstkabul MEDULA_TAKIP_TURU") << "TBL_HSTKABUL"
+                                                << "MEDULA_TAKIP_TURU" << QVariant(1);
+    QTest::newRow("hstkabul MEDULA_SORGU_TURU") << "TBL_HSTKABUL"
+                                                << "MEDULA_SORGU_TURU" << QVariant("0");
+    QTest::newRow("hstkabul SNET_DURUM_GI") << "TBL_HSTKABUL"
+                                            << "SNET_DURUM_GI" << QVariant(0);
+    QTest::newRow("kimlik KANGRUP") << "TBL_KIMLIK"
+                                    << "KANGRUP" << QVariant(8);
+    QTest::newRow("kimlik EMEKLI") << "TBL_KIMLIK"
+                                   << "EMEKLI" << QVariant(-1);
+    QTest::newRow("kimlik SONTRH") << "TBL_KIMLIK"
+                                   << "SONTRH" << today;
+    QTest::newRow("randevu DURUM") << "TBL_RANDEVU"
+                                   << "DURUM" << QVariant(0);
+    QTest::newRow("personel LOGIN_YETKI") << "TBL_PERSONEL"
+                                          << "LOGIN_YETKI" << QVariant(1);
+    QTest::newRow("sosyal_guvence FIYAT_TURU") << "TBL_SOSYAL_GUVENCE"
+                                               << "FIYAT_TURU" << QVariant(1);
+    QTest::newRow("hizmet SNET_DURUM") << "TBL_HIZMET"
+                                       << "SNET_DURUM" << QVariant(9);
+    QTest::newRow("hizmet MSVS_DURUM") << "TBL_HIZMET"
+                                       << "MSVS_DURUM" << QVariant(9);
+    QTest::newRow("hizmet_fiyat KDV") << "TBL_HIZMET_FIYAT"
+                                      << "KDV" << QVariant(8.0);
+    QTest::newRow("icd BZBH") << "TBL_ICD_KODLARI"
+                              << "BZBH" << QVariant(0);
+    QTest::newRow("ilac ILAC_TURU") << "TBL_ILAC_TANIM"
+                                    << "ILAC_TURU" << QVariant(0);
+    QTest::newRow("tanilar TIP") << "TBL_TANILAR"
+                                 << "TIP" << QVariant(2);
+    QTest::newRow("tanilar BIRINCIL") << "TBL_TANILAR"
+                                      << "BIRINCIL" << QVariant(1);
+    QTest::newRow("ozellik OTOMATIK_EKLE") << "TBL_OZELLIK"
+                                           << "OTOMATIK_EKLE" << QVariant(1);
+    QTest::newRow("ozellik OTOMATIK_GOSTER") << "TBL_OZELLIK"
+                                             << "OTOMATIK_GOSTER" << QVariant(0);
+    QTest::newRow("rapor TIP") << "TBL_RAPOR"
+                               << "TIP" << QVariant(2);
+    QTest::newRow("rapor DUZENLEME_TURU") << "TBL_RAPOR"
+                                          << "DUZENLEME_TURU" << QVariant(1);
+    QTest::newRow("rapor_dizayn VARSAYILAN") << "TBL_RAPOR_DIZAYN"
+                                             << "VARSAYILAN" << QVariant(0);
+    QTest::newRow("chislem DURUM") << "TBL_CHISLEM"
+                                   << "DURUM" << QVariant(0);
+    QTest::newRow("indirim BASLANGIC_TRH") << "TBL_INDIRIM_TABLOSU"
+                                           << "BASLANGIC_TRH" << QVariant(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    QTest::newRow("indirim BITIS_TRH") << "TBL_INDIRIM_TABLOSU"
+                                       << "BITIS_TRH" << QVariant(QDateTime(QDate(2050, 12, 31), QTime(0, 0)));
+    QTest::newRow("alinan_hizmet MEDULA_DURUM") << "TBL_ALINAN_HIZMET"
+                                                << "MEDULA_DURUM" << QVariant(1);
+    QTest::newRow("alinan_hizmet LAB_CIHAZ_DURUM") << "TBL_ALINAN_HIZMET"
+                                                   << "LAB_CIHAZ_DURUM" << QVariant(1);
   }
 
   void afterInsert()
@@ -706,7 +733,7 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("fields");  // text columns each row fills differently
-    QTest::addColumn<bool>("routine");   // the record routine, or a query posted without a key
+    QTest::addColumn<bool>("routine");        // the record routine, or a query posted without a key
     for (bool routine : {true, false}) {
       const char* how = routine ? "routine" : "query";
       QTest::addRow("key rule, %s", how) << "TBL_KURUM" << QStringList{"KOD", "ACK"} << routine;
@@ -835,8 +862,7 @@ private Q_SLOTS:
   void emptyPhoneMaskIsCleared()
   {
     int key = 0;
-    QCOMPARE(insert(QStringLiteral("TBL_KIMLIK"), {{"ADI", "A"}, {"SOYADI", "B"}, {"EMEKLI", 0}, {"SOS_GUV_REF", 1},
-                                                  {"CEPTEL", "(   )          "}, {"EVTEL", "(312)4440000"}}, &key),
+    QCOMPARE(insert(QStringLiteral("TBL_KIMLIK"), {{"ADI", "A"}, {"SOYADI", "B"}, {"EMEKLI", 0}, {"SOS_GUV_REF", 1}, {"CEPTEL", "(   )          "}, {"EVTEL", "(312)4440000"}}, &key),
              QString());
     QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT CEPTEL, EVTEL FROM TBL_KIMLIK WHERE REF = ?"), {key});
     QVERIFY(q.next());
@@ -1099,7 +1125,8 @@ private Q_SLOTS:
       return;
     dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, %1) VALUES (9201, ?)").arg(sutun), {once});
     const QString durum = QStringLiteral("SELECT coalesce(%1::text, '-') || ':' || coalesce(MSVS_SONUC_MESAJ, '-') FROM TBL_HSTKABUL "
-                                         "WHERE REF = 9201").arg(sutun);
+                                         "WHERE REF = 9201")
+                              .arg(sutun);
     const QString yazilan = refusal([&] {
       QCOMPARE(GonderimDurumuYaz(dm, a, dm.HstKabul, QStringLiteral("REF = ?"), {9201}, {QStringLiteral("MSVS_SONUC_MESAJ")},
                                  {QStringLiteral("YAZILDI")}, secilen),

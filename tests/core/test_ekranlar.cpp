@@ -300,7 +300,7 @@ private slots:
       if (!m)
         return;
       const QString cls = m->property("ScreenClass").toString().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
-                                                                            : m->property("ScreenClass").toString();
+                                                                          : m->property("ScreenClass").toString();
       acilan.insert(cls);
       // What the window's opening left queued (a box locked a turn after its binding, a
       // part shown) is done before it is measured, however loaded the machine.
@@ -404,7 +404,8 @@ private slots:
       p.Messages.clear();
     };
 
-    HerEkran(w, acilan, [&](const QString& cls) { return kAcilmayanlar.contains(cls); }, ac);
+    HerEkran(
+        w, acilan, [&](const QString& cls) { return kAcilmayanlar.contains(cls); }, ac);
     modal.stop();
     qInfo("%d ekran açıldı", int(acilan.size()));
     QStringList acilmayan;
@@ -465,11 +466,11 @@ private slots:
       modal.start();
     });
     modal.start();
-    const QStringList anaYol{QStringLiteral("TFormBankoF"),       QStringLiteral("TFormHastaM3F"),    QStringLiteral("TFormPoliklinikF"),
-                             QStringLiteral("TFormKimlikF"),      QStringLiteral("TFormHstKabulG"),   QStringLiteral("TFormVezneF"),
-                             QStringLiteral("TFormFaturaG"),      QStringLiteral("TFormKurumFaturaG"), QStringLiteral("TFormRandevuG"),
-                             QStringLiteral("TFormLaboratuvarG"), QStringLiteral("TFormRadyolojiG"),  QStringLiteral("TFormReceteG"),
-                             QStringLiteral("TFormHastaR"),       QStringLiteral("TFormProtokolR"),   QStringLiteral("TFormVezneR"),
+    const QStringList anaYol{QStringLiteral("TFormBankoF"), QStringLiteral("TFormHastaM3F"), QStringLiteral("TFormPoliklinikF"),
+                             QStringLiteral("TFormKimlikF"), QStringLiteral("TFormHstKabulG"), QStringLiteral("TFormVezneF"),
+                             QStringLiteral("TFormFaturaG"), QStringLiteral("TFormKurumFaturaG"), QStringLiteral("TFormRandevuG"),
+                             QStringLiteral("TFormLaboratuvarG"), QStringLiteral("TFormRadyolojiG"), QStringLiteral("TFormReceteG"),
+                             QStringLiteral("TFormHastaR"), QStringLiteral("TFormProtokolR"), QStringLiteral("TFormVezneR"),
                              QStringLiteral("TFormRaporF")};
     for (const QString& cls : anaYol) {
       simdiki = cls;

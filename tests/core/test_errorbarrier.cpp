@@ -90,9 +90,12 @@ private slots:
     QTest::addColumn<int>("road");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");  // a library's exception (not the program's refusal) is told as unexpected first
-    QTest::newRow("button") << 0 << "Düğme hatası" << "Düğme hatası";
-    QTest::newRow("show handler") << 1 << "Gösterilirken hata" << "Beklenmeyen bir hata oluştu.\nGösterilirken hata";
-    QTest::newRow("timer") << 2 << "Zamanlayıcı hatası" << "Beklenmeyen bir hata oluştu.\nZamanlayıcı hatası";
+    QTest::newRow("button") << 0 << "Düğme hatası"
+                            << "Düğme hatası";
+    QTest::newRow("show handler") << 1 << "Gösterilirken hata"
+                                  << "Beklenmeyen bir hata oluştu.\nGösterilirken hata";
+    QTest::newRow("timer") << 2 << "Zamanlayıcı hatası"
+                           << "Beklenmeyen bir hata oluştu.\nZamanlayıcı hatası";
   }
   void errorsAreShownLoggedAndSurvived()
   {

@@ -511,7 +511,19 @@ bool AyniMi(const QString& gorunen, const QVariant& saklanan)
 // text, from an emptied box (a new row, a column saved empty, a settings row read back with its
 // Nulls) and over a value, each saved by the screen's own save and read back from the database,
 // from the box after the save and from the box of the screen opened again on that row.
-enum class TTur { Yok, Saat, Gun, GunSaat, SaatMetni, Telefon, Ondalik, Tutar, TamSayi, SpinTam, SpinOndalik };
+enum class TTur {
+  Yok,
+  Saat,
+  Gun,
+  GunSaat,
+  SaatMetni,
+  Telefon,
+  Ondalik,
+  Tutar,
+  TamSayi,
+  SpinTam,
+  SpinOndalik
+};
 
 const char* TurAdi(TTur t)
 {
@@ -561,7 +573,8 @@ TTur KutuTuru(QWidget* k, QWidget* ekran)
     const QString f = d->displayFormat();
     const bool gun = f.contains(QLatin1Char('d')) || f.contains(QLatin1Char('M')) || f.contains(QLatin1Char('y'));
     const bool saat = f.contains(QLatin1Char('H')) || f.contains(QLatin1Char('h')) || f.contains(QLatin1Char('m'));
-    return !gun ? TTur::Saat : saat ? TTur::GunSaat : TTur::Gun;
+    return !gun ? TTur::Saat : saat ? TTur::GunSaat
+                                    : TTur::Gun;
   }
   if (qobject_cast<QSpinBox*>(k))
     return TTur::SpinTam;
@@ -627,12 +640,10 @@ QList<TGecerli> Gecerliler(TTur t, QWidget* k)
   switch (t) {
   case TTur::Saat:
   case TTur::SaatMetni:
-    r = {{QString(), yok}, {QStringLiteral("0830"), QTime(8, 30)}, {QStringLiteral("23:59"), QTime(23, 59)}, {QString(), yok},
-         {QStringLiteral("00:00"), QTime(0, 0)}, {QStringLiteral("0830"), QTime(8, 30)}};
+    r = {{QString(), yok}, {QStringLiteral("0830"), QTime(8, 30)}, {QStringLiteral("23:59"), QTime(23, 59)}, {QString(), yok}, {QStringLiteral("00:00"), QTime(0, 0)}, {QStringLiteral("0830"), QTime(8, 30)}};
     break;
   case TTur::Gun:
-    r = {{QString(), yok}, {QStringLiteral("29.02.2024"), QDate(2024, 2, 29)}, {QStringLiteral("31.12.") + yil, QDate(gy, 12, 31)},
-         {QString(), yok}, {QStringLiteral("3112") + yil, QDate(gy, 12, 31)}, {QStringLiteral("29022024"), QDate(2024, 2, 29)}};
+    r = {{QString(), yok}, {QStringLiteral("29.02.2024"), QDate(2024, 2, 29)}, {QStringLiteral("31.12.") + yil, QDate(gy, 12, 31)}, {QString(), yok}, {QStringLiteral("3112") + yil, QDate(gy, 12, 31)}, {QStringLiteral("29022024"), QDate(2024, 2, 29)}};
     break;
   case TTur::GunSaat:
     r = {{QString(), yok},
@@ -643,22 +654,16 @@ QList<TGecerli> Gecerliler(TTur t, QWidget* k)
          {QStringLiteral("290220240830"), QDateTime(QDate(2024, 2, 29), QTime(8, 30))}};
     break;
   case TTur::Telefon:
-    r = {{QString(), yok}, {QStringLiteral("05321234567"), QStringLiteral("5321234567")},
-         {QStringLiteral("2125550011"), QStringLiteral("2125550011")}};
+    r = {{QString(), yok}, {QStringLiteral("05321234567"), QStringLiteral("5321234567")}, {QStringLiteral("2125550011"), QStringLiteral("2125550011")}};
     break;
   case TTur::Ondalik:
-    r = {{QString(), yok},         {QStringLiteral("250000"), 250000.0}, {QStringLiteral("1234,5"), 1234.5},
-         {QString(), yok},         {QStringLiteral("0,5"), 0.5},        {QStringLiteral("-3"), -3.0},
-         {QStringLiteral("1.234.567,89"), 1234567.89}};
+    r = {{QString(), yok}, {QStringLiteral("250000"), 250000.0}, {QStringLiteral("1234,5"), 1234.5}, {QString(), yok}, {QStringLiteral("0,5"), 0.5}, {QStringLiteral("-3"), -3.0}, {QStringLiteral("1.234.567,89"), 1234567.89}};
     break;
   case TTur::Tutar:
-    r = {{QString(), yok},         {QStringLiteral("1234,56"), 1234.56}, {QStringLiteral("250000"), 250000.0},
-         {QString(), yok},         {QStringLiteral("0,5"), 0.5},         {QStringLiteral("-3"), -3.0},
-         {QStringLiteral("1.234.567,89"), 1234567.89}};
+    r = {{QString(), yok}, {QStringLiteral("1234,56"), 1234.56}, {QStringLiteral("250000"), 250000.0}, {QString(), yok}, {QStringLiteral("0,5"), 0.5}, {QStringLiteral("-3"), -3.0}, {QStringLiteral("1.234.567,89"), 1234567.89}};
     break;
   case TTur::TamSayi:
-    r = {{QString(), yok},      {QStringLiteral("250000"), 250000.0}, {QStringLiteral("-3"), -3.0},
-         {QString(), yok},      {QStringLiteral("0"), 0.0},           {QStringLiteral("1.234"), 1234.0}};
+    r = {{QString(), yok}, {QStringLiteral("250000"), 250000.0}, {QStringLiteral("-3"), -3.0}, {QString(), yok}, {QStringLiteral("0"), 0.0}, {QStringLiteral("1.234"), 1234.0}};
     break;
   case TTur::SpinTam:
     if (auto* s = qobject_cast<QSpinBox*>(k))
@@ -879,8 +884,8 @@ private slots:
   {
     QTest::addColumn<QString>("bicim");
     QTest::addColumn<double>("deger");
-    const char* const bicimler[] = {"0",      "0.0",          "0.00",     "0.0000",  "0.0###",  "0.##",
-                                    "#,##0",  "#,##0.00",     ",0",       ",0.00",   ",0;-,0", ",0.00;-,0.00",
+    const char* const bicimler[] = {"0", "0.0", "0.00", "0.0000", "0.0###", "0.##",
+                                    "#,##0", "#,##0.00", ",0", ",0.00", ",0;-,0", ",0.00;-,0.00",
                                     ",0.00 TL", ",0.###;-,0.###", "0 Adet", "0 Kayıt", "0.00 %", "0.0 '%'"};
     const double degerler[] = {250000, 1234.5, 0.5, -3, 1234567.89, 0, 1200000, 0.00001, -0.004};
     for (const char* b : bicimler)
@@ -1028,8 +1033,7 @@ private slots:
           surulmeyenler[QStringLiteral("parola kutusu, saklanan yazılan değil (bir özeti ya da şifrelisi; kendi testi okur)")] << ad;
         if (tur != TTur::Yok) {
           TFieldDef def;
-          if (!hucre && (tur == TTur::Saat || tur == TTur::Gun || tur == TTur::GunSaat || tur == TTur::Tutar ||
-                         tur == TTur::SpinTam || tur == TTur::SpinOndalik || tur == TTur::Telefon || tur == TTur::SaatMetni) &&
+          if (!hucre && (tur == TTur::Saat || tur == TTur::Gun || tur == TTur::GunSaat || tur == TTur::Tutar || tur == TTur::SpinTam || tur == TTur::SpinOndalik || tur == TTur::Telefon || tur == TTur::SaatMetni) &&
               !BagliAlan(k, ekran, def)) {
             if (ilk == 0)
               surulmeyenler[QStringLiteral("%1, sütuna bağlı değil (bir süzgeç ya da ekranın kendi okuduğu bir kutu: "
@@ -1055,7 +1059,7 @@ private slots:
         const QString once = le ? le->text() : QString();
         const QString spinOnce = spin ? spin->text() : QString();
         auto* gunKutusu = qobject_cast<QDateTimeEdit*>(k);
-        const QString gunOnce = !gunKutusu                                                                                   ? QString()
+        const QString gunOnce = !gunKutusu ? QString()
                                 : gunKutusu->dateTime() == gunKutusu->minimumDateTime() && !gunKutusu->specialValueText().isEmpty()
                                     ? QString()
                                     : gunKutusu->text();
@@ -1398,7 +1402,8 @@ private slots:
       }
     };
 
-    HerEkran(w, acilan, [&](const QString& cls) { return kSurulmeyen.contains(cls); }, ac);
+    HerEkran(
+        w, acilan, [&](const QString& cls) { return kSurulmeyen.contains(cls); }, ac);
     modal.stop();
     ic.stop();
     qInfo("parça %d/%d: %d kutuya (%d sayı kutusu), %d hücreye %d kez yazılıp kaydedildi (%d hücre açılmadı); %d kez bir şey dendi, %d kez "

@@ -199,20 +199,20 @@ private slots:
     QTest::addColumn<QString>("eylem");
     // Every page of the main window that is a list or shows one.
     for (const char* a :
-         {"ActionRandevular",         "ActionHastaKimlikBilgileri", "ActionHastaKabulKisa",   "ActionHastaKabul",
-          "ActionPoliklinik",         "ActionSeansBilgileri",       "ActionLaboratuvarSonuc", "ActionLaboratuvarRapor",
-          "ActionRadyoloji_Islemleri", "ActionSablonSakla",         "ActionRadyolojiRapor",   "ActionFaturaG",
-          "ActionTahakkukHesPlan",    "ActionMedula3Islem",         "ActionMedula3GunlukG",   "ActionMedula3Rapor",
-          "ActionMedula3DiyabetTakipFormu", "ActionMedula3Recete",  "ActionMedula3TakipIptal", "ActionFaturalarinAktarilmasi",
-          "ActionENabizG",            "ActionGirIslemDetG",         "ActionSNetGonderG",      "ActionBzbh",
-          "ActionBolumBilgileri",     "ActionSosyalGuvence",        "ActionPersonel",         "ActionOdemeTurleri",
-          "ActionSaymanliklar",       "ActionKurumBilgileri",       "ActionKurumAltBilgileri", "ActionKurumBirim",
-          "ActionKurumBirimTur",      "ActionHizmetBilgileri",      "ActionHizmetGruplari",   "ActionHizmetYeriG",
-          "ActionFiyatTur",           "ActionHizmetFiyatlari",      "ActionIlacBirim",        "ActionUreticiFirma",
-          "ActionSaticiFirma",        "ActionIlacGrupTnm",          "ActionIlacBilgileri",    "ActionEtkinMaddeler",
-          "ActionTahlilTanimlama",    "ActionTahlilGrupTanimlari",       "ActionCihazTanim",
-          "ActionIcd_Tnm",            "ActionSabitler",             "ActionOzellikG",         
-          "ActionMeslekKodlari",      "ActionBulgular",             "ActionAlinanHizmet",     "ActionChangeLog",
+         {"ActionRandevular", "ActionHastaKimlikBilgileri", "ActionHastaKabulKisa", "ActionHastaKabul",
+          "ActionPoliklinik", "ActionSeansBilgileri", "ActionLaboratuvarSonuc", "ActionLaboratuvarRapor",
+          "ActionRadyoloji_Islemleri", "ActionSablonSakla", "ActionRadyolojiRapor", "ActionFaturaG",
+          "ActionTahakkukHesPlan", "ActionMedula3Islem", "ActionMedula3GunlukG", "ActionMedula3Rapor",
+          "ActionMedula3DiyabetTakipFormu", "ActionMedula3Recete", "ActionMedula3TakipIptal", "ActionFaturalarinAktarilmasi",
+          "ActionENabizG", "ActionGirIslemDetG", "ActionSNetGonderG", "ActionBzbh",
+          "ActionBolumBilgileri", "ActionSosyalGuvence", "ActionPersonel", "ActionOdemeTurleri",
+          "ActionSaymanliklar", "ActionKurumBilgileri", "ActionKurumAltBilgileri", "ActionKurumBirim",
+          "ActionKurumBirimTur", "ActionHizmetBilgileri", "ActionHizmetGruplari", "ActionHizmetYeriG",
+          "ActionFiyatTur", "ActionHizmetFiyatlari", "ActionIlacBirim", "ActionUreticiFirma",
+          "ActionSaticiFirma", "ActionIlacGrupTnm", "ActionIlacBilgileri", "ActionEtkinMaddeler",
+          "ActionTahlilTanimlama", "ActionTahlilGrupTanimlari", "ActionCihazTanim",
+          "ActionIcd_Tnm", "ActionSabitler", "ActionOzellikG",
+          "ActionMeslekKodlari", "ActionBulgular", "ActionAlinanHizmet", "ActionChangeLog",
           "ActionCHIslemG"})
       QTest::newRow(a) << QString::fromLatin1(a);
   }
@@ -373,7 +373,8 @@ private slots:
     QCOMPARE(r.value(2).toInt(), 7);
     QCOMPARE(g->CurrentRef(), ref);  // the new row is the list's current one
     QCOMPARE(Value(QStringLiteral("SELECT EKLEME_USER FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_ODEME_TUR' AND TABLO_REF = ?"),
-                   {ref}).toString(),
+                   {ref})
+                 .toString(),
              user);
 
     // Enter on the row: its first box typed over, then Esc: nothing of it is stored.
@@ -410,7 +411,8 @@ private slots:
     QVERIFY2(!g->FormF->isVisible(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(Value(QStringLiteral("SELECT SIRA FROM TBL_ODEME_TUR WHERE REF = ?"), {ref}).toInt(), 3);
     QCOMPARE(Value(QStringLiteral("SELECT DEGIS1_USER FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_ODEME_TUR' AND TABLO_REF = ?"),
-                   {ref}).toString(),
+                   {ref})
+                 .toString(),
              user);
 
     // Ctrl+W: the history of the row, read only; its "Kapat" closes it.
@@ -437,7 +439,8 @@ private slots:
              QStringList{QStringLiteral("confirm: Bu kayıt ve ona bağlı tüm bilgiler iptal edilecektir! Onaylıyor musunuz?")});
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_ODEME_TUR WHERE REF = ?"), {ref}).toInt(), 0);
     QCOMPARE(Value(QStringLiteral("SELECT SIL_USER FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_ODEME_TUR' AND TABLO_REF = ?"),
-                   {ref}).toString(),
+                   {ref})
+                 .toString(),
              user);
     QVERIFY(g->CurrentRef() != ref);
 

@@ -127,21 +127,43 @@ private slots:
                                         "kulllanıcı için menü yetkilerini ayarlayınız.");
     // An unknown code and a wrong password read alike.
     const QString hatali = QStringLiteral("error: Kullanıcı kodu ya da şifre hatalı!");
-    QTest::newRow("lower-case code finds ALİ") << "ali" << "gizli1" << "" << 0 << "001,002";
-    QTest::newRow("unknown user") << "YOK" << "gizli1" << hatali << 0 << "";
-    QTest::newRow("dotless ı is not i") << "alı" << "gizli1" << hatali << 0 << "";
-    QTest::newRow("wrong password") << "ALİ" << "gizli" << hatali << 0 << "";
-    QTest::newRow("no right to log in") << "veli" << "gizli2" << "error: Bu kullanıcının sisteme girme yetkisi yok!" << 0 << "";
-    QTest::newRow("no menu rights") << "ayşe" << "gizli3" << menu << 0 << "";
-    QTest::newRow("menu checked only after the password") << "ayşe" << "yanlış" << hatali << 0 << "";
-    QTest::newRow("NULL stored password") << "BOS" << "" << hatali << 0 << "";
-    QTest::newRow("empty stored password") << "BOS2" << "" << hatali << 0 << "";
-    QTest::newRow("clear text stored password") << "DÜZ" << "gizli9" << hatali << 0 << "";
-    QTest::newRow("MANAGER always full rights") << "manager" << "yonet" << "" << 2 << "-1";
-    QTest::newRow("passive staff logs in") << "pasif" << "gizli7" << "" << 0 << "005";
-    QTest::newRow("stored mixed case, Turkish upper") << "ırmak" << "gizli8" << "" << 2 << "-1";
-    QTest::newRow("e-prescription password decrypted") << "erc" << "gizli10" << "" << 2 << "-1";
-    QTest::newRow("undecryptable e-prescription password") << "bozuk" << "gizli11" << "" << -1 << "";
+    QTest::newRow("lower-case code finds ALİ") << "ali"
+                                               << "gizli1"
+                                               << "" << 0 << "001,002";
+    QTest::newRow("unknown user") << "YOK"
+                                  << "gizli1" << hatali << 0 << "";
+    QTest::newRow("dotless ı is not i") << "alı"
+                                        << "gizli1" << hatali << 0 << "";
+    QTest::newRow("wrong password") << "ALİ"
+                                    << "gizli" << hatali << 0 << "";
+    QTest::newRow("no right to log in") << "veli"
+                                        << "gizli2"
+                                        << "error: Bu kullanıcının sisteme girme yetkisi yok!" << 0 << "";
+    QTest::newRow("no menu rights") << "ayşe"
+                                    << "gizli3" << menu << 0 << "";
+    QTest::newRow("menu checked only after the password") << "ayşe"
+                                                          << "yanlış" << hatali << 0 << "";
+    QTest::newRow("NULL stored password") << "BOS"
+                                          << "" << hatali << 0 << "";
+    QTest::newRow("empty stored password") << "BOS2"
+                                           << "" << hatali << 0 << "";
+    QTest::newRow("clear text stored password") << "DÜZ"
+                                                << "gizli9" << hatali << 0 << "";
+    QTest::newRow("MANAGER always full rights") << "manager"
+                                                << "yonet"
+                                                << "" << 2 << "-1";
+    QTest::newRow("passive staff logs in") << "pasif"
+                                           << "gizli7"
+                                           << "" << 0 << "005";
+    QTest::newRow("stored mixed case, Turkish upper") << "ırmak"
+                                                      << "gizli8"
+                                                      << "" << 2 << "-1";
+    QTest::newRow("e-prescription password decrypted") << "erc"
+                                                       << "gizli10"
+                                                       << "" << 2 << "-1";
+    QTest::newRow("undecryptable e-prescription password") << "bozuk"
+                                                           << "gizli11"
+                                                           << "" << -1 << "";
   }
   void login()
   {
@@ -166,7 +188,7 @@ private slots:
     QTest::keyClick(f.EditPwd, Qt::Key_Return);
     const bool ok = !f.isVisible() && f.result() == 1;
     QVERIFY(f.EditPwd->text().isEmpty());  // the typed password does not stay in the box
-    if (userType < 0) {  // the decryption error refuses the login
+    if (userType < 0) {                    // the decryption error refuses the login
       QVERIFY(!ok);
       QVERIFY(user.Last().startsWith(QStringLiteral("error: ")));
       QCOMPARE(CurrentUser.Ref, 0);
@@ -267,7 +289,8 @@ private slots:
                qPrintable(m));
     }
     QCOMPARE(DM->AppConnection.Scalar(QStringLiteral("SELECT string_agg(KULLANICI || ':' || HATA_SAYISI, ',' ORDER BY KULLANICI) "
-                                                     "FROM TBL_GIRIS_HATA")).toString(),
+                                                     "FROM TBL_GIRIS_HATA"))
+                 .toString(),
              QStringLiteral("HAYALET:4,YAVAŞ:4"));
     // Another code logs in at once.
     QString m;
@@ -326,7 +349,8 @@ private slots:
   {
     TFakePrompter user;
     TDM other;
-    TFormLoginF f(nullptr, [] { return QStringLiteral("host=/nonexistent-socket-dir;port=1;dbname=yok;user=yok;"); }, &other);
+    TFormLoginF f(
+        nullptr, [] { return QStringLiteral("host=/nonexistent-socket-dir;port=1;dbname=yok;user=yok;"); }, &other);
     QVERIFY(!f.Connected);
     QCOMPARE(user.Messages.size(), 1);
     QVERIFY(user.Last().startsWith(QStringLiteral("error: ")));
@@ -354,7 +378,9 @@ private slots:
       chosen += QChar(u"aşb1çdğ2"[i % 8]);
     TFakePrompter user;
     user.Inputs << chosen << chosen << QStringLiteral("yedek") << QStringLiteral("yedek");
-    { TFormLoginF first; }
+    {
+      TFormLoginF first;
+    }
     const bool refused = user.Messages.contains(
         QStringLiteral("error: Şifre en fazla %1 karakter olabilir!").arg(PasswordMaxLength));
     QCOMPARE(refused, length > PasswordMaxLength);

@@ -142,8 +142,7 @@ private slots:
 
   void fixedDialogTakesPositionButNotSize()
   {
-    Store(QStringLiteral("FormSabit"), {{QStringLiteral("Left"), 50}, {QStringLiteral("Top"), 60},
-                                        {QStringLiteral("Width"), 700}, {QStringLiteral("Height"), 500}});
+    Store(QStringLiteral("FormSabit"), {{QStringLiteral("Left"), 50}, {QStringLiteral("Top"), 60}, {QStringLiteral("Width"), 700}, {QStringLiteral("Height"), 500}});
     TFormOrj f;
     f.setObjectName(QStringLiteral("FormSabit"));
     f.setFixedSize(300, 200);
@@ -342,7 +341,7 @@ private slots:
   {
     TFormDeneme f(QStringLiteral("FormIlerleme"));
     TFormOrj::TTopluIslem toplu(&f, [] {});  // a message lets events through: only inside a batch
-    f.HideProgressMessage();  // nothing yet: nothing happens
+    f.HideProgressMessage();                 // nothing yet: nothing happens
     QVERIFY(!f.ProgressMessageForm());
     f.ShowProgressMessage(QStringLiteral("Hazırlanıyor..."));
     TFormOrj* first = f.ProgressMessageForm();
@@ -418,7 +417,8 @@ private slots:
 
     int durdur = 0;
     {
-      TFormOrj::TTopluIslem toplu(&f, [&durdur] { ++durdur; }, baslat);
+      TFormOrj::TTopluIslem toplu(
+          &f, [&durdur] { ++durdur; }, baslat);
       QTest::mouseClick(baska, Qt::LeftButton);  // the click gives it the focus, and nothing else
       QTest::keyClick(baska, Qt::Key_Return);
       QTest::keyClick(baska, Qt::Key_Space);
@@ -432,7 +432,8 @@ private slots:
       toplu.KendiSoyler();
     }
     {
-      TFormOrj::TTopluIslem toplu(&f, [&durdur] { ++durdur; }, baslat);
+      TFormOrj::TTopluIslem toplu(
+          &f, [&durdur] { ++durdur; }, baslat);
       QTest::mouseClick(islemler, Qt::LeftButton);  // the drop-down that holds it
       QCOMPARE(durdur, 2);
       QVERIFY(!menu->isVisible());
@@ -441,7 +442,8 @@ private slots:
     QCOMPARE(basladi, 0);
     QVERIFY(p.Messages.isEmpty());
     {
-      TFormOrj::TTopluIslem toplu(&f, [&durdur] { ++durdur; }, baslat);
+      TFormOrj::TTopluIslem toplu(
+          &f, [&durdur] { ++durdur; }, baslat);
       toplu.Ilerleme(1200, 3000);
       QTest::keyClick(f.Edit1, Qt::Key_Escape);
       QCOMPARE(durdur, 3);
@@ -495,10 +497,10 @@ private slots:
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY2(avail.contains(f.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                              .arg(f.frameGeometry().x())
-                                                              .arg(f.frameGeometry().y())
-                                                              .arg(f.frameGeometry().width())
-                                                              .arg(f.frameGeometry().height())));
+                                                               .arg(f.frameGeometry().x())
+                                                               .arg(f.frameGeometry().y())
+                                                               .arg(f.frameGeometry().width())
+                                                               .arg(f.frameGeometry().height())));
   }
 
   // Ctrl+P with no printer to take the form says so in Turkish, rather than nothing.

@@ -192,8 +192,7 @@ private Q_SLOTS:
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(info.waitForFinished(30000));
-    QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("^Title: +Hasta Listesi$"),
-                                                                                           QRegularExpression::MultilineOption)),
+    QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("^Title: +Hasta Listesi$"), QRegularExpression::MultilineOption)),
              "the PDF's title");
     QFile h(html);
     QVERIFY(h.open(QIODevice::ReadOnly));

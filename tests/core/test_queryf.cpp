@@ -367,7 +367,8 @@ private slots:
     QVERIFY(ref > 0);
     QCOMPARE(user.Last(), QStringLiteral("error: Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. "
                                          "Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. Girilen bilgiler "
-                                         "ekranda; yeniden kaydedin.").arg(ref));
+                                         "ekranda; yeniden kaydedin.")
+                              .arg(ref));
     QVERIFY(f.isVisible());
     QCOMPARE(DM->LostTransactionLevels(), 0);
     QCOMPARE(int(DM->TransactionCount), 0);
@@ -443,7 +444,8 @@ private slots:
     } else {
       QCOMPARE(user.Last(), QStringLiteral("error: ") + lost +
                                 QStringLiteral("Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. Girilen "
-                                               "bilgiler ekranda; yeniden kaydedin.").arg(ref));
+                                               "bilgiler ekranda; yeniden kaydedin.")
+                                    .arg(ref));
       QCOMPARE(Count(), 0);
       QCOMPARE(f.EditAck->text(), QStringLiteral("Yolda"));
       QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);

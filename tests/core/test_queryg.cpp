@@ -99,7 +99,8 @@ private slots:
     const int ref = g.CurrentRef();
     QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_ETKIN_MADDE WHERE REF = ?"), {ref}).toString(), QStringLiteral("ASPİRİN"));
     QCOMPARE(Value(QStringLiteral("SELECT EKLEME_USER FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_ETKIN_MADDE' AND TABLO_REF = ?"),
-                   {ref}).toString(),
+                   {ref})
+                 .toString(),
              QStringLiteral("ALI"));
   }
 
@@ -447,14 +448,22 @@ private slots:
     QTest::addColumn<QStringList>("keys");  // "<BS>" is Backspace, "<ESC>" Esc
     QTest::addColumn<QString>("found");
     QTest::addColumn<QString>("searched");
-    QTest::newRow("first letter") << QStringList{"p"} << "PARASETAMOL" << "p";
-    QTest::newRow("dotted i finds İ") << QStringList{"i", "b"} << "İBUPROFEN" << "ib";
-    QTest::newRow("dotless ı finds I") << QStringList{"ı"} << "ılık su" << "ı";
-    QTest::newRow("more letters go on") << QStringList{"ı", "ş"} << "Işık" << "ış";
-    QTest::newRow("capital İ finds i") << QStringList{"İ", "N"} << "ince" << "İN";
-    QTest::newRow("a letter that finds nothing is not taken") << QStringList{"p", "x"} << "PARASETAMOL" << "p";
-    QTest::newRow("backspace takes one back") << QStringList{"p", "a", "<BS>"} << "PARASETAMOL" << "p";
-    QTest::newRow("esc ends the search") << QStringList{"a", "<ESC>"} << "aspirin" << "";
+    QTest::newRow("first letter") << QStringList{"p"} << "PARASETAMOL"
+                                  << "p";
+    QTest::newRow("dotted i finds İ") << QStringList{"i", "b"} << "İBUPROFEN"
+                                      << "ib";
+    QTest::newRow("dotless ı finds I") << QStringList{"ı"} << "ılık su"
+                                       << "ı";
+    QTest::newRow("more letters go on") << QStringList{"ı", "ş"} << "Işık"
+                                        << "ış";
+    QTest::newRow("capital İ finds i") << QStringList{"İ", "N"} << "ince"
+                                       << "İN";
+    QTest::newRow("a letter that finds nothing is not taken") << QStringList{"p", "x"} << "PARASETAMOL"
+                                                              << "p";
+    QTest::newRow("backspace takes one back") << QStringList{"p", "a", "<BS>"} << "PARASETAMOL"
+                                              << "p";
+    QTest::newRow("esc ends the search") << QStringList{"a", "<ESC>"} << "aspirin"
+                                         << "";
   }
   void incrementalSearch()
   {
@@ -533,9 +542,9 @@ private slots:
     g.Grupla(QStringLiteral("HARF"), {QStringLiteral("TUTAR"), QStringLiteral("YOK")});  // an unknown field is left out
     g.KapatAc(true);
     const QStringList grid{
-        "HARF: A (2)|||",      "1|PARASETAMOL|A|1,50", "2|İBUPROFEN|A|3,00", "Toplam|||4,50",
-        "HARF: B (2)|||",      "4|ılık su|B|6,00",     "5|Işık|B|7,50",      "Toplam|||13,50",
-        "HARF: C (2)|||",      "6|aspirin|C|9,00",     "7|ince|C|10,50",     "Toplam|||19,50",
+        "HARF: A (2)|||", "1|PARASETAMOL|A|1,50", "2|İBUPROFEN|A|3,00", "Toplam|||4,50",
+        "HARF: B (2)|||", "4|ılık su|B|6,00", "5|Işık|B|7,50", "Toplam|||13,50",
+        "HARF: C (2)|||", "6|aspirin|C|9,00", "7|ince|C|10,50", "Toplam|||19,50",
         "Genel Toplam|||37,50"};
     QStringList shown;
     for (int r = 0; r < g.DBGrid->model()->rowCount(); ++r)

@@ -99,15 +99,41 @@ private slots:
     QTest::addColumn<QString>("arama");
     QTest::addColumn<QString>("ek");
     QTest::addColumn<QString>("where");
-    QTest::newRow("nothing") << "(1 = 1)" << "" << "" << "";
-    QTest::newRow("OR at the end") << "(KOD = 'A2')" << "" << "KOD = 'A1' OR" << "((KOD = 'A2'))  OR KOD = 'A1'";
-    QTest::newRow("or at the end, small") << "" << "" << "KOD = 'A1' or" << "(1=1) OR KOD = 'A1'";
-    QTest::newRow("AND at the start") << "" << "" << "AND KOD = 'A1'" << "KOD = 'A1'";
-    QTest::newRow("OR at the start") << "(KOD = 'A2')" << "" << "OR KOD = 'A1'" << "((KOD = 'A2'))  OR KOD = 'A1'";
-    QTest::newRow("(1=1) AND removed") << "(1=1) AND (KOD > 'A')" << "" << "" << "((KOD > 'A'))";
-    QTest::newRow("and (1 = 1) any case") << "KOD > 'A' and (1 = 1)" << "" << "" << "(KOD > 'A')";
-    QTest::newRow("search only") << "(1 = 1)" << "ADI LIKE 'X'" << "" << "(ADI LIKE 'X')";
-    QTest::newRow("all three") << "(KOD > 'A')" << "ADI LIKE 'X'" << "KOD <> 'A3'"
+    QTest::newRow("nothing") << "(1 = 1)"
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("OR at the end") << "(KOD = 'A2')"
+                                   << ""
+                                   << "KOD = 'A1' OR"
+                                   << "((KOD = 'A2'))  OR KOD = 'A1'";
+    QTest::newRow("or at the end, small") << ""
+                                          << ""
+                                          << "KOD = 'A1' or"
+                                          << "(1=1) OR KOD = 'A1'";
+    QTest::newRow("AND at the start") << ""
+                                      << ""
+                                      << "AND KOD = 'A1'"
+                                      << "KOD = 'A1'";
+    QTest::newRow("OR at the start") << "(KOD = 'A2')"
+                                     << ""
+                                     << "OR KOD = 'A1'"
+                                     << "((KOD = 'A2'))  OR KOD = 'A1'";
+    QTest::newRow("(1=1) AND removed") << "(1=1) AND (KOD > 'A')"
+                                       << ""
+                                       << ""
+                                       << "((KOD > 'A'))";
+    QTest::newRow("and (1 = 1) any case") << "KOD > 'A' and (1 = 1)"
+                                          << ""
+                                          << ""
+                                          << "(KOD > 'A')";
+    QTest::newRow("search only") << "(1 = 1)"
+                                 << "ADI LIKE 'X'"
+                                 << ""
+                                 << "(ADI LIKE 'X')";
+    QTest::newRow("all three") << "(KOD > 'A')"
+                               << "ADI LIKE 'X'"
+                               << "KOD <> 'A3'"
                                << "((KOD > 'A'))  AND (ADI LIKE 'X') AND KOD <> 'A3'";
   }
   void conditions()
@@ -223,8 +249,7 @@ private slots:
     g.ActionKayitSil->trigger();
     QCOMPARE(prompter.Messages.value(0), QStringLiteral("confirm: 3 adet kaydı silmek istediğinize emin misiniz?"));
     QCOMPARE(prompter.Messages.filter(QStringLiteral("error: Kayıt silinemedi!")).size(), 1);
-    QVERIFY(prompter.Messages.filter(QStringLiteral("error:")).value(0).endsWith(
-        QStringLiteral("Bu etkin maddenin kullanılmış olduğu raporlar var; kaydı silemezsiniz!")));
+    QVERIFY(prompter.Messages.filter(QStringLiteral("error:")).value(0).endsWith(QStringLiteral("Bu etkin maddenin kullanılmış olduğu raporlar var; kaydı silemezsiniz!")));
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(REF::text, ',') FROM TBL_ETKIN_MADDE")).toString(), QStringLiteral("2"));
     QCOMPARE(Column(g, QStringLiteral("KOD")), QStringList{QStringLiteral("A2")});
     QCOMPARE(m_dm->TransactionCount, 0);

@@ -185,23 +185,57 @@ private Q_SLOTS:
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");  // the control's line afterwards
-    QTest::newRow("kind") << "EditRaporTur" << "1" << "1";
-    QTest::newRow("kind not a number") << "EditRaporTur" << "x" << "0";
-    QTest::newRow("kind out of range") << "EditRaporTur" << "5" << "0";
-    QTest::newRow("date") << "EditTarih" << "20240229" << "20240229";
-    QTest::newRow("date empty") << "EditTarih" << "" << "";
-    QTest::newRow("date zeros clear") << "EditTarih" << "00000000" << "";
-    QTest::newRow("date not a date") << "EditTarih" << "20230230" << "20200115";
-    QTest::newRow("month not digits") << "EditTarih" << "2024xx09" << "20240109";
-    QTest::newRow("year and day not digits") << "EditTarih" << "yyyy03dd" << "20180301";
-    QTest::newRow("check list") << "EditBolumler" << "-1~3" << "-1~3";
-    QTest::newRow("check list junk part") << "EditBolumler" << "x~7" << "7";
-    QTest::newRow("check list none") << "EditBolumler" << "" << "";
-    QTest::newRow("text") << "EditHasta" << "Ayşe Yılmaz" << "Ayşe Yılmaz";
-    QTest::newRow("typed combo") << "EditBaslik" << "Aylık" << "Aylık";
-    QTest::newRow("number") << "EditAdet" << "12" << "12";
-    QTest::newRow("number bad") << "EditAdet" << "on iki" << "5";
-    QTest::newRow("name any case") << "edittarih" << "20240101" << "20240101";
+    QTest::newRow("kind") << "EditRaporTur"
+                          << "1"
+                          << "1";
+    QTest::newRow("kind not a number") << "EditRaporTur"
+                                       << "x"
+                                       << "0";
+    QTest::newRow("kind out of range") << "EditRaporTur"
+                                       << "5"
+                                       << "0";
+    QTest::newRow("date") << "EditTarih"
+                          << "20240229"
+                          << "20240229";
+    QTest::newRow("date empty") << "EditTarih"
+                                << ""
+                                << "";
+    QTest::newRow("date zeros clear") << "EditTarih"
+                                      << "00000000"
+                                      << "";
+    QTest::newRow("date not a date") << "EditTarih"
+                                     << "20230230"
+                                     << "20200115";
+    QTest::newRow("month not digits") << "EditTarih"
+                                      << "2024xx09"
+                                      << "20240109";
+    QTest::newRow("year and day not digits") << "EditTarih"
+                                             << "yyyy03dd"
+                                             << "20180301";
+    QTest::newRow("check list") << "EditBolumler"
+                                << "-1~3"
+                                << "-1~3";
+    QTest::newRow("check list junk part") << "EditBolumler"
+                                          << "x~7"
+                                          << "7";
+    QTest::newRow("check list none") << "EditBolumler"
+                                     << ""
+                                     << "";
+    QTest::newRow("text") << "EditHasta"
+                          << "Ayşe Yılmaz"
+                          << "Ayşe Yılmaz";
+    QTest::newRow("typed combo") << "EditBaslik"
+                                 << "Aylık"
+                                 << "Aylık";
+    QTest::newRow("number") << "EditAdet"
+                            << "12"
+                            << "12";
+    QTest::newRow("number bad") << "EditAdet"
+                                << "on iki"
+                                << "5";
+    QTest::newRow("name any case") << "edittarih"
+                                   << "20240101"
+                                   << "20240101";
   }
   void presetValuePerControl()
   {

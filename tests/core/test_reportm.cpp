@@ -60,21 +60,36 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("tahsilat") << "[SabitAck(11, 10)]" << "Hastadan tahsilat";
-    QTest::newRow("kan grubu") << "[SabitAck(SabitTurKanGrubu, 8)]" << "<Yok>";
-    QTest::newRow("join") << "[SabitAck(10, 3)]" << "JOIN GEREKLI";
-    QTest::newRow("join any") << "[SabitAck(10, 'x')]" << "JOIN GEREKLI";
-    QTest::newRow("text value") << "[SabitAck(6, '1')]" << "Kadın";
-    QTest::newRow("not a number") << "[SabitAck(6, 'x')]" << "Erkek";
-    QTest::newRow("outside") << "[SabitAck(1, 99)]" << "";
-    QTest::newRow("no group") << "[SabitAck(99, 0)]" << "";
-    QTest::newRow("visit reason twice") << "[SabitAck(SabitTurGelisNedeni, 1)]=[SabitAck(2, 1)]" << "Kontrol=Kontrol";
-    QTest::newRow("variable") << "[SabitTurGelisNedeni]" << "5";
-    QTest::newRow("invoice") << "[SabitAck(SabitTurFaturaTuru, 7)]" << "[7] Kurumsal Fatura";
-    QTest::newRow("body region") << "[SabitAck(17, 11)]|[Copy(SabitAck(17, 2), 1, 12)]" << "Tüm Vücut Bölgesi|(Eski) Boyun";
-    QTest::newRow("currency") << "[DovizKuru('USD', Date)]" << "1";
-    QTest::newRow("words") << "[YaziylaTL(12.5)]" << "Onİki TL Elli Kr";
-    QTest::newRow("facility") << "[Kurum Bilgisi.\"UNVAN\"]" << "Deneme Tıp Merkezi";
+    QTest::newRow("tahsilat") << "[SabitAck(11, 10)]"
+                              << "Hastadan tahsilat";
+    QTest::newRow("kan grubu") << "[SabitAck(SabitTurKanGrubu, 8)]"
+                               << "<Yok>";
+    QTest::newRow("join") << "[SabitAck(10, 3)]"
+                          << "JOIN GEREKLI";
+    QTest::newRow("join any") << "[SabitAck(10, 'x')]"
+                              << "JOIN GEREKLI";
+    QTest::newRow("text value") << "[SabitAck(6, '1')]"
+                                << "Kadın";
+    QTest::newRow("not a number") << "[SabitAck(6, 'x')]"
+                                  << "Erkek";
+    QTest::newRow("outside") << "[SabitAck(1, 99)]"
+                             << "";
+    QTest::newRow("no group") << "[SabitAck(99, 0)]"
+                              << "";
+    QTest::newRow("visit reason twice") << "[SabitAck(SabitTurGelisNedeni, 1)]=[SabitAck(2, 1)]"
+                                        << "Kontrol=Kontrol";
+    QTest::newRow("variable") << "[SabitTurGelisNedeni]"
+                              << "5";
+    QTest::newRow("invoice") << "[SabitAck(SabitTurFaturaTuru, 7)]"
+                             << "[7] Kurumsal Fatura";
+    QTest::newRow("body region") << "[SabitAck(17, 11)]|[Copy(SabitAck(17, 2), 1, 12)]"
+                                 << "Tüm Vücut Bölgesi|(Eski) Boyun";
+    QTest::newRow("currency") << "[DovizKuru('USD', Date)]"
+                              << "1";
+    QTest::newRow("words") << "[YaziylaTL(12.5)]"
+                           << "Onİki TL Elli Kr";
+    QTest::newRow("facility") << "[Kurum Bilgisi.\"UNVAN\"]"
+                              << "Deneme Tıp Merkezi";
   }
   void functions()
   {

@@ -50,9 +50,9 @@ struct TSmallReport {
     r.Design.Name = QStringLiteral("Önizleme Denemesi");
     TKorReportPage p;
     p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("Title1"), 30,
-                           {KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("DENEME RAPORU"), 0, 400)}));
+                              {KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("DENEME RAPORU"), 0, 400)}));
     TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 20,
-                             {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("[Satirlar.\"ADI\"]"), 0, 200)});
+                                {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("[Satirlar.\"ADI\"]"), 0, 200)});
     md.DataSet = QStringLiteral("Satirlar");
     p.Bands.push_back(md);
     r.Design.Pages.push_back(p);

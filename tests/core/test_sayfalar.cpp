@@ -250,7 +250,7 @@ private slots:
   void aScreenThatEndsTakesItsPage_data()
   {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("road");  // 0 the "Vazgeç" button, 1 F3, 2 Esc
+    QTest::addColumn<int>("road");    // 0 the "Vazgeç" button, 1 F3, 2 Esc
     QTest::addColumn<bool>("f3Bul");  // F3 is the screen's search: it searches, then Esc ends it
     QTest::newRow("cash desk, Vazgeç") << "ActionVezneIslemleri" << 0 << false;
     QTest::newRow("cash desk, F3") << "ActionVezneIslemleri" << 1 << false;

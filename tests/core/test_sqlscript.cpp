@@ -17,7 +17,8 @@ private slots:
     QTest::newRow("longer word ends the statement") << "update t\nGOTO x" << QStringList{"update t", "TO x"};
     QTest::newRow("first line is never a separator") << "go\nselect 1" << QStringList{"go\nselect 1"};
     QTest::newRow("indented go is text") << "select 1\n  go" << QStringList{"select 1\n  go"};
-    QTest::newRow("blank statements left out") << "\n\ngo\n \ngo\nselect 2\ngo\n" << QStringList{"select 2"};
+    QTest::newRow("blank statements left out") << "\n\ngo\n \ngo\nselect 2\ngo\n"
+                                               << QStringList{"select 2"};
     QTest::newRow("a note alone between two go lines is no statement")
         << "BEGIN\nGO\nupdate t set a = 1\nGO\n-- ikinci adım\nGO\nupdate t set a = 2\nGO\nROLLBACK"
         << QStringList{"BEGIN", "update t set a = 1", "update t set a = 2", "ROLLBACK"};

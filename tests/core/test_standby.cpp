@@ -56,7 +56,7 @@ public:
     return true;
   }
   bool StopPrimary() { return Run(m_bin + QStringLiteral("/pg_ctl"), {QStringLiteral("-D"), Data(true), QStringLiteral("-m"),
-                                                                       QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}); }
+                                                                      QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}); }
   bool Promote() { return Run(m_bin + QStringLiteral("/pg_ctl"), {QStringLiteral("-D"), Data(false), QStringLiteral("-w"), QStringLiteral("promote")}); }
   ~TServerPair()
   {
@@ -156,7 +156,8 @@ private Q_SLOTS:
       admin.SetConnectionString(servers.ConnectString(QStringLiteral("postgres"), servers.PrimaryPort));
       admin.Open();
       admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' "
-                                     "LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDatabase));
+                                     "LOCALE 'C.UTF-8' ENCODING 'UTF8'")
+                          .arg(kDatabase));
     }
     {
       TKorConnection cnn(QStringLiteral("yedekli_script"));
@@ -195,7 +196,10 @@ private Q_SLOTS:
   {
     TDM dm;
     dm.Connect(QStringLiteral("host=%1:%2,%1:%3;dbname=%4;user=postgres;target_session_attrs=any;")
-                   .arg(servers.Base()).arg(servers.StandbyPort).arg(servers.PrimaryPort).arg(kDatabase));
+                   .arg(servers.Base())
+                   .arg(servers.StandbyPort)
+                   .arg(servers.PrimaryPort)
+                   .arg(kDatabase));
     QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT pg_is_in_recovery()")).toBool(), true);
     told.clear();
     QVERIFY(!Save(dm, 90));

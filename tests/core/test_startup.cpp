@@ -73,7 +73,8 @@ private Q_SLOTS:
     const qint64 start = 1000000;
     qint64 now = start + createdMs;
     int rounds = 0;
-    WaitForSplash(start, [&] { return now; }, [&] { ++rounds; now += 30; });
+    WaitForSplash(
+        start, [&] { return now; }, [&] { ++rounds; now += 30; });
     QVERIFY(now - start >= leftAtLeast);
     QVERIFY(now - start < leftBefore);
     if (createdMs >= 2000)

@@ -212,7 +212,8 @@ private slots:
       }
     };
 
-    HerEkran(w, acilan, [&](const QString& cls) { return kTarihkutulariAcilmayanlar.contains(cls) || kSatirsiz.contains(cls); }, ac);
+    HerEkran(
+        w, acilan, [&](const QString& cls) { return kTarihkutulariAcilmayanlar.contains(cls) || kSatirsiz.contains(cls); }, ac);
     modal.stop();
     qInfo("%d tarih kutusuna yazıldı", kutular);
     QVERIFY(kutular > 20);

@@ -108,7 +108,13 @@ constexpr bool kSanitizer = false;
 #endif
 
 // How a row disturbs its action once it lets events through.
-enum class TBozma { Yine, Baska, Esc, Sekme, Pencere };
+enum class TBozma {
+  Yine,
+  Baska,
+  Esc,
+  Sekme,
+  Pencere
+};
 struct TBozmaAdi {
   TBozma Yol;
   const char* Ad;
@@ -122,7 +128,11 @@ const TBozmaAdi kUzunBozmalar[] = {{TBozma::Yine, "yine basıldı"},
 // What a stopped action leaves: the items done before the stop (told with their count), all or
 // nothing (one transaction: told, nothing kept), or it cannot stop half-way (it runs to its end,
 // a close waits for it).
-enum class TDurus { Kismi, Butun, Durmaz };
+enum class TDurus {
+  Kismi,
+  Butun,
+  Durmaz
+};
 
 struct TUzunOrtam;
 
@@ -161,7 +171,7 @@ struct TUzunIslem {
 struct TUzunOrtam {
   TDM& Dm;
   TSoapStandIn& Soap;
-  QString Klasor;  // the row's own folder (the program's folder, files it reads or writes), ends in "/"
+  QString Klasor;       // the row's own folder (the program's folder, files it reads or writes), ends in "/"
   THttpStandIn Http{};  // a plain HTTP service (the SMS gateway), started by a row that needs one
   int Gonderilen = 0;   // what it received (messages)
   // The install settings the program reads beside it.
@@ -331,10 +341,12 @@ void SaglikNetHazirla(TUzunOrtam& o, const char* Kod = "520.030")
   QString sys = QStringLiteral("<sonucKodu value=\"S0000\" /><sonucMesaji value=\"Tamam\" /><SYSTakipNo value=\"T-1\" />");
   sys.replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
   o.Soap.Answer(QStringLiteral("SYSSendMessage"), "<SYSSendMessageResponse xmlns=\"https://sys.sagliknet.saglik.gov.tr/SYS/\">"
-                                                  "<SYSSendMessageResult>" + sys.toUtf8() + "</SYSSendMessageResult></SYSSendMessageResponse>");
+                                                  "<SYSSendMessageResult>" +
+                                                      sys.toUtf8() + "</SYSSendMessageResult></SYSSendMessageResponse>");
   const auto op = [](const char* Op, const QByteArray& Ic) {
     return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-                      "<soap:Body><") + Op + "Response xmlns=\"http://tempuri.org/\"><" + Op + "Result>" + Ic + "</" + Op +
+                      "<soap:Body><") +
+           Op + "Response xmlns=\"http://tempuri.org/\"><" + Op + "Result>" + Ic + "</" + Op +
            "Result></" + Op + "Response></soap:Body></soap:Envelope>";
   };
   o.Soap.AnswerRaw(QStringLiteral("protokolVer"), 200, op("protokolVer", "<cevapKodu>0</cevapKodu><protokolNo>OP1</protokolNo>"));
@@ -1196,7 +1208,8 @@ void GorunurYap(QWidget* W)
 QToolButton* MenuDugmesi(TFormOrj& f, QAction* a)
 {
   for (QToolButton* b : f.findChildren<QToolButton*>()) {
-    QMenu* m = b->menu() ? b->menu() : b->defaultAction() ? b->defaultAction()->menu() : nullptr;
+    QMenu* m = b->menu() ? b->menu() : b->defaultAction() ? b->defaultAction()->menu()
+                                                          : nullptr;
     if (m && m->actions().contains(a))
       return b;
   }
@@ -1348,7 +1361,8 @@ class test_uzunislemler : public QObject {
     QVERIFY2(baslatan, "başlatan yok");
     QObject* baska = bozma == TBozma::Baska ? (u.Baska ? u.Baska(*f) : BaskaDugme(*f, baslatan)) : nullptr;
     QVERIFY2(bozma != TBozma::Baska || baska, "başka eylem yok");
-    const auto sayi = [&]() -> int { return !u.Sayim.isEmpty() ? o.Deger(u.Sayim).toInt() : u.Sayac ? u.Sayac(o) : 0; };
+    const auto sayi = [&]() -> int { return !u.Sayim.isEmpty() ? o.Deger(u.Sayim).toInt() : u.Sayac ? u.Sayac(o)
+                                                                                                    : 0; };
     const bool sayilir = !u.Sayim.isEmpty() || u.Sayac;
     const int once = sayi();
     p.Messages.clear();
@@ -1547,8 +1561,8 @@ private slots:
         QStringLiteral("admin/DBYapi.cpp"),  // the schema's upgrade
     };
     const QStringList izinliKlasor{
-        QStringLiteral("domain/"),   // the routines themselves
-        QStringLiteral("data/"),     // the data access the routines stand on
+        QStringLiteral("domain/"),  // the routines themselves
+        QStringLiteral("data/"),    // the data access the routines stand on
     };
     const QString tablo = QStringLiteral(
         "(TBL_ALINAN_HIZMET|TBL_ALINAN_LAB|TBL_HSTKABUL|TBL_HSTKABUL_BAKIYE|TBL_FATURA|TBL_FATURA_SATIR|TBL_TAHAK|"
@@ -1622,8 +1636,7 @@ private slots:
             continue;
           yerler << qMakePair(e.capturedStart(), e.capturedEnd());
           const int satir = int(QStringView(kod).left(e.capturedStart()).count(QLatin1Char('\n'))) + 1;
-          bulunan << QStringLiteral("src/%1:%2: %3: %4").arg(goreli).arg(satir).arg(QString::fromUtf8(k.Ne),
-                                                                                   e.captured(0).simplified().left(100));
+          bulunan << QStringLiteral("src/%1:%2: %3: %4").arg(goreli).arg(satir).arg(QString::fromUtf8(k.Ne), e.captured(0).simplified().left(100));
         }
       }
     }

@@ -61,8 +61,8 @@ class test_yetkisizgezinti : public QObject, TTestSql {
   Q_OBJECT
   TProgramBasi m_program;
   int m_kullanici = 0;
-  QStringList m_tablolar;  // the definitions the pickers list
-  QStringList m_basilan;   // what the walk pressed, for the failure's text
+  QStringList m_tablolar;              // the definitions the pickers list
+  QStringList m_basilan;               // what the walk pressed, for the failure's text
   QList<QPointer<QWidget>> m_bakilan;  // the windows being walked now, the outermost first
 
   TDM& Dm() { return *m_program.Dm; }
@@ -368,7 +368,7 @@ private slots:
     QVERIFY2(Value(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE REF > ? AND "
                                   "NOT (ORIJINAL = 1 AND coalesce(VARSAYILAN, 0) = 0)"),
                    {m_sonTasarim})
-                    .toInt() == 0,
+                     .toInt() == 0,
              "a design other than the program's own copy was added");
     QVERIFY2(m_kacan.isEmpty(), qPrintable(m_kacan.join(QLatin1Char('\n'))));
     qInfo("%d pickers with an edit screen, %d screens with a design chooser, %lld presses", editorlu, secicili,

@@ -46,13 +46,17 @@ inline int Form(TDM& dm, int Ref, const QString& Tc, const QDate& Vizite, const 
        {Ref, Tc, QDateTime(Vizite, QTime(0, 0)), QDateTime(QDate(2020, 3, 1), QTime(0, 0)),
         TakipFormuNo.isEmpty() ? QVariant() : QVariant(TakipFormuNo), TakipFormuNo.isEmpty() ? QVariant() : QVariant(1)});
   Exec(dm, QStringLiteral("INSERT INTO TBL_DIYABETTAKIP_DOKTOR (REF, DIYABETTAKIP_REF, SIRA, PERSONEL_REF, BRANS, DM_EGITIM) "
-                          "VALUES (?, ?, 1, 501, '1500', 'E')"), {Ref * 10 + 1, Ref});
+                          "VALUES (?, ?, 1, 501, '1500', 'E')"),
+       {Ref * 10 + 1, Ref});
   Exec(dm, QStringLiteral("INSERT INTO TBL_DIYABETTAKIP_HASTALIK (REF, DIYABETTAKIP_REF, SIRA, HASTALIK_KODU, HASTALIK_ADI, "
-                          "DIGER_HASTALIK_ICD) VALUES (?, ?, 1, 0, 'Diğer hastalık', 'I10')"), {Ref * 10 + 2, Ref});
+                          "DIGER_HASTALIK_ICD) VALUES (?, ?, 1, 0, 'Diğer hastalık', 'I10')"),
+       {Ref * 10 + 2, Ref});
   Exec(dm, QStringLiteral("INSERT INTO TBL_DIYABETTAKIP_ALISKANLIK (REF, DIYABETTAKIP_REF, SIRA, ALISKANLIK_KODU, ALISKANLIK_ACK) "
-                          "VALUES (?, ?, 1, 1, '1: Sigara')"), {Ref * 10 + 3, Ref});
+                          "VALUES (?, ?, 1, 1, '1: Sigara')"),
+       {Ref * 10 + 3, Ref});
   Exec(dm, QStringLiteral("INSERT INTO TBL_DIYABETTAKIP_ILAC (REF, DIYABETTAKIP_REF, SIRA, BARKOD, GUNLUK_DOZ, ILAC_REF, ILAC_ADI) "
-                          "VALUES (?, ?, 1, '8699001', '2x1', 701, 'GLİKOFAJ 1000 MG')"), {Ref * 10 + 4, Ref});
+                          "VALUES (?, ?, 1, '8699001', '2x1', 701, 'GLİKOFAJ 1000 MG')"),
+       {Ref * 10 + 4, Ref});
   return Ref;
 }
 

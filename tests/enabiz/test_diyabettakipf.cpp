@@ -282,8 +282,12 @@ private slots:
     QTest::addColumn<QString>("alan");
     QTest::addColumn<QString>("metin");
     QTest::addColumn<QString>("etiket");
-    QTest::newRow("weight") << "KILO" << "seksen" << "KILO";
-    QTest::newRow("count") << "EGITIM_GRUP_SAY" << "2,5" << "Grup Eğtm Say.";
+    QTest::newRow("weight") << "KILO"
+                            << "seksen"
+                            << "KILO";
+    QTest::newRow("count") << "EGITIM_GRUP_SAY"
+                           << "2,5"
+                           << "Grup Eğtm Say.";
   }
   void badInput()
   {

@@ -154,14 +154,21 @@ private slots:
     QTest::addColumn<int>("istek");
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<QString>("no");
-    QTest::newRow("success") << 0 << KayitCevabi("0", "TF-1") << 1 << "info: Kayıt medulaya gönderildi!" << "TF-1";
-    QTest::newRow("four zeros") << 0 << KayitCevabi("0000", "TF-2") << 1 << "info: Kayıt medulaya gönderildi!" << "TF-2";
-    QTest::newRow("not a number") << 0 << KayitCevabi("ABC", "TF-3") << 1 << "error: MEDULA: (ABC) Mesaj ABC" << "ESKI";
-    QTest::newRow("refused") << 0 << KayitCevabi("1001", QByteArray()) << 1 << "error: MEDULA: (1001) Mesaj 1001" << "ESKI";
-    QTest::newRow("four faults, then success") << 4 << KayitCevabi("0", "TF-4") << 5 << "info: Kayıt medulaya gönderildi!" << "TF-4";
-    QTest::newRow("five faults") << 5 << KayitCevabi("0", "TF-5") << 5 << "error: Servis meşgul" << "ESKI";
+    QTest::newRow("success") << 0 << KayitCevabi("0", "TF-1") << 1 << "info: Kayıt medulaya gönderildi!"
+                             << "TF-1";
+    QTest::newRow("four zeros") << 0 << KayitCevabi("0000", "TF-2") << 1 << "info: Kayıt medulaya gönderildi!"
+                                << "TF-2";
+    QTest::newRow("not a number") << 0 << KayitCevabi("ABC", "TF-3") << 1 << "error: MEDULA: (ABC) Mesaj ABC"
+                                  << "ESKI";
+    QTest::newRow("refused") << 0 << KayitCevabi("1001", QByteArray()) << 1 << "error: MEDULA: (1001) Mesaj 1001"
+                             << "ESKI";
+    QTest::newRow("four faults, then success") << 4 << KayitCevabi("0", "TF-4") << 5 << "info: Kayıt medulaya gönderildi!"
+                                               << "TF-4";
+    QTest::newRow("five faults") << 5 << KayitCevabi("0", "TF-5") << 5 << "error: Servis meşgul"
+                                 << "ESKI";
     QTest::newRow("no form in the answer") << 0 << KayitCevabi("0", QByteArray()) << 1
-                                           << "error: MEDULA cevabında takip formu numarası yok!" << "ESKI";
+                                           << "error: MEDULA cevabında takip formu numarası yok!"
+                                           << "ESKI";
     QTest::newRow("number longer than its column")
         << 0 << KayitCevabi("0", "TF-123456789012345678") << 1
         << "error: MEDULA'nın verdiği takip formu numarası 20 karakterden uzun, kayda yazılamadı: TF-123456789012345678"
@@ -279,11 +286,11 @@ private slots:
     Form(*m_dm, 16, QStringLiteral("10000000146"), QDate(2026, 12, 1), QStringLiteral("TF-16"));
     m_medula.Answer(QStringLiteral("takipFormuOku"),
                     DiyabettakipgCevap("takipFormuOku",
-                          "<diabetTakipFormlari><takipFormuNo>TF-16</takipFormuNo><tcKimlikNo>10000000146</tcKimlikNo><ad>ŞÜKRÜ</ad>"
-                          "<soyad>GÜNEŞ</soyad><cepTel>053211122334455</cepTel><protokolNo>P-1</protokolNo>"
-                          "<vizitTarihi>01.12.2026</vizitTarihi><saglikTesisKodu>22334455</saglikTesisKodu></diabetTakipFormlari>"
-                          "<diabetTakipFormlari><takipFormuNo>TF-17</takipFormuNo><ad>AYŞE</ad><saglikTesisKodu>7</saglikTesisKodu>"
-                          "</diabetTakipFormlari><sonucKodu>0000</sonucKodu>"));
+                                       "<diabetTakipFormlari><takipFormuNo>TF-16</takipFormuNo><tcKimlikNo>10000000146</tcKimlikNo><ad>ŞÜKRÜ</ad>"
+                                       "<soyad>GÜNEŞ</soyad><cepTel>053211122334455</cepTel><protokolNo>P-1</protokolNo>"
+                                       "<vizitTarihi>01.12.2026</vizitTarihi><saglikTesisKodu>22334455</saglikTesisKodu></diabetTakipFormlari>"
+                                       "<diabetTakipFormlari><takipFormuNo>TF-17</takipFormuNo><ad>AYŞE</ad><saglikTesisKodu>7</saglikTesisKodu>"
+                                       "</diabetTakipFormlari><sonucKodu>0000</sonucKodu>"));
     m_medula.Answer(QStringLiteral("takipFormuSil"), DiyabettakipgCevap("takipFormuSil", "<sonucKodu>0</sonucKodu><sonucMesaji>Tamam</sonucMesaji>"));
     TFakePrompter p;
     auto g = Ekran<TFormDiyabetTakipG>("TFormDiyabetTakipG");

@@ -24,8 +24,7 @@ QByteArray SysCevap(const QString& kod, const QString& mesaj, const QString& tak
   QString ic = QStringLiteral("<sonucKodu value=\"%1\" /><sonucMesaji value=\"%2\" />").arg(kod, mesaj);
   if (!takip.isNull())
     ic += QStringLiteral("<SYSTakipNo value=\"%1\" />").arg(takip);
-  ic.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;"))
-      .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+  ic.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
   return "<SYSSendMessageResponse xmlns=\"https://sys.sagliknet.saglik.gov.tr/SYS/\"><SYSSendMessageResult>" + ic.toUtf8() +
          "</SYSSendMessageResult></SYSSendMessageResponse>";
 }
@@ -34,7 +33,8 @@ QByteArray OpCevap(const QByteArray& no)
 {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
          "<soap:Body><protokolVerResponse xmlns=\"http://tempuri.org/\"><protokolVerResult><cevapKodu>0</cevapKodu>"
-         "<protokolNo>" + no + "</protokolNo></protokolVerResult></protokolVerResponse></soap:Body></soap:Envelope>";
+         "<protokolNo>" +
+         no + "</protokolNo></protokolVerResult></protokolVerResponse></soap:Body></soap:Envelope>";
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ class test_enabizg : public QObject {
   std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_sys, m_op;
   TFakePrompter m_prompter;
-  QList<int> m_satir, m_kabul;  // four lines on four admissions, in the list's order
+  QList<int> m_satir, m_kabul;   // four lines on four admissions, in the list's order
   QList<QByteArray> m_cevaplar;  // the SYS answers in the order of the calls
 
   QVariantList Deger(const char* tablo, int ref)
@@ -105,7 +105,8 @@ private slots:
       m_satir << q.FieldByName(QStringLiteral("REF")).AsInteger();
       m_kabul << q.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
       m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_TIP = 7, MSVS_PAKET_DURUM = 1, TRH = '2026-12-14 09:00', "
-                                  "SAAT = '09:00' where REF = %1").arg(m_satir.last()));
+                                  "SAAT = '09:00' where REF = %1")
+                       .arg(m_satir.last()));
     }
     QCOMPARE(m_satir.size(), 4);
     QVERIFY(m_sys.Start());
@@ -220,7 +221,9 @@ private slots:
   {
     // The second line on a definition of its own, whose type is 13.
     m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set HIZMET_REF = (select max(H.REF) from TBL_HIZMET H where H.REF <> "
-                                "(select HIZMET_REF from TBL_ALINAN_HIZMET where REF = %1)) where REF = %2").arg(m_satir[0]).arg(m_satir[1]));
+                                "(select HIZMET_REF from TBL_ALINAN_HIZMET where REF = %1)) where REF = %2")
+                     .arg(m_satir[0])
+                     .arg(m_satir[1]));
     m_dm->RunSQL(QStringLiteral("update TBL_HIZMET set MSVS_TIP = 13 where REF = (select HIZMET_REF from TBL_ALINAN_HIZMET where REF = %1)")
                      .arg(m_satir[1]));
     m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_DURUM = 9 where REF in (%1, %2)").arg(m_satir[2]).arg(m_satir[3]));

@@ -17,8 +17,7 @@ const QString kSifre = QStringLiteral("enabiz&<şifre>");
 QByteArray Cevap(const QString& icerik)
 {
   QString e = icerik;
-  e.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;"))
-      .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+  e.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
   return "<SYSSendMessageResponse xmlns=\"https://sys.sagliknet.saglik.gov.tr/SYS/\"><SYSSendMessageResult>" + e.toUtf8() +
          "</SYSSendMessageResult></SYSSendMessageResponse>";
 }
@@ -129,13 +128,17 @@ private slots:
     QTest::addColumn<QVariantList>("satir");
     const QVariant bos;
     const QString uzun(300, QLatin1Char('x'));
-    QTest::newRow("101-accepted") << 101 << "S0000" << "T-1" << QVariantList{2, "T-1", "Tamam (S0000)"}
+    QTest::newRow("101-accepted") << 101 << "S0000"
+                                  << "T-1" << QVariantList{2, "T-1", "Tamam (S0000)"}
                                   << QVariantList{bos, bos, bos};
-    QTest::newRow("101-no-takip") << 101 << "S0000" << "" << QVariantList{2, "", "Tamam (S0000)"}
+    QTest::newRow("101-no-takip") << 101 << "S0000"
+                                  << "" << QVariantList{2, "", "Tamam (S0000)"}
                                   << QVariantList{bos, bos, bos};
-    QTest::newRow("103-accepted") << 103 << "S0000" << "T-2" << QVariantList{bos, bos, bos}
+    QTest::newRow("103-accepted") << 103 << "S0000"
+                                  << "T-2" << QVariantList{bos, bos, bos}
                                   << QVariantList{2, "T-2", "Tamam (S0000)"};
-    QTest::newRow("refused") << 101 << "E101" << "" << QVariantList{bos, bos, "Tamam (E101)"}
+    QTest::newRow("refused") << 101 << "E101"
+                             << "" << QVariantList{bos, bos, "Tamam (E101)"}
                              << QVariantList{bos, bos, "Tamam (E101)"};
     QTest::newRow("long-101") << 101 << "S0000" << uzun << QVariantList{2, uzun.left(40), "Tamam (S0000)"}
                               << QVariantList{bos, bos, bos};

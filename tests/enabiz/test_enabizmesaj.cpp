@@ -78,7 +78,9 @@ private slots:
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("all") << QStringLiteral("a&b<c>d\"e'f") << QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&apos;f");
     QTest::newRow("backquote") << QStringLiteral("O`NEIL") << QStringLiteral("O`NEIL");
-    QTest::newRow("forbidden") << QStringLiteral("a\vb\x01" "c\td") + QChar(0xDC00) + QStringLiteral("e")
+    QTest::newRow("forbidden") << QStringLiteral("a\vb\x01"
+                                                 "c\td") +
+                                      QChar(0xDC00) + QStringLiteral("e")
                                << QStringLiteral("abc\tde");
     QTest::newRow("surrogate pair") << QStringLiteral("x\U0001F600y") << QStringLiteral("x\U0001F600y");
     QTest::newRow("injection") << QStringLiteral("\" /><EK value=\"1")
@@ -98,12 +100,36 @@ private slots:
     QTest::addColumn<QString>("tc");
     QTest::addColumn<QString>("yazilanUyruk");
     QTest::addColumn<QString>("yazilanTip");
-    QTest::newRow("citizen") << "" << "" << "10000000146" << "9980" << "1";
-    QTest::newRow("citizen-TR") << "TR" << "3" << "10000000146" << "9980" << "3";
-    QTest::newRow("foreign-99") << "" << "" << "98765432150" << "" << "2";
-    QTest::newRow("foreign-given") << "DE" << "" << "98765432150" << "DE" << "2";
-    QTest::newRow("invalid") << "DE" << "" << "12345" << "DE" << "";
-    QTest::newRow("none") << "" << "" << "" << "" << "";
+    QTest::newRow("citizen") << ""
+                             << ""
+                             << "10000000146"
+                             << "9980"
+                             << "1";
+    QTest::newRow("citizen-TR") << "TR"
+                                << "3"
+                                << "10000000146"
+                                << "9980"
+                                << "3";
+    QTest::newRow("foreign-99") << ""
+                                << ""
+                                << "98765432150"
+                                << ""
+                                << "2";
+    QTest::newRow("foreign-given") << "DE"
+                                   << ""
+                                   << "98765432150"
+                                   << "DE"
+                                   << "2";
+    QTest::newRow("invalid") << "DE"
+                             << ""
+                             << "12345"
+                             << "DE"
+                             << "";
+    QTest::newRow("none") << ""
+                          << ""
+                          << ""
+                          << ""
+                          << "";
   }
   void nationality()
   {
@@ -192,10 +218,21 @@ private slots:
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<QString>("takip");
     QTest::newRow("accepted") << "<sonucKodu value=\"S0000\" /><sonucMesaji value=\"Başarılı\" /><SYSTakipNo value=\"T-1\" />"
-                              << "S0000" << "Başarılı" << "T-1";
-    QTest::newRow("no-takip") << "<sonucKodu value=\"S0000\" /><sonucMesaji value=\"Tamam\" />" << "S0000" << "Tamam" << "";
-    QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("unclosed") << "<sonucKodu value=\"E12" << "" << "" << "";
+                              << "S0000"
+                              << "Başarılı"
+                              << "T-1";
+    QTest::newRow("no-takip") << "<sonucKodu value=\"S0000\" /><sonucMesaji value=\"Tamam\" />"
+                              << "S0000"
+                              << "Tamam"
+                              << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("unclosed") << "<sonucKodu value=\"E12"
+                              << ""
+                              << ""
+                              << "";
   }
   void answerValues()
   {

@@ -40,11 +40,8 @@ QVariantMap Satir(int tip)
 QList<QVariantMap> Detaylar()
 {
   const QDateTime trh(QDate(2026, 12, 14), QTime(0, 0));
-  return {{{"REF", 41}, {"HIZMET_KOD", "520.030"}, {"SNET_SINIF", 1}, {"SNET_EVDE", 1}, {"SNET_MESAI", 1},
-           {"SNET_PUAN", 12}, {"DOKTOR_TC_KIMLIK", "20000000046"}, {"TRH", trh}, {"SAAT", "09:05"}},
-          {{"REF", 42}, {"HIZMET_KOD", "P612.450"}, {"SNET_SINIF", 6}, {"SNET_EVDE", 1}, {"SNET_MESAI", 2},
-           {"SNET_PUAN", 300}, {"DOKTOR_TC_KIMLIK", "20000000046"}, {"TRH", trh}, {"SAAT", "10:30"},
-           {"SNET_KESI_DETAY", 1}, {"SNET_KESI_ORANI", 100}, {"SNET_AML_SEANS_REF", 7}, {"SNET_AML_KLINIK_DET", 3}}};
+  return {{{"REF", 41}, {"HIZMET_KOD", "520.030"}, {"SNET_SINIF", 1}, {"SNET_EVDE", 1}, {"SNET_MESAI", 1}, {"SNET_PUAN", 12}, {"DOKTOR_TC_KIMLIK", "20000000046"}, {"TRH", trh}, {"SAAT", "09:05"}},
+          {{"REF", 42}, {"HIZMET_KOD", "P612.450"}, {"SNET_SINIF", 6}, {"SNET_EVDE", 1}, {"SNET_MESAI", 2}, {"SNET_PUAN", 300}, {"DOKTOR_TC_KIMLIK", "20000000046"}, {"TRH", trh}, {"SAAT", "10:30"}, {"SNET_KESI_DETAY", 1}, {"SNET_KESI_ORANI", 100}, {"SNET_AML_SEANS_REF", 7}, {"SNET_AML_KLINIK_DET", 3}}};
 }
 
 QByteArray Cevap(const char* op, const QByteArray& icerik)

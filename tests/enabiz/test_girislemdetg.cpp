@@ -47,22 +47,23 @@ QByteArray Hata(const QByteArray& kod, const QByteArray& aciklama)
 QByteArray OpCevap(const char* op, const QByteArray& icerik)
 {
   return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-                    "<soap:Body><") + op + "Response xmlns=\"http://tempuri.org/\"><" + op + "Result>" + icerik + "</" + op +
+                    "<soap:Body><") +
+         op + "Response xmlns=\"http://tempuri.org/\"><" + op + "Result>" + icerik + "</" + op +
          "Result></" + op + "Response></soap:Body></soap:Envelope>";
 }
 
 // Line keys of the fixture.
 enum : int {
-  kAna1 = 900001,   // admission 1: its main examination line (an MSVS code)
+  kAna1 = 900001,  // admission 1: its main examination line (an MSVS code)
   kAmeliyat = 900002,
   kMuayene = 900003,
   kDokuz = 900004,  // a line marked "Gönderilmeyecek"
   kAna1b = 900005,  // a second main line of admission 1
   kAna2 = 900011,   // admission 2: social security 50, a doctor without a numeric number
   kMuayene2 = 900012,
-  kAna3 = 900021,   // admission 3: already sent
+  kAna3 = 900021,  // admission 3: already sent
   kMuayene3 = 900022,
-  kAna4 = 900031,   // admission 4: excluded
+  kAna4 = 900031,  // admission 4: excluded
   kMuayene4 = 900032,
 };
 
@@ -205,20 +206,21 @@ private slots:
     QByteArray bir, iki;
     for (const auto& r : m_ws.Requests())
       (r.body.contains("H0000900012") ? iki : bir) = r.body;
-    QVERIFY(bir.contains("<islemkodu>612450</islemkodu>"));   // "P" + six characters loses the "P"
-    QVERIFY(!bir.contains("MSVS"));                             // the MSVS lines are not sent
-    QVERIFY(!bir.contains("H0000900004"));                      // nor the line in state 9
+    QVERIFY(bir.contains("<islemkodu>612450</islemkodu>"));  // "P" + six characters loses the "P"
+    QVERIFY(!bir.contains("MSVS"));                          // the MSVS lines are not sent
+    QVERIFY(!bir.contains("H0000900004"));                   // nor the line in state 9
     QVERIFY(bir.contains("<ameliyatdetay>") && bir.contains("<muayenedetayi>") && !bir.contains("<girisimselislemdetay>"));
-    QVERIFY(iki.contains("<sigortakurumu>98</sigortakurumu>"));  // social security 50
+    QVERIFY(iki.contains("<sigortakurumu>98</sigortakurumu>"));             // social security 50
     QVERIFY(iki.contains("<hekimKimlikNumarasi>0</hekimKimlikNumarasi>"));  // "YOK"
-    QVERIFY(bir.contains("<sigortakurumu>" + QByteArray::number(m_sg == 1 ? 32 : m_sg == 2 ? 31 : m_sg == 3 ? 33 : 98) +
+    QVERIFY(bir.contains("<sigortakurumu>" + QByteArray::number(m_sg == 1 ? 32 : m_sg == 2 ? 31
+                                                                             : m_sg == 3   ? 33
+                                                                                           : 98) +
                          "</sigortakurumu>"));
     const struct {
       int ref;
       int durum;
       bool kayitli;
-    } beklenen[] = {{kAna1, 2, true}, {kAmeliyat, 2, true}, {kMuayene, 2, true}, {kAna1b, 2, true}, {kAna2, 2, true},
-                    {kMuayene2, 2, true}, {kDokuz, 0, false}, {kMuayene3, 0, false}, {kAna4, 9, false}};
+    } beklenen[] = {{kAna1, 2, true}, {kAmeliyat, 2, true}, {kMuayene, 2, true}, {kAna1b, 2, true}, {kAna2, 2, true}, {kMuayene2, 2, true}, {kDokuz, 0, false}, {kMuayene3, 0, false}, {kAna4, 9, false}};
     for (const auto& b : beklenen) {
       const QVariantList s = Satir(b.ref);
       QCOMPARE(s[0].toInt(), b.durum);
@@ -511,7 +513,9 @@ private slots:
     f->SeansDuzeltExecute();
     QCOMPARE(m_prompter.Messages.value(1), QStringLiteral("info: 2 adet işlem düzeltildi!"));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MSVS_PAKET_DURUM = 1 and SNET_MUAYENE_TURU = 'G' "
-                                  "and SNET_VS_KODU = 1 and MSVS_DURUM = 0")).toInt(), 2);
+                                  "and SNET_VS_KODU = 1 and MSVS_DURUM = 0"))
+                 .toInt(),
+             2);
     QVERIFY(m_prompter.Last().endsWith(QStringLiteral(" adet işlem düzeltildi!")));
   }
 
@@ -637,7 +641,8 @@ private slots:
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, satir), para);
     QVERIFY(!f->ButtonGonder->isEnabled());
     m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_SINIF = %1 where REF = %2")
-                     .arg(eski.isNull() ? QStringLiteral("null") : eski.toString()).arg(satir));
+                     .arg(eski.isNull() ? QStringLiteral("null") : eski.toString())
+                     .arg(satir));
   }
 
   // A second press of Gönder stops the batch after the row that is being sent.

@@ -56,10 +56,10 @@ private slots:
                  KimlikfsorguCevap("IleBagliIlceListesiGetir", "<IlceBilgisi><Kod>61</Kod><Ad>ÇANKAYA</Ad><IlKod>6</IlKod></IlceBilgisi>"));
     m_kps.Answer(QStringLiteral("KisiBilgisindenKimlikBilgisiSorgula"),
                  KimlikfsorguCevap("KisiBilgisindenKimlikBilgisiSorgula",
-                       "<TCKimlikNo>10000000146</TCKimlikNo><Ad>AYŞE</Ad><Soyad>YILMAZ</Soyad><AnaAd>FATMA</AnaAd>"
-                       "<BabaAd>ALİ</BabaAd><DogumYil>1980</DogumYil><Cinsiyet>Kadin</Cinsiyet><IlKod>6</IlKod>"
-                       "<IlAd>ANKARA</IlAd><IlceKod>61</IlceKod><IlceAd>ÇANKAYA</IlceAd><CiltKod>1</CiltKod><CiltAd>C</CiltAd>"
-                       "<AileSiraNo>2</AileSiraNo><BireySiraNo>3</BireySiraNo>"));
+                                   "<TCKimlikNo>10000000146</TCKimlikNo><Ad>AYŞE</Ad><Soyad>YILMAZ</Soyad><AnaAd>FATMA</AnaAd>"
+                                   "<BabaAd>ALİ</BabaAd><DogumYil>1980</DogumYil><Cinsiyet>Kadin</Cinsiyet><IlKod>6</IlKod>"
+                                   "<IlAd>ANKARA</IlAd><IlceKod>61</IlceKod><IlceAd>ÇANKAYA</IlceAd><CiltKod>1</CiltKod><CiltAd>C</CiltAd>"
+                                   "<AileSiraNo>2</AileSiraNo><BireySiraNo>3</BireySiraNo>"));
   }
   void cleanupTestCase()
   {

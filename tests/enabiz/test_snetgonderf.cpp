@@ -156,7 +156,8 @@ private slots:
     QTest::addColumn<QVariant>("kayitli");
     QTest::newRow("mode 3") << 3 << QString() << QString() << QVariant();
     QTest::newRow("mode 0, points typed") << 0 << "12" << QString() << QVariant(12);
-    QTest::newRow("mode 0, points with a fraction") << 0 << "12,5" << "'İşlem Puanı'" << QVariant();
+    QTest::newRow("mode 0, points with a fraction") << 0 << "12,5"
+                                                    << "'İşlem Puanı'" << QVariant();
   }
   void singleSave()
   {
@@ -243,7 +244,8 @@ private slots:
         "create or replace function test_snetgonderf_ret() returns trigger language plpgsql as $$ begin "
         "raise exception 'Bu satır değiştirilemez'; end $$"));
     m_dm->RunSQL(QStringLiteral("create trigger test_snetgonderf_ret before update on TBL_ALINAN_HIZMET for each row "
-                                "when (old.REF = %1) execute function test_snetgonderf_ret()").arg(m_ref[2]));
+                                "when (old.REF = %1) execute function test_snetgonderf_ret()")
+                     .arg(m_ref[2]));
     auto f = Ekran(1, true);
     Sec(f->EditSNET_DURUM, 9);
     QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);

@@ -54,7 +54,8 @@ QByteArray OpCevap(const QByteArray& no)
 {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
          "<soap:Body><protokolVerResponse xmlns=\"http://tempuri.org/\"><protokolVerResult><cevapKodu>0</cevapKodu>"
-         "<protokolNo>" + no + "</protokolNo></protokolVerResult></protokolVerResponse></soap:Body></soap:Envelope>";
+         "<protokolNo>" +
+         no + "</protokolNo></protokolVerResult></protokolVerResponse></soap:Body></soap:Envelope>";
 }
 
 // Empty when the body (a BOM, CR LF lines) matches the golden file line by line.
@@ -392,7 +393,7 @@ private slots:
     QCOMPARE(m_prompter.Messages.count(soru), 1);
     QCOMPARE(m_op.Requests().size(), 4);  // rows 5, 6, 8 and 10
     for (int i = 0; i < 10; ++i) {
-      const QVariant beklenen = i == 6 ? QVariant(QStringLiteral("VAR-7"))
+      const QVariant beklenen = i == 6               ? QVariant(QStringLiteral("VAR-7"))
                                 : (i >= 4 && i != 8) ? QVariant(QStringLiteral("OP-1"))
                                                      : QVariant();
       QCOMPARE(Satir(m_on[i])[3], beklenen);

@@ -46,15 +46,7 @@ QDateTime Gun(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0
 // The row of examination 100: a closed admission of one day.
 QVariantMap SatirA()
 {
-  return {{"REF", 1001}, {"HSTKABUL_REF", 100}, {"TRH", Gun(2026, 12, 10)}, {"SAAT", "09:45"},
-          {"HIZMET_KOD", "520.030"}, {"SNET_PROTOKOL", "P-2026-000123"}, {"SNET_MUAYENE_TURU", "A"},
-          {"HSTKABUL_TRH", Gun(2026, 12, 10)}, {"KAPATMA_TRH", Gun(2026, 12, 11)}, {"MEDULA_TEDAVI_TURU", 1},
-          {"SIKAYET", QStringLiteral("Baş ağrısı ]]> ve \"ateş\"")},
-          {"HIKAYE", QStringLiteral("Hipertansiyon <var> & ilaç kullanıyor")},
-          {"HASTA_TCKIMLIK", "10000000146"}, {"HASTA_ADI", QStringLiteral("AYŞE")},
-          {"HASTA_SOYADI", QStringLiteral("YILMAZ-O'NEIL")}, {"HASTA_CINSIYET", 1}, {"HASTA_DOGTRH", Gun(1980, 5, 17)},
-          {"HASTA_ANNE_TCKIMLIK", "20000000046"}, {"DOKTOR_TCKIMLIK", "30000000010"},
-          {"KLINIK_ADI", QStringLiteral("DAHİLİYE")}, {"BOLUM_SNET_KOD", "1500"}};
+  return {{"REF", 1001}, {"HSTKABUL_REF", 100}, {"TRH", Gun(2026, 12, 10)}, {"SAAT", "09:45"}, {"HIZMET_KOD", "520.030"}, {"SNET_PROTOKOL", "P-2026-000123"}, {"SNET_MUAYENE_TURU", "A"}, {"HSTKABUL_TRH", Gun(2026, 12, 10)}, {"KAPATMA_TRH", Gun(2026, 12, 11)}, {"MEDULA_TEDAVI_TURU", 1}, {"SIKAYET", QStringLiteral("Baş ağrısı ]]> ve \"ateş\"")}, {"HIKAYE", QStringLiteral("Hipertansiyon <var> & ilaç kullanıyor")}, {"HASTA_TCKIMLIK", "10000000146"}, {"HASTA_ADI", QStringLiteral("AYŞE")}, {"HASTA_SOYADI", QStringLiteral("YILMAZ-O'NEIL")}, {"HASTA_CINSIYET", 1}, {"HASTA_DOGTRH", Gun(1980, 5, 17)}, {"HASTA_ANNE_TCKIMLIK", "20000000046"}, {"DOKTOR_TCKIMLIK", "30000000010"}, {"KLINIK_ADI", QStringLiteral("DAHİLİYE")}, {"BOLUM_SNET_KOD", "1500"}};
 }
 
 TSnetSatir Satir(const QVariantMap& m)
@@ -170,9 +162,7 @@ TDuzen Paket(int tip, std::optional<TMsvsDetay> d = std::nullopt)
 // Every required item of the dialysis package given, with overrides.
 TMsvsDetay Diyaliz(const QMap<int, std::pair<QVariant, QString>>& ek = {})
 {
-  QMap<int, std::pair<QVariant, QString>> m{{1, {"1", "Hemodiyaliz"}}, {6, {"1", "Kalsiyum asetat"}}, {8, {"1", "Kalsitriol"}},
-                                            {10, {"1", "ESA"}}, {22, {"1", QStringLiteral("Düzelme")}},
-                                            {23, {"1", QStringLiteral("Kullanıyor")}}};
+  QMap<int, std::pair<QVariant, QString>> m{{1, {"1", "Hemodiyaliz"}}, {6, {"1", "Kalsiyum asetat"}}, {8, {"1", "Kalsitriol"}}, {10, {"1", "ESA"}}, {22, {"1", QStringLiteral("Düzelme")}}, {23, {"1", QStringLiteral("Kullanıyor")}}};
   for (auto it = ek.begin(); it != ek.end(); ++it)
     m[it.key()] = it.value();
   return Detay(m);
@@ -258,31 +248,13 @@ private slots:
     Hizmet(1016, 100, g10, "MSVS.044", QStringLiteral("Kanser"), {}, {}, 44, 900);
     Hizmet(1017, 100, g10, "MSVS.046", QStringLiteral("Diyaliz"), {}, 2, 46);
     Hizmet(1018, 100, Gun(2026, 12, 12), "MSVS.042", QStringLiteral("Pencere dışı paket"), {}, 2, 42);
-    DetayYaz(1, 1011, 13, {{1, {"20260501", ""}}, {2, {"1", "0 Rh+"}}, {3, {"2", "A Rh+"}}, {4, {"1", ""}}, {5, {"0", ""}},
-                           {6, {"1", QStringLiteral("Kendiliğinden")}}, {7, {"1", ""}}, {8, {"2", ""}},
-                           {9, {"1", QStringLiteral("Normal doğum")}}});
-    DetayYaz(2, 1012, 14, {{1, {"2", QStringLiteral("2. İzlem")}}, {2, {"140", ""}}, {3, {"150", ""}}, {4, {"11.5", ""}},
-                           {5, {"1", "Negatif"}}, {6, {"3", "Anemi"}}, {7, {"4", "Hipertansiyon"}}, {9, {"2", "Kanama"}},
-                           {12, {"1", "Verildi"}}, {13, {"1", "Verildi"}}});
+    DetayYaz(1, 1011, 13, {{1, {"20260501", ""}}, {2, {"1", "0 Rh+"}}, {3, {"2", "A Rh+"}}, {4, {"1", ""}}, {5, {"0", ""}}, {6, {"1", QStringLiteral("Kendiliğinden")}}, {7, {"1", ""}}, {8, {"2", ""}}, {9, {"1", QStringLiteral("Normal doğum")}}});
+    DetayYaz(2, 1012, 14, {{1, {"2", QStringLiteral("2. İzlem")}}, {2, {"140", ""}}, {3, {"150", ""}}, {4, {"11.5", ""}}, {5, {"1", "Negatif"}}, {6, {"3", "Anemi"}}, {7, {"4", "Hipertansiyon"}}, {9, {"2", "Kanama"}}, {12, {"1", "Verildi"}}, {13, {"1", "Verildi"}}});
     DetayYaz(3, 1012, 14, {{1, {"9", QStringLiteral("ikinci satır okunmaz")}}});
-    DetayYaz(4, 1013, 37, {{1, {"", QStringLiteral("Atatürk Cad. No:5")}}, {2, {"1", ""}}, {5, {"2", QStringLiteral("Cumhuriyet Mah. 12/B")}},
-                           {9, {"1", "Pozitif"}}});
-    DetayYaz(5, 1015, 42, {{1, {"20200115", ""}}, {2, {"95", ""}}, {3, {"102", ""}}, {4, {"1", "Var"}}, {5, {"0", "Yok"}},
-                           {6, {"20210301", ""}}, {7, {"1", "Lipohipertrofi"}}, {8, {"", ""}}, {9, {"1", QStringLiteral("Düzenli")}},
-                           {10, {"1", QStringLiteral("Önerildi")}}, {11, {"2", "Oral antidiyabetik"}}, {12, {"3", QStringLiteral("İnsülin")}},
-                           {13, {"1", "Retinopati"}}, {15, {"1", QStringLiteral("Alıyor")}}, {16, {"1", "Anne"}}, {17, {"", ""}},
-                           {18, {"3200", ""}}, {19, {"2", "38-40 hafta"}}, {20, {"", ""}}, {21, {"1", "Normal"}},
-                           {22, {"1", "Verildi"}}, {23, {"I10", "Esansiyel hipertansiyon"}},
-                           {24, {"E78.0", "Saf hiperkolesterolemi"}}, {25, {"1", "Kontrol"}}});
-    DetayYaz(6, 1016, 44, {{1, {"1", "Biyopsi"}}, {2, {"C50", "Meme"}}, {3, {"8500", "Duktal karsinom"}}, {4, {"1", QStringLiteral("Sağ")}},
-                           {5, {"0", "Yok"}}, {7, {"1", "Cerrahi"}}, {8, {"2", "Kemoterapi"}}, {9, {"20250610", ""}}});
-    DetayYaz(7, 1017, 46, {{1, {"1", "Hemodiyaliz"}}, {2, {"1", QStringLiteral("AV fistül")}}, {3, {"2", QStringLiteral("Yüksek akım")}},
-                           {4, {"", ""}}, {5, {"3", "Haftada 3"}}, {6, {"1", "Kalsiyum asetat"}}, {7, {"", ""}},
-                           {8, {"1", "Kalsitriol"}}, {10, {"1", "ESA"}}, {11, {"2", "Demir"}}, {12, {"0", "Kullanmıyor"}},
-                           {13, {"3", "300-400 <ml/dk>"}}, {14, {"2", "1,8 m2"}}, {22, {"1", QStringLiteral("Düzelme")}},
-                           {23, {"1", QStringLiteral("Kullanıyor")}}, {24, {"72000", ""}},
-                           {25, {"1", QStringLiteral("Diyaliz öncesi")}}, {26, {"70000", ""}},
-                           {27, {"2", QStringLiteral("Diyaliz sonrası")}}});
+    DetayYaz(4, 1013, 37, {{1, {"", QStringLiteral("Atatürk Cad. No:5")}}, {2, {"1", ""}}, {5, {"2", QStringLiteral("Cumhuriyet Mah. 12/B")}}, {9, {"1", "Pozitif"}}});
+    DetayYaz(5, 1015, 42, {{1, {"20200115", ""}}, {2, {"95", ""}}, {3, {"102", ""}}, {4, {"1", "Var"}}, {5, {"0", "Yok"}}, {6, {"20210301", ""}}, {7, {"1", "Lipohipertrofi"}}, {8, {"", ""}}, {9, {"1", QStringLiteral("Düzenli")}}, {10, {"1", QStringLiteral("Önerildi")}}, {11, {"2", "Oral antidiyabetik"}}, {12, {"3", QStringLiteral("İnsülin")}}, {13, {"1", "Retinopati"}}, {15, {"1", QStringLiteral("Alıyor")}}, {16, {"1", "Anne"}}, {17, {"", ""}}, {18, {"3200", ""}}, {19, {"2", "38-40 hafta"}}, {20, {"", ""}}, {21, {"1", "Normal"}}, {22, {"1", "Verildi"}}, {23, {"I10", "Esansiyel hipertansiyon"}}, {24, {"E78.0", "Saf hiperkolesterolemi"}}, {25, {"1", "Kontrol"}}});
+    DetayYaz(6, 1016, 44, {{1, {"1", "Biyopsi"}}, {2, {"C50", "Meme"}}, {3, {"8500", "Duktal karsinom"}}, {4, {"1", QStringLiteral("Sağ")}}, {5, {"0", "Yok"}}, {7, {"1", "Cerrahi"}}, {8, {"2", "Kemoterapi"}}, {9, {"20250610", ""}}});
+    DetayYaz(7, 1017, 46, {{1, {"1", "Hemodiyaliz"}}, {2, {"1", QStringLiteral("AV fistül")}}, {3, {"2", QStringLiteral("Yüksek akım")}}, {4, {"", ""}}, {5, {"3", "Haftada 3"}}, {6, {"1", "Kalsiyum asetat"}}, {7, {"", ""}}, {8, {"1", "Kalsitriol"}}, {10, {"1", "ESA"}}, {11, {"2", "Demir"}}, {12, {"0", "Kullanmıyor"}}, {13, {"3", "300-400 <ml/dk>"}}, {14, {"2", "1,8 m2"}}, {22, {"1", QStringLiteral("Düzelme")}}, {23, {"1", QStringLiteral("Kullanıyor")}}, {24, {"72000", ""}}, {25, {"1", QStringLiteral("Diyaliz öncesi")}}, {26, {"70000", ""}}, {27, {"2", QStringLiteral("Diyaliz sonrası")}}});
     // Examination 200: a chronic kidney diagnosis in lower case, no chronic-disease package.
     Tani(201, 200, 5, 1);
     Hizmet(2001, 200, Gun(2026, 12, 11), "520.030", "Normal poliklinik muayenesi", 0, 1, 7);
@@ -402,7 +374,7 @@ private slots:
     QCOMPARE(k.Paketler[1].Detay->Kodu[1].toString(), QStringLiteral("2"));  // the first detail row only
     QVERIFY(k.Paketler[1].Detay->Kodu[8].isNull());
     QVERIFY(!k.Paketler[4].Detay->Kodu[8].isNull());  // an empty text stays apart from NULL
-    QVERIFY(!k.Paketler[3].Detay);                     // the chronic-disease line has no details
+    QVERIFY(!k.Paketler[3].Detay);                    // the chronic-disease line has no details
     QCOMPARE(k.Paketler[5].MsvsTip, 44);
   }
 
@@ -461,7 +433,7 @@ private slots:
         {13, "Gebelik bildirim"}, {14, "Gebe İzlem"}, {37, "Paraziter Hastalık"}, {42, "Diyabet"}, {44, "Kanser"}};
     for (const auto& [tip, etiket] : etiketler)
       QTest::newRow(qPrintable(QStringLiteral("no-details-%1").arg(tip))) << Paket(tip) << QString::fromUtf8(etiket) + eksik
-                                                                         << QStringList{} << QStringList{};
+                                                                          << QStringList{} << QStringList{};
     QTest::newRow("no-details-46") << Paket(46)
                                    << "MSVS detaylarından \"Kullanılan Diyaliz Tedavisi\" bilgisinin girilmesi zorunludur. "
                                    << QStringList{} << QStringList{};
@@ -513,7 +485,8 @@ private slots:
       k.Satir.HastaAdi = QStringLiteral("AY\vŞE") + QChar(0xD83D);
       k.Satir.Sikayet = QStringLiteral("baş\x01 ağrısı");
       k.Tanilar[0].Ack = QStringLiteral("Tanı\x0B");
-    }) << "" << QStringList{"<given>AYŞE</given>", "<![CDATA[baş ağrısı]]>", "displayName=\"Tanı\""} << QStringList{};
+    }) << "" << QStringList{"<given>AYŞE</given>", "<![CDATA[baş ağrısı]]>", "displayName=\"Tanı\""}
+                                          << QStringList{};
     // The schema takes no empty code: a clinic without its code stops the request with the
     // department and the box to fill; an empty coded item says it has no information.
     QTest::newRow("no-clinic-code") << satir("BOLUM_SNET_KOD", QVariant())
@@ -530,10 +503,8 @@ private slots:
       k.Tanilar[0].Ack = QStringLiteral("A<B & \"C\" 'D' `E`");
       k.Satir.HastaAdi = QStringLiteral("<given>X</given>");
       k.Satir.Sikayet = QStringLiteral("a]]>b]]>");
-    }) << "" << QStringList{"displayName=\"A&lt;B &amp; &quot;C&quot; &apos;D&apos; `E`\"", "<given>&lt;given&gt;X&lt;/given&gt;</given>",
-                            "<![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]>",
-                            "<name>TİBROVA TIP &amp; SAĞLIK MERKEZİ</name>", "<o:Password Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText\">gizli&amp;&lt;parola&gt;</o:Password>"}
-         << QStringList{"<given>X"};
+    }) << "" << QStringList{"displayName=\"A&lt;B &amp; &quot;C&quot; &apos;D&apos; `E`\"", "<given>&lt;given&gt;X&lt;/given&gt;</given>", "<![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]>", "<name>TİBROVA TIP &amp; SAĞLIK MERKEZİ</name>", "<o:Password Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText\">gizli&amp;&lt;parola&gt;</o:Password>"}
+                              << QStringList{"<given>X"};
   }
   // The documents' custodian is the facility's SağlıkNet code: without it neither request is
   // written, and the setting to fill is named.
@@ -662,7 +633,8 @@ private slots:
     servis.Answer(QStringLiteral("Baska"), "<Cevap/>");
     QVariantMap satir = SatirA();
     QStringList log;
-    TSnetIstekYazici yazici(*m_dm, Ortam(), [&satir] { return Satir(satir); }, [&log](const QString& s) { log << s; });
+    TSnetIstekYazici yazici(
+        *m_dm, Ortam(), [&satir] { return Satir(satir); }, [&log](const QString& s) { log << s; });
     Soap::TSoapClient client;
     client.SetURL(servis.Url(QStringLiteral("/WSMuayene")));
     yazici.Bagla(client);

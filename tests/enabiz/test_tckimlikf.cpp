@@ -31,8 +31,9 @@ QByteArray TckimlikfCevap(const char* op, const QByteArray& icerik)
 QByteArray Kimlik(const QByteArray& cinsiyet)
 {
   return "<TCKimlikNo>10000000146</TCKimlikNo><Ad>AYŞE</Ad><Soyad>YILMAZ</Soyad><AnaAd>FATMA</AnaAd><BabaAd>ALİ</BabaAd>"
-         "<DogumYil>1980</DogumYil><Cinsiyet>" + cinsiyet + "</Cinsiyet><IlKod>6</IlKod><IlAd>ANKARA</IlAd><IlceKod>61</IlceKod>"
-         "<IlceAd>ÇANKAYA</IlceAd><CiltKod>12</CiltKod><CiltAd>C</CiltAd><AileSiraNo>34</AileSiraNo><BireySiraNo>5</BireySiraNo>";
+         "<DogumYil>1980</DogumYil><Cinsiyet>" +
+         cinsiyet + "</Cinsiyet><IlKod>6</IlKod><IlAd>ANKARA</IlAd><IlceKod>61</IlceKod>"
+                    "<IlceAd>ÇANKAYA</IlceAd><CiltKod>12</CiltKod><CiltAd>C</CiltAd><AileSiraNo>34</AileSiraNo><BireySiraNo>5</BireySiraNo>";
 }
 
 }  // namespace
@@ -69,17 +70,17 @@ private slots:
     m_kps.ClearRequests();
     m_kps.Answer(QStringLiteral("IlListesiGetir"),
                  TckimlikfCevap("IlListesiGetir", "<IlBilgisi><Kod>1</Kod><Ad>ADANA</Ad></IlBilgisi>"
-                                         "<IlBilgisi><Kod>6</Kod><Ad>ANKARA</Ad></IlBilgisi>"));
+                                                  "<IlBilgisi><Kod>6</Kod><Ad>ANKARA</Ad></IlBilgisi>"));
     m_kps.AnswerWith(QStringLiteral("IleBagliIlceListesiGetir"), [](const TSoapStandIn::TRequest& r) {
       const bool ankara = r.body.contains("ilKodu>6</");
       return TckimlikfCevap("IleBagliIlceListesiGetir",
-                   ankara ? QByteArray("<IlceBilgisi><Kod>61</Kod><Ad>ÇANKAYA</Ad><IlKod>6</IlKod></IlceBilgisi>"
-                                       "<IlceBilgisi><Kod>62</Kod><Ad>KEÇİÖREN</Ad><IlKod>6</IlKod></IlceBilgisi>")
-                          : QByteArray("<IlceBilgisi><Kod>11</Kod><Ad>SEYHAN</Ad><IlKod>1</IlKod></IlceBilgisi>"));
+                            ankara ? QByteArray("<IlceBilgisi><Kod>61</Kod><Ad>ÇANKAYA</Ad><IlKod>6</IlKod></IlceBilgisi>"
+                                                "<IlceBilgisi><Kod>62</Kod><Ad>KEÇİÖREN</Ad><IlKod>6</IlKod></IlceBilgisi>")
+                                   : QByteArray("<IlceBilgisi><Kod>11</Kod><Ad>SEYHAN</Ad><IlKod>1</IlKod></IlceBilgisi>"));
     });
     m_kps.Answer(QStringLiteral("TCKimlikNoDogrula"),
                  TckimlikfCevap("TCKimlikNoDogrula", "<TCKimlikNo>10000000146</TCKimlikNo><Ad>AYŞE</Ad><Soyad>YILMAZ</Soyad>"
-                                            "<DogumYil>1980</DogumYil>"));
+                                                     "<DogumYil>1980</DogumYil>"));
     m_kps.Answer(QStringLiteral("KayitYerindenKimlikBilgisiSorgula"),
                  TckimlikfCevap("KayitYerindenKimlikBilgisiSorgula", Kimlik("Kadin")));
     m_kps.Answer(QStringLiteral("KisiBilgisindenKimlikBilgisiSorgula"),
@@ -189,7 +190,7 @@ private slots:
     // No result (nil): nothing shown.
     m_kps.Answer(QStringLiteral("TCKimlikNoDogrula"),
                  "<TCKimlikNoDogrulaResponse xmlns=\"" + kNs + "\"><TCKimlikNoDogrulaResult "
-                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/></TCKimlikNoDogrulaResponse>");
+                                                               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/></TCKimlikNoDogrulaResponse>");
     QVERIFY(f->DogrulaClick());
     QVERIFY(f->Memo1->toPlainText().isEmpty());
     QVERIFY(p.Messages.isEmpty());
@@ -288,14 +289,30 @@ private slots:
     QTest::addColumn<QString>("kutu");
     QTest::addColumn<QString>("deger");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("tc") << 0 << "EditTcKimlik" << "1234abc" << "\"TC Kimlik No\"";
-    QTest::newRow("tc-empty") << 0 << "EditTcKimlik" << "" << "\"TC Kimlik No\"";
-    QTest::newRow("cilt") << 1 << "EditCilt" << "x" << "\"Cilt\"";
-    QTest::newRow("aile") << 1 << "EditAileSiraNo" << "3.5" << "\"Aile Sıra No\"";
-    QTest::newRow("sira") << 1 << "EditSiraNo" << "99999999999" << "\"Sıra No\"";
-    QTest::newRow("yil") << 2 << "EditDogumYili" << "19x0" << "\"Doğum Yılı\"";
-    QTest::newRow("ilce1") << 1 << "" << "" << "\"İlçe\"";
-    QTest::newRow("ilce2") << 2 << "" << "" << "\"İlçe\"";
+    QTest::newRow("tc") << 0 << "EditTcKimlik"
+                        << "1234abc"
+                        << "\"TC Kimlik No\"";
+    QTest::newRow("tc-empty") << 0 << "EditTcKimlik"
+                              << ""
+                              << "\"TC Kimlik No\"";
+    QTest::newRow("cilt") << 1 << "EditCilt"
+                          << "x"
+                          << "\"Cilt\"";
+    QTest::newRow("aile") << 1 << "EditAileSiraNo"
+                          << "3.5"
+                          << "\"Aile Sıra No\"";
+    QTest::newRow("sira") << 1 << "EditSiraNo"
+                          << "99999999999"
+                          << "\"Sıra No\"";
+    QTest::newRow("yil") << 2 << "EditDogumYili"
+                         << "19x0"
+                         << "\"Doğum Yılı\"";
+    QTest::newRow("ilce1") << 1 << ""
+                           << ""
+                           << "\"İlçe\"";
+    QTest::newRow("ilce2") << 2 << ""
+                           << ""
+                           << "\"İlçe\"";
   }
   void badInput()
   {
@@ -313,7 +330,8 @@ private slots:
       f->findChild<QLineEdit*>(kutu)->setText(deger);
     }
     m_kps.ClearRequests();
-    const bool ok = sayfa == 0 ? f->DogrulaClick() : sayfa == 1 ? f->KayitYeriClick() : f->TemelBilgiClick();
+    const bool ok = sayfa == 0 ? f->DogrulaClick() : sayfa == 1 ? f->KayitYeriClick()
+                                                                : f->TemelBilgiClick();
     QVERIFY(!ok);
     QVERIFY(m_kps.Requests().isEmpty());
     QCOMPARE(p.Messages.size(), 1);

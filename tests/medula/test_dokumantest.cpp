@@ -166,10 +166,22 @@ private slots:
     QTest::addColumn<QString>("evrak");
     QTest::addColumn<QString>("tur");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("bos ad") << "" << "42" << "3" << "error: Dosya okunamadı: ";
-    QTest::newRow("yok") << "/yok/belge.pdf" << "42" << "3" << "error: Dosya okunamadı: /yok/belge.pdf";
-    QTest::newRow("evrak id") << "var" << "4x" << "3" << "error: \"Evrak Id\" tam sayı olmalıdır!";
-    QTest::newRow("tur") << "var" << "42" << "" << "error: \"Doküman Türü\" tam sayı olmalıdır!";
+    QTest::newRow("bos ad") << ""
+                            << "42"
+                            << "3"
+                            << "error: Dosya okunamadı: ";
+    QTest::newRow("yok") << "/yok/belge.pdf"
+                         << "42"
+                         << "3"
+                         << "error: Dosya okunamadı: /yok/belge.pdf";
+    QTest::newRow("evrak id") << "var"
+                              << "4x"
+                              << "3"
+                              << "error: \"Evrak Id\" tam sayı olmalıdır!";
+    QTest::newRow("tur") << "var"
+                         << "42"
+                         << ""
+                         << "error: \"Doküman Türü\" tam sayı olmalıdır!";
   }
   void nothingSent()
   {

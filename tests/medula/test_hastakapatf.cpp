@@ -29,15 +29,15 @@
 
 namespace {
 
-const int kTesis = 11069941;           // the MEDULA 3 facility code
+const int kTesis = 11069941;  // the MEDULA 3 facility code
 const QString kSifre = QStringLiteral("gizli&şifre");
-const int kMedulaTesis = 22334455;     // the facility code the referral notice names
+const int kMedulaTesis = 22334455;  // the facility code the referral notice names
 const QString kMedulaKullanici = QStringLiteral("medulakul");
 const QString kMedulaSifre = QStringLiteral("medula&sır");
-const int kKabul = 1001;               // the admission of every case
+const int kKabul = 1001;  // the admission of every case
 const int kHasta = 901;
 const int kDoktor = 901;
-const int kBirim = 50;                 // its institution unit
+const int kBirim = 50;  // its institution unit
 
 const QString kBorcSorusu = QStringLiteral("confirm: Hastanın ödenmemiş %1 TL borcu var; bu borç kapatmadan sonra da "
                                            "hastanın hesabında kalacak. Hasta kapatılsın mı?");
@@ -351,18 +351,31 @@ private slots:
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<QString>("medulada");  // what the message and the log say MEDULA holds; empty: nothing
     const QString kaldi = QStringLiteral("\r\rKapatma geri alındı; MEDULA'ya yapılan bildirimler MEDULA'da kayıtlı kaldı: ");
-    QTest::newRow("referral refused") << 5 << 1 << kDoktor << "1234" << "0000"
-                                      << "error: MEDULA: Sevk işlemi medula sistemine kaydedilemedi!\r(1234) Sevk mesajı" << "";
-    QTest::newRow("referral answer not a number") << 9 << 1 << kDoktor << "ABC" << "0000"
-                                                  << "error: MEDULA: Sevk işlemi medula sistemine kaydedilemedi!\r(ABC) Sevk mesajı" << "";
-    QTest::newRow("referral fault") << 7 << 1 << kDoktor << "fault" << "0000" << "error: Sevk servisi hatası" << "";
-    QTest::newRow("discharge refused") << 2 << 2 << kDoktor << "0000" << "0001" << "error: Çıkış mesajı 0001" << "";
+    QTest::newRow("referral refused") << 5 << 1 << kDoktor << "1234"
+                                      << "0000"
+                                      << "error: MEDULA: Sevk işlemi medula sistemine kaydedilemedi!\r(1234) Sevk mesajı"
+                                      << "";
+    QTest::newRow("referral answer not a number") << 9 << 1 << kDoktor << "ABC"
+                                                  << "0000"
+                                                  << "error: MEDULA: Sevk işlemi medula sistemine kaydedilemedi!\r(ABC) Sevk mesajı"
+                                                  << "";
+    QTest::newRow("referral fault") << 7 << 1 << kDoktor << "fault"
+                                    << "0000"
+                                    << "error: Sevk servisi hatası"
+                                    << "";
+    QTest::newRow("discharge refused") << 2 << 2 << kDoktor << "0000"
+                                       << "0001"
+                                       << "error: Çıkış mesajı 0001"
+                                       << "";
     QTest::newRow("discharge fault after the referral")
-        << 6 << 2 << kDoktor << "0000" << "fault"
+        << 6 << 2 << kDoktor << "0000"
+        << "fault"
         << "error: Çıkış servisi hatası" + kaldi + "sevk bildirimi (takip no TKP1001, sevk takip no SVK77)."
         << "sevk takip no SVK77";
     QTest::newRow("rule refusal after both notices")
-        << 6 << 2 << 999 << "0000" << "0000" << "error: Doktor kodu bulunamadı!"
+        << 6 << 2 << 999 << "0000"
+        << "0000"
+        << "error: Doktor kodu bulunamadı!"
         << "sevk bildirimi (takip no TKP1001, sevk takip no SVK77); hasta çıkış kaydı (başvuru no BSV1001)";
   }
   void failures()

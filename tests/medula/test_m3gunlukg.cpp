@@ -273,13 +273,15 @@ private Q_SLOTS:
     Exec(QStringLiteral("update TBL_TANILAR set MEDULA_DURUM = 5"));
     m_standIn.Answer(QStringLiteral("hizmetKayit"),
                      "<ns2:hizmetKayitResponse xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><hizmetKayitReturn><islemBilgileri>"
-                     "<hizmetSunucuRefNo>" + refNo + "</hizmetSunucuRefNo><islemSiraNo>S1</islemSiraNo></islemBilgileri>"
-                     "<sonucKodu>0000</sonucKodu><sonucMesaji>Kaydedildi</sonucMesaji></hizmetKayitReturn></ns2:hizmetKayitResponse>");
+                     "<hizmetSunucuRefNo>" +
+                         refNo + "</hizmetSunucuRefNo><islemSiraNo>S1</islemSiraNo></islemBilgileri>"
+                                 "<sonucKodu>0000</sonucKodu><sonucMesaji>Kaydedildi</sonucMesaji></hizmetKayitReturn></ns2:hizmetKayitResponse>");
     TFakePrompter p;
     auto g = Ekran();
     Gonder(*g, {5010});
     QCOMPARE(Value(QStringLiteral("select coalesce(MEDULA_ISLEM_SIRA, '-') || '/' || MEDULA_DURUM || '/' || coalesce(MEDULA_MESAJ, '-') "
-                                  "from TBL_ALINAN_HIZMET")).toString(),
+                                  "from TBL_ALINAN_HIZMET"))
+                 .toString(),
              satir);
   }
 

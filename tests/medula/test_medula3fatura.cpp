@@ -153,8 +153,7 @@ private Q_SLOTS:
     Exec(QStringLiteral("update TBL_HIZMET set HIZMET_GRUP_REF = 1 where REF = 1"));
     Exec(QStringLiteral("insert into TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) select 1, 1, 1, 10 "
                         "where not exists (select 1 from TBL_HAKEDIS_ORAN where REF = 1)"));
-    return ParaDurumuYaz(m_dm->AppConnection, line, kabul, {.KurumFiyat = 80, .KisiFiyat = 12.5, .KurumIndirimYuzde = 5,
-                                                            .MedulaDurum = 5}, 1, 10);
+    return ParaDurumuYaz(m_dm->AppConnection, line, kabul, {.KurumFiyat = 80, .KisiFiyat = 12.5, .KurumIndirimYuzde = 5, .MedulaDurum = 5}, 1, 10);
   }
   void dialogDefaults()
   {
@@ -208,7 +207,8 @@ private Q_SLOTS:
     QCOMPARE(r.size(), 1);
     SOAP_GOLDEN(QStringLiteral("faturaKayit_request.xml"), r.first());
     QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_AKTARIM || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') || '/' || "
-                                  "MEDULA_FATURA_TESLIM_NO || '/' || MEDULA_ODEME_TUTAR, ' ' order by REF) from TBL_HSTKABUL")).toString(),
+                                  "MEDULA_FATURA_TESLIM_NO || '/' || MEDULA_ODEME_TUTAR, ' ' order by REF) from TBL_HSTKABUL"))
+                 .toString(),
              QStringLiteral("3/30.11.2026/T-900/40.25 3/30.11.2026/T-900/40.25"));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 7 and KURUM_TUTAR = 20.1 and KURUM_TOPLAM = 20.1 and MEDULA_MESAJ = ''")).toInt(), 4);
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 3010), TParaDurumu(once).KurumOdendi(20.1, 1, 10));
@@ -252,14 +252,18 @@ private Q_SLOTS:
     QTest::addColumn<QString>("alan");
     QTest::addColumn<QString>("metin");
     QTest::newRow("a comma total and a word for a price") << QByteArray("617.28") << QByteArray("617,28") << QByteArray("abc")
-                                                          << "takipToplamTutar" << "617,28";
+                                                          << "takipToplamTutar"
+                                                          << "617,28";
     QTest::newRow("a word for a price") << QByteArray("617.28") << QByteArray("617.28") << QByteArray("abc") << "islemTutari"
                                         << "abc";
-    QTest::newRow("an empty price") << QByteArray("617.28") << QByteArray("617.28") << QByteArray("") << "islemTutari" << "";
+    QTest::newRow("an empty price") << QByteArray("617.28") << QByteArray("617.28") << QByteArray("") << "islemTutari"
+                                    << "";
     QTest::newRow("a total in thousands") << QByteArray("1.234,50") << QByteArray("617.28") << QByteArray("150")
-                                          << "faturaTutari" << "1.234,50";
+                                          << "faturaTutari"
+                                          << "1.234,50";
     QTest::newRow("a total past a double") << QByteArray("1e999") << QByteArray("617.28") << QByteArray("150")
-                                           << "faturaTutari" << "1e999";
+                                           << "faturaTutari"
+                                           << "1e999";
   }
 
   // An invoice answer with an amount that is no number, pressed on the screen's own action:
@@ -279,9 +283,10 @@ private Q_SLOTS:
                      MedulaCevabi("faturaKayit", "<faturaTeslimNo>T-900</faturaTeslimNo><faturaTutari>" + faturaTutari +
                                                      "</faturaTutari><faturaDetaylari><takipNo>T301</takipNo><takipToplamTutar>" +
                                                      takipToplami + "</takipToplamTutar><islemDetaylari><islemSiraNo>S3011</islemSiraNo>"
-                                                     "<islemTutari>20.1</islemTutari></islemDetaylari><islemDetaylari><islemSiraNo>S3010"
-                                                     "</islemSiraNo><islemTutari>" + islemTutari + "</islemTutari></islemDetaylari>"
-                                                     "</faturaDetaylari><sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji>"));
+                                                                    "<islemTutari>20.1</islemTutari></islemDetaylari><islemDetaylari><islemSiraNo>S3010"
+                                                                    "</islemSiraNo><islemTutari>" +
+                                                     islemTutari + "</islemTutari></islemDetaylari>"
+                                                                   "</faturaDetaylari><sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji>"));
     TFakePrompter p;
     auto g = Ekran();
     Sec(*g, {301});
@@ -297,7 +302,8 @@ private Q_SLOTS:
     QCOMPARE(Istekler(QStringLiteral("faturaKayit")).size(), 1);
     QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TRH::text, '-') || '/' || "
                                   "coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || coalesce(MEDULA_ODEME_TUTAR::text, '-') "
-                                  "from TBL_HSTKABUL where REF = 301")).toString(),
+                                  "from TBL_HSTKABUL where REF = 301"))
+                 .toString(),
              QStringLiteral("1/-/-/-"));
     QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || MEDULA_ISLEM_SIRA, ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
              QStringLiteral("5/S3010 5/S3011"));
@@ -335,7 +341,8 @@ private Q_SLOTS:
     Sec(*g, {352});
     g->ActionFaturaOkuTek->trigger();
     QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_ODEME_TUTAR::text, '-') || '/' || "
-                                  "to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') from TBL_HSTKABUL")).toString(),
+                                  "to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') from TBL_HSTKABUL"))
+                 .toString(),
              QStringLiteral("1/-/31.10.2026"));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
     QVERIFY2(g->LogMetni().contains(
@@ -392,9 +399,9 @@ private Q_SLOTS:
     Protokol(323, QStringLiteral("R2"));
     m_standIn.Answer(QStringLiteral("faturaKayit"),
                      MedulaCevabi("faturaKayit", "<faturaTutari>0</faturaTutari><faturaDetaylari><takipNo>T321</takipNo>"
-                                            "<takipToplamTutar>5</takipToplamTutar></faturaDetaylari><hataliKayitlar><takipNo>T322</takipNo>"
-                                            "<hataKodu>1234</hataKodu><hataMesaji>Eksik tanı</hataMesaji></hataliKayitlar>"
-                                            "<sonucKodu>9000</sonucKodu><sonucMesaji>Hatalı takipler var</sonucMesaji>"));
+                                                 "<takipToplamTutar>5</takipToplamTutar></faturaDetaylari><hataliKayitlar><takipNo>T322</takipNo>"
+                                                 "<hataKodu>1234</hataKodu><hataMesaji>Eksik tanı</hataMesaji></hataliKayitlar>"
+                                                 "<sonucKodu>9000</sonucKodu><sonucMesaji>Hatalı takipler var</sonucMesaji>"));
     TFakePrompter p;
     auto g = Ekran();
     Sec(*g, {321, 322, 323});
@@ -435,7 +442,8 @@ private Q_SLOTS:
     QCOMPARE(r.size(), 1);
     SOAP_GOLDEN(QStringLiteral("faturaTutarOku_request.xml"), r.first());
     QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || MEDULA_ODEME_TUTAR "
-                                  "from TBL_HSTKABUL where REF = 331")).toString(),
+                                  "from TBL_HSTKABUL where REF = 331"))
+                 .toString(),
              QStringLiteral("1/-/40.25"));
     QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || KURUM_TUTAR, ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
              QStringLiteral("5/20.1 5/20.1"));
@@ -446,10 +454,14 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("sira");
     QTest::addColumn<QString>("hazirlik");
-    QTest::newRow("no row") << "S9999" << "";
-    QTest::newRow("two rows") << "S3410" << "update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = 'S3410' where REF = 3411";
-    QTest::newRow("empty") << "" << "update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = '' where REF = 3411";
-    QTest::newRow("another follow-up's row") << "S3420" << "";
+    QTest::newRow("no row") << "S9999"
+                            << "";
+    QTest::newRow("two rows") << "S3410"
+                              << "update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = 'S3410' where REF = 3411";
+    QTest::newRow("empty") << ""
+                           << "update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = '' where REF = 3411";
+    QTest::newRow("another follow-up's row") << "S3420"
+                                             << "";
   }
 
   // An entry whose number is on no row of the follow-up, on two, or empty: the line, no change.
@@ -463,9 +475,9 @@ private Q_SLOTS:
       Exec(hazirlik);
     m_standIn.Answer(QStringLiteral("faturaKayit"),
                      MedulaCevabi("faturaKayit", "<faturaTeslimNo>X1</faturaTeslimNo><faturaTutari>1</faturaTutari><faturaDetaylari><takipNo>T341</takipNo>"
-                                            "<takipToplamTutar>1</takipToplamTutar><islemDetaylari><islemSiraNo>" +
-                                                sira.toUtf8() + "</islemSiraNo><islemTutari>99</islemTutari></islemDetaylari>"
-                                            "</faturaDetaylari><sonucKodu>0000</sonucKodu>"));
+                                                 "<takipToplamTutar>1</takipToplamTutar><islemDetaylari><islemSiraNo>" +
+                                                     sira.toUtf8() + "</islemSiraNo><islemTutari>99</islemTutari></islemDetaylari>"
+                                                                     "</faturaDetaylari><sonucKodu>0000</sonucKodu>"));
     TFakePrompter p;
     auto g = Ekran();
     Sec(*g, {341});
@@ -483,10 +495,10 @@ private Q_SLOTS:
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_FATURA_TESLIM_NO = '777', MEDULA_FATURA_TRH = '2026-10-31' where REF = 351"));
     m_standIn.Answer(QStringLiteral("faturaOku"),
                      MedulaCevabi("faturaOku", "<faturaDetaylari><aciklama>AÇK</aciklama><islemDetaylari><islemSiraNo>S3510</islemSiraNo>"
-                                          "<islemTutari>12.5</islemTutari></islemDetaylari><protokolNo>5351</protokolNo><taburcuKodu>2</taburcuKodu>"
-                                          "<takipNo>T351</takipNo><takipToplamTutar>12.5</takipToplamTutar></faturaDetaylari>"
-                                          "<faturaRefNo>0000000351</faturaRefNo><faturaTarihi>31.10.2026</faturaTarihi><faturaTeslimNo>777</faturaTeslimNo>"
-                                          "<faturaTutari>12.5</faturaTutari><sonucKodu>0000</sonucKodu><sonucMesaji>Okundu</sonucMesaji>"));
+                                               "<islemTutari>12.5</islemTutari></islemDetaylari><protokolNo>5351</protokolNo><taburcuKodu>2</taburcuKodu>"
+                                               "<takipNo>T351</takipNo><takipToplamTutar>12.5</takipToplamTutar></faturaDetaylari>"
+                                               "<faturaRefNo>0000000351</faturaRefNo><faturaTarihi>31.10.2026</faturaTarihi><faturaTeslimNo>777</faturaTeslimNo>"
+                                               "<faturaTutari>12.5</faturaTutari><sonucKodu>0000</sonucKodu><sonucMesaji>Okundu</sonucMesaji>"));
     TFakePrompter p;
     p.Inputs << QStringLiteral("777");
     auto g = Ekran();
@@ -574,7 +586,7 @@ private Q_SLOTS:
       if (++n == 1)
         return MedulaCevabi("faturaIptal", "<sonucKodu>0000</sonucKodu>");
       return MedulaCevabi("faturaIptal", "<hataliKayitlar><faturaTeslimNo>888</faturaTeslimNo><hataKodu>0101</hataKodu><hataMesaji>İptal edilmiş</hataMesaji>"
-                                    "</hataliKayitlar><sonucKodu>0101</sonucKodu><sonucMesaji>Hata</sonucMesaji>");
+                                         "</hataliKayitlar><sonucKodu>0101</sonucKodu><sonucMesaji>Hata</sonucMesaji>");
     });
     TFakePrompter p;
     auto g = Ekran();

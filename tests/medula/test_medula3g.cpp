@@ -274,10 +274,18 @@ private Q_SLOTS:
     QTest::addColumn<QString>("sonTaburcu");
     QTest::addColumn<QStringList>("refs");
     const QString gun = m_bugun.addDays(-5).toString(QStringLiteral("dd.MM.yyyy"));
-    QTest::newRow("identity prefix") << "12345" << "" << "" << QStringList{"101", "106", "107"};
-    QTest::newRow("letters") << "ışıl" << "" << "" << QStringList{"102"};
-    QTest::newRow("i typed becomes İ") << "ismail" << "" << "" << QStringList{"101", "106", "107"};
-    QTest::newRow("0 searches names") << "0" << "" << "" << QStringList{};
+    QTest::newRow("identity prefix") << "12345"
+                                     << ""
+                                     << "" << QStringList{"101", "106", "107"};
+    QTest::newRow("letters") << "ışıl"
+                             << ""
+                             << "" << QStringList{"102"};
+    QTest::newRow("i typed becomes İ") << "ismail"
+                                       << ""
+                                       << "" << QStringList{"101", "106", "107"};
+    QTest::newRow("0 searches names") << "0"
+                                      << ""
+                                      << "" << QStringList{};
     QTest::newRow("one day takes its evening") << "" << gun << gun << QStringList{"101"};
   }
 
@@ -440,7 +448,8 @@ private Q_SLOTS:
         continue;
       const auto oncesi = [&](const char* f) {
         const QVariant a = deger(r - 1, f), b = deger(r, f);
-        return a.isNull() || b.isNull() ? (a.isNull() == b.isNull() ? 0 : a.isNull() ? 1 : -1)
+        return a.isNull() || b.isNull() ? (a.isNull() == b.isNull() ? 0 : a.isNull() ? 1
+                                                                                     : -1)
                                         : QString::compare(a.toString(), b.toString());
       };
       const int b = oncesi("MEDULA_BASVURU_NO"), t = oncesi("MEDULA_TAKIP_NO");
@@ -589,15 +598,15 @@ private Q_SLOTS:
   {
     Protokol(201);
     Protokol(202, 9);
-    Satirlar(202, 50, 1);               // a protocol in state 9 is skipped
-    Satirlar(201, 1, 1);                // sendable
+    Satirlar(202, 50, 1);  // a protocol in state 9 is skipped
+    Satirlar(201, 1, 1);   // sendable
     Satirlar(201, 2, 1, 19, 1, 1, 1, QStringLiteral("-"));
     Satirlar(201, 3, 1, 19, 1, 1, -2);  // dated after today
     Satirlar(201, 4, 1, 19, 1, 0);
     Satirlar(201, 5, 1, 19, 1, 5);
     Satirlar(201, 6, 1, 19, 1, 7);
     Satirlar(201, 7, 1, 19, 1, 10);
-    Satirlar(201, 8, 1, 5);             // dental rows go in no list
+    Satirlar(201, 8, 1, 5);  // dental rows go in no list
     TFakePrompter p;
     auto g = Ekran();
     Kaydet(*g, 201, 202);
@@ -879,7 +888,7 @@ private Q_SLOTS:
     auto g = Ekran();
     g->ActionTakipOku->trigger();
     QVERIFY2(p.Messages.contains(QStringLiteral("warning: Medula kodu 99 olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal Güvence "
-                                               "Tanımları\" menüsünden kontrol ediniz.")),
+                                                "Tanımları\" menüsünden kontrol ediniz.")),
              qPrintable(g->LogMetni()));
     QCOMPARE(Value(QStringLiteral("select SOS_GUV_REF || '/' || MEDULA_AKTARIM from TBL_HSTKABUL where REF = 101")).toString(), QStringLiteral("1/3"));
     QCOMPARE(Value(QStringLiteral("select CINSIYET from TBL_KIMLIK where REF = 1")).toInt(), 1);
@@ -919,7 +928,9 @@ private Q_SLOTS:
     auto g = Ekran();
     g->ActionTakipSil->trigger();
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where REF = 201 and MEDULA_TAKIP_NO is null and "
-                                  "MEDULA_BASVURU_NO is null and MEDULA_AKTARIM is null and MEDULA_PROV_TRH is null")).toInt(), 1);
+                                  "MEDULA_BASVURU_NO is null and MEDULA_AKTARIM is null and MEDULA_PROV_TRH is null"))
+                 .toInt(),
+             1);
     QCOMPARE(Durum(1), 1);
     QCOMPARE(Durum(2), 0);
     // Back to unsent, the line is still charged as it was.
@@ -1264,7 +1275,8 @@ private Q_SLOTS:
     QCOMPARE(taburcu1, QStringLiteral("1: Şifa ile taburcu"));
     QCOMPARE(aktarimOnce, QStringLiteral("Aktarılmış"));
     QCOMPARE(Value(QStringLiteral("select REF || '/' || MEDULA_AKTARIM || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') || '/' || "
-                                  "MEDULA_FATURA_NO from TBL_HSTKABUL where REF = 201")).toString(),
+                                  "MEDULA_FATURA_NO from TBL_HSTKABUL where REF = 201"))
+                 .toString(),
              QStringLiteral("201/9/15.11.2026/F-1"));
     QCOMPARE(p.Messages, QStringList{});
     QCOMPARE(g->CurrentRef(), 201);

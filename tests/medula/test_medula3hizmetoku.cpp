@@ -107,7 +107,7 @@ class TestMedula3HizmetOku : public QObject, TTestSql {
   QByteArray OkuCevabi(const QByteArray& hizmetler, const char* kod = "0000")
   {
     return MedulaCevabi("hizmetOku", "<hastaBasvuruNo>B401</hastaBasvuruNo><hizmetler>" + hizmetler + "</hizmetler><sonucKodu>" +
-                                    QByteArray(kod) + "</sonucKodu><sonucMesaji>Okundu</sonucMesaji>");
+                                         QByteArray(kod) + "</sonucKodu><sonucMesaji>Okundu</sonucMesaji>");
   }
 
 private Q_SLOTS:
@@ -157,8 +157,10 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("takip");
     QTest::addColumn<QString>("odakSatiri");
-    QTest::newRow("the focused follow-up") << "T401" << "/1/";
-    QTest::newRow("another follow-up") << "T402" << "S4010/5/-";
+    QTest::newRow("the focused follow-up") << "T401"
+                                           << "/1/";
+    QTest::newRow("another follow-up") << "T402"
+                                       << "S4010/5/-";
   }
 
   // "0631": the protocols of the number to 0; the focused protocol's sent rows back to 1
@@ -207,7 +209,8 @@ private Q_SLOTS:
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_TANILAR")).toInt(), 1);
     // The second entry of the same diagnosis with a known code.
     QCOMPARE(Value(QStringLiteral("select ICD_REF || '/' || TIP || '/' || BIRINCIL || '/' || MEDULA_DURUM || '/' || MEDULA_ISLEM_SIRA || '/' || "
-                                  "MEDULA_MESAJ from TBL_TANILAR")).toString(),
+                                  "MEDULA_MESAJ from TBL_TANILAR"))
+                 .toString(),
              QStringLiteral("2/2/1/7/D10/R51"));
   }
 
@@ -222,7 +225,8 @@ private Q_SLOTS:
     auto g = Ekran(401);
     g->ActionHizmetOkuExecute();
     QCOMPARE(Value(QStringLiteral("select ICD_REF || '/' || TIP || '/' || BIRINCIL || '/' || MEDULA_OZEL_DURUM || '/' || MEDULA_DURUM || '/' || "
-                                  "MEDULA_ISLEM_SIRA || '/' || MEDULA_MESAJ from TBL_TANILAR")).toString(),
+                                  "MEDULA_ISLEM_SIRA || '/' || MEDULA_MESAJ from TBL_TANILAR"))
+                 .toString(),
              QStringLiteral("1/1/0/1/5/D9/Z99.9"));
   }
 
@@ -248,7 +252,7 @@ private Q_SLOTS:
   void cancel_data()
   {
     QTest::addColumn<QString>("takip");
-    QTest::addColumn<int>("satir");  // AlinanHizmetRef
+    QTest::addColumn<int>("satir");          // AlinanHizmetRef
     QTest::addColumn<QStringList>("sonra");  // rows 4010, 4011, the diagnosis state, the protocol
     QTest::addColumn<int>("istek");
     QTest::newRow("the focused follow-up") << "T401" << 0 << QStringList{"/1/", "/1/", "1", "0"} << 1;

@@ -46,11 +46,21 @@ private slots:
     QTest::addColumn<QString>("karne");
     QTest::addColumn<QStringList>("numaralar");
     const QStringList ayse{QStringLiteral("SVK9"), QStringLiteral("T100")};
-    QTest::newRow("identity") << "10000000146" << "S902" << "" << ayse;
-    QTest::newRow("social-security number") << "" << "S901" << "K902" << ayse;
-    QTest::newRow("card number") << "" << "" << "K902" << QStringList{QStringLiteral("T400")};
-    QTest::newRow("nothing given") << "" << "" << "" << QStringList{};
-    QTest::newRow("unknown") << "99999999999" << "" << "" << QStringList{};
+    QTest::newRow("identity") << "10000000146"
+                              << "S902"
+                              << "" << ayse;
+    QTest::newRow("social-security number") << ""
+                                            << "S901"
+                                            << "K902" << ayse;
+    QTest::newRow("card number") << ""
+                                 << ""
+                                 << "K902" << QStringList{QStringLiteral("T400")};
+    QTest::newRow("nothing given") << ""
+                                   << ""
+                                   << "" << QStringList{};
+    QTest::newRow("unknown") << "99999999999"
+                             << ""
+                             << "" << QStringList{};
   }
   void search()
   {

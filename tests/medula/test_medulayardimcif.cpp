@@ -226,11 +226,11 @@ private Q_SLOTS:
     QCOMPARE(Bind()->doktorAra(doktorAraGirisDVO())->doktorlarCount(), 0);
     m_medula.Answer(QStringLiteral("doktorAra"),
                     MedulayardimcifCevap(QStringLiteral("doktorAra"), "<sonucKodu>0000</sonucKodu><doktorlar xsi:nil=\"true\" "
-                                                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"));
+                                                                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"));
     QCOMPARE(Bind()->doktorAra(doktorAraGirisDVO())->doktorlarCount(), 0);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_medula.Answer(QStringLiteral("ilacAra"), MedulayardimcifCevap(QStringLiteral("ilacAra"), "<ilaclar><kullanimBirimi>12.5</kullanimBirimi>"
-                                                                                "</ilaclar><sonucKodu>0000</sonucKodu>"));
+                                                                                               "</ilaclar><sonucKodu>0000</sonucKodu>"));
     const auto c = Bind()->ilacAra(ilacAraGirisDVO());
     QLocale::setDefault(QLocale::c());
     QCOMPARE(c->ilaclarCount(), 1);
@@ -245,14 +245,17 @@ private Q_SLOTS:
     QTest::addColumn<QString>("action");
     QTest::addColumn<QByteArray>("items");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("tesis") << "saglikTesisiAra" << "SaglikTesisiBul"
+    QTest::newRow("tesis") << "saglikTesisiAra"
+                           << "SaglikTesisiBul"
                            << QByteArray("<tesisler><tesisKodu>1</tesisKodu><tesisAdi>ŞİFA</tesisAdi><tesisIl>06</tesisIl>"
                                          "<tesisTuru>Özel</tesisTuru><tesisSinifKodu>3</tesisSinifKodu></tesisler>")
                            << QStringList{"*** BULUNAN TESİS KODLARI (1 Adet) ***", "", "Tesis İl Kodu: 06", "Tesis Adı: ŞİFA",
                                           "Tesis Sınıf Kodu: 3", "Tesis Türü: Özel", "", "*** TESİS LİSTESİ SONU ***", ""};
-    QTest::newRow("tesis yok") << "saglikTesisiAra" << "SaglikTesisiBul" << QByteArray()
+    QTest::newRow("tesis yok") << "saglikTesisiAra"
+                               << "SaglikTesisiBul" << QByteArray()
                                << QStringList{"*** BULUNAN TESİS KODLARI (0 Adet) ***", "", "*** TESİS LİSTESİ SONU ***", ""};
-    QTest::newRow("ilaç") << "ilacAra" << "IlacBul"
+    QTest::newRow("ilaç") << "ilacAra"
+                          << "IlacBul"
                           << QByteArray("<ilaclar><barkod>8699</barkod><ilacAdi>ASPİRİN</ilacAdi><kullanimBirimi>2.5</kullanimBirimi>"
                                         "<ilacFiyatlari><gecerlilikTarihi>01.12.2026</gecerlilikTarihi><fiyat>12.75</fiyat>"
                                         "</ilacFiyatlari></ilaclar>")
@@ -260,14 +263,16 @@ private Q_SLOTS:
                                          "Fiyatlar: ", "     Fiyat: 12,75     Geçerlilik tarihi: 01.12.2026",
                                          "Kullanım Birimi: 2,5", "", "*** İLAÇ LİSTESİ SONU ***", ""};
     // A price below a cent in figures, as it is read: never in powers of ten ("1e-05").
-    QTest::newRow("ilaç, küçük fiyat") << "ilacAra" << "IlacBul"
-                          << QByteArray("<ilaclar><barkod>8699</barkod><ilacAdi>ASPİRİN</ilacAdi><kullanimBirimi>120000000000000000000</kullanimBirimi>"
-                                        "<ilacFiyatlari><gecerlilikTarihi>01.12.2026</gecerlilikTarihi><fiyat>0.00001</fiyat>"
-                                        "</ilacFiyatlari></ilaclar>")
-                          << QStringList{"*** BULUNAN İLAÇ KODLARI (1 Adet) ***", "", "Barkod: 8699", "İlaç Adı: ASPİRİN",
-                                         "Fiyatlar: ", "     Fiyat: 0,00001     Geçerlilik tarihi: 01.12.2026",
-                                         "Kullanım Birimi: 120000000000000000000", "", "*** İLAÇ LİSTESİ SONU ***", ""};
-    QTest::newRow("kesinti") << "kesintiYapilmisIslemler" << "KesintiBul"
+    QTest::newRow("ilaç, küçük fiyat") << "ilacAra"
+                                       << "IlacBul"
+                                       << QByteArray("<ilaclar><barkod>8699</barkod><ilacAdi>ASPİRİN</ilacAdi><kullanimBirimi>120000000000000000000</kullanimBirimi>"
+                                                     "<ilacFiyatlari><gecerlilikTarihi>01.12.2026</gecerlilikTarihi><fiyat>0.00001</fiyat>"
+                                                     "</ilacFiyatlari></ilaclar>")
+                                       << QStringList{"*** BULUNAN İLAÇ KODLARI (1 Adet) ***", "", "Barkod: 8699", "İlaç Adı: ASPİRİN",
+                                                      "Fiyatlar: ", "     Fiyat: 0,00001     Geçerlilik tarihi: 01.12.2026",
+                                                      "Kullanım Birimi: 120000000000000000000", "", "*** İLAÇ LİSTESİ SONU ***", ""};
+    QTest::newRow("kesinti") << "kesintiYapilmisIslemler"
+                             << "KesintiBul"
                              << QByteArray("<muayeneKatilimTutari>1234.5</muayeneKatilimTutari><takipler><takipNo>T1</takipNo>"
                                            "<grupTuru>A</grupTuru><grupKodu>2</grupKodu><toplamTutar>100</toplamTutar>"
                                            "<kesintiler><sutKodu>520030</sutKodu><islemAdi>MUAYENE</islemAdi><tutar>50</tutar>"
@@ -277,24 +282,28 @@ private Q_SLOTS:
                                             "Takip No: T1", "Grup: A 2", "Toplam Tutar: 100,00 TL",
                                             "     SUT Kodu: 520030  MUAYENE", "     Tutar: 50,00 TL     Kesinti: 10,00 TL",
                                             "     Açıklama: Eksik", "", "*** KESİNTİ LİSTESİ SONU ***", ""};
-    QTest::newRow("damar izi") << "damarIziDogrulamaSorgu" << "DamarIziBul"
+    QTest::newRow("damar izi") << "damarIziDogrulamaSorgu"
+                               << "DamarIziBul"
                                << QByteArray("<damarIziSorguDetay><tckNo>1</tckNo><islemTarihi>15.12.2026</islemTarihi><brans>1500</brans>"
                                              "<tesisKodu>1</tesisKodu><firmaAdi>F</firmaAdi></damarIziSorguDetay>")
                                << QStringList{"*** BULUNAN DAMAR İZİ OKUMA LİSTESİ (1 Adet) ***", "", "Tarih: 15.12.2026",
                                               "TC Kimlik: 1", "Branş: 1500", "Firma Adı: F", "",
                                               "*** DAMAR İZİ OKUMA LİSTESİ SONU ***", ""};
-    QTest::newRow("takip") << "takipBilgileriListesi" << "TakipListesiBul"
+    QTest::newRow("takip") << "takipBilgileriListesi"
+                           << "TakipListesiBul"
                            << QByteArray("<takipBilgisiListDVO><takipNo>T9</takipNo><toplamTutar>1500.5</toplamTutar></takipBilgisiListDVO>")
                            << QStringList{"*** BULUNAN TAKİP LİSTESİ (1 Adet) ***", "", "Takip No: T9",
                                           "Toplam Tutar: 1.500,50 TL", "", "*** TAKİP LİSTESİ SONU ***", ""};
-    QTest::newRow("yurtdışı") << "yurtDisiYardimHakkiGetir" << "YurtdisiBul"
+    QTest::newRow("yurtdışı") << "yurtDisiYardimHakkiGetir"
+                              << "YurtdisiBul"
                               << QByteArray("<yurtDisiDetay><id>7</id><kisiNo>YP1</kisiNo><formulAdi>E111</formulAdi><odemeTuru>1</odemeTuru>"
                                             "<tedaviKapsami>Acil</tedaviKapsami><sorguTarihi>15.12.2026</sorguTarihi><aciklama>-</aciklama>"
                                             "</yurtDisiDetay>")
                               << QStringList{"*** BULUNAN YARDIM HAKLARI LİSTESİ (1 Adet) ***", "", "ID: 7", "Kişi No: YP1",
                                              "Formül Adı: E111", "Ödeme Türü: 1", "Tedavi Kapsamı: Acil",
                                              "Sorgu Tarihi: 15.12.2026", "Açıklama: -", "", "*** YARDIM HAKLARI LİSTESİ SONU ***", ""};
-    QTest::newRow("doktor") << "doktorAra" << "DoktorBul"
+    QTest::newRow("doktor") << "doktorAra"
+                            << "DoktorBul"
                             << QByteArray("<doktorlar><drTescilNo>D1</drTescilNo><drAdi>AYŞE</drAdi><drSoyadi>KAYA</drSoyadi>"
                                           "<drDiplomaNo>9</drDiplomaNo></doktorlar>")
                             << QStringList{"*** BULUNAN DOKTOR KODLARI (1 Adet) ***", "", "Doktor Adı: AYŞE", "Doktor Soyadı: KAYA",
@@ -360,8 +369,14 @@ private Q_SLOTS:
     QTest::addColumn<QString>("kutuAdi");
     QTest::addColumn<QString>("dugme");
     QTest::addColumn<QString>("baslik");
-    QTest::newRow("damar izi") << "TabSheetDamarIzi" << "EditDamarIziTarih" << "ButtonDamarIziBul" << "Tarih";
-    QTest::newRow("yurtdışı") << "cxTabSheetYurtdisi" << "EditProvizyonTarihi" << "ButtonYurtdisiBul" << "Provizyon Tarihi";
+    QTest::newRow("damar izi") << "TabSheetDamarIzi"
+                               << "EditDamarIziTarih"
+                               << "ButtonDamarIziBul"
+                               << "Tarih";
+    QTest::newRow("yurtdışı") << "cxTabSheetYurtdisi"
+                              << "EditProvizyonTarihi"
+                              << "ButtonYurtdisiBul"
+                              << "Provizyon Tarihi";
   }
   void refusedDate()
   {
@@ -546,7 +561,7 @@ private Q_SLOTS:
     for (int y = 0; y < 4; ++y)
       for (bool saklarken : {true, false})
         QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(yollar[y]),
-                                                             saklarken ? QStringLiteral("saklanırken") : QStringLiteral("okunurken"))))
+                                                              saklarken ? QStringLiteral("saklanırken") : QStringLiteral("okunurken"))))
             << y << saklarken;
   }
   // "Bul" on a long list with "Yerel kodları güncelle" ticked, on its page of the main window,

@@ -36,7 +36,7 @@ QByteArray SevkfCevap(const char* op, const QByteArray& icerik)
 QByteArray Sonuc(const char* op, const QByteArray& kod, const QByteArray& takip = "SVK555", const QByteArray& esevk = "987654")
 {
   return SevkfCevap(op, "<sevkTakipNo>" + takip + "</sevkTakipNo><esevkNo>" + esevk + "</esevkNo><sonucKodu>" + kod +
-                       "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji>");
+                            "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji>");
 }
 
 // A list chosen by typing the first word of the item ("2:", "Evet"); Home for "<Seçilmemiş>".
@@ -158,11 +158,16 @@ private slots:
   {
     QTest::addColumn<QString>("bos");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("il") << "IL" << "error: \"Sevk Edilen İl\" boş bırakılamaz!";
-    QTest::newRow("vasita") << "VASITA" << "error: \"Sevk Vasıtası\" boş bırakılamaz!";
-    QTest::newRow("neden") << "SEVK_NEDENI" << "error: \"Sevk Nedeni\" boş bırakılamaz!";
-    QTest::newRow("refakatci") << "REFAKATCI" << "error: \"Refakatçi\" boş bırakılamaz!";
-    QTest::newRow("rapor") << "RAPOR_ID" << "error: \"Rapor Id\" tam sayı olmalıdır!";
+    QTest::newRow("il") << "IL"
+                        << "error: \"Sevk Edilen İl\" boş bırakılamaz!";
+    QTest::newRow("vasita") << "VASITA"
+                            << "error: \"Sevk Vasıtası\" boş bırakılamaz!";
+    QTest::newRow("neden") << "SEVK_NEDENI"
+                           << "error: \"Sevk Nedeni\" boş bırakılamaz!";
+    QTest::newRow("refakatci") << "REFAKATCI"
+                               << "error: \"Refakatçi\" boş bırakılamaz!";
+    QTest::newRow("rapor") << "RAPOR_ID"
+                           << "error: \"Rapor Id\" tam sayı olmalıdır!";
   }
   void refusals()
   {
@@ -271,12 +276,17 @@ private slots:
     QTest::addColumn<QString>("tur");
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<QString>("saklanan");
-    QTest::newRow("red") << "red" << "error: MEDULA: (1234) Mesaj 1234" << "Mesaj 0000";
+    QTest::newRow("red") << "red"
+                         << "error: MEDULA: (1234) Mesaj 1234"
+                         << "Mesaj 0000";
     QTest::newRow("uzun hata") << "fault" << QString(QStringLiteral("error: HATA OLUŞTU: ") + QString(300, QLatin1Char('x')))
                                << QString(200, QLatin1Char('x'));
-    QTest::newRow("zaman aşımı") << "timeout" << "error: HATA OLUŞTU: " << "";
+    QTest::newRow("zaman aşımı") << "timeout"
+                                 << "error: HATA OLUŞTU: "
+                                 << "";
     QTest::newRow("uzun takip numarası")
-        << "uzun" << "error: MEDULA'nın verdiği sevk takip numarası 20 karakterden uzun, kayda yazılamadı: SVK123456789012345678"
+        << "uzun"
+        << "error: MEDULA'nın verdiği sevk takip numarası 20 karakterden uzun, kayda yazılamadı: SVK123456789012345678"
         << "Mesaj 0000";
   }
   void failures()

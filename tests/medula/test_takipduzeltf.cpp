@@ -190,10 +190,18 @@ private slots:
     QTest::addColumn<QString>("takipNo");
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<int>("istek");
-    QTest::newRow("refused") << "1234" << "T100" << "error: MEDULA: (1234) Mesaj 1234" << 1;
-    QTest::newRow("not a number") << "X1" << "T100" << "error: MEDULA: (X1) Mesaj X1" << 1;
-    QTest::newRow("fault") << "fault" << "T100" << "error: Servis hatası" << 1;
-    QTest::newRow("no follow-up number") << "0000" << "" << "error: Takip numarası boş olamaz!" << 0;
+    QTest::newRow("refused") << "1234"
+                             << "T100"
+                             << "error: MEDULA: (1234) Mesaj 1234" << 1;
+    QTest::newRow("not a number") << "X1"
+                                  << "T100"
+                                  << "error: MEDULA: (X1) Mesaj X1" << 1;
+    QTest::newRow("fault") << "fault"
+                           << "T100"
+                           << "error: Servis hatası" << 1;
+    QTest::newRow("no follow-up number") << "0000"
+                                         << ""
+                                         << "error: Takip numarası boş olamaz!" << 0;
   }
   void refusal()
   {

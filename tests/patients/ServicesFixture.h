@@ -24,12 +24,12 @@
 namespace ServicesFixture {
 
 struct TKeys {
-  QDate Day;           // the admissions' day
+  QDate Day;  // the admissions' day
   int Patient = 0, Doctor = 0, Department = 0;
-  int Open = 9701;     // priced by type 9101
-  int NoPrices = 9702; // a social security whose price type has no rows
-  int Closed = 9703;   // closed two days after its day, ten days ago
-  int Demo = 0;        // the demonstration centre's last admission of the day
+  int Open = 9701;      // priced by type 9101
+  int NoPrices = 9702;  // a social security whose price type has no rows
+  int Closed = 9703;    // closed two days after its day, ten days ago
+  int Demo = 0;         // the demonstration centre's last admission of the day
 };
 
 
@@ -56,9 +56,7 @@ inline TKeys Load(TDM& dm)
     int Ref, Grup;
     const char *Kod, *Ack, *Kisayol;
     int Durum;
-  } hizmetler[] = {{9401, 9302, "T100", "TEST MUAYENE", "MU", 0},     {9402, 9302, "T101", "TEST ENJEKSİYON", "EN;", 0},
-                   {9403, 9302, "T102", "TEST PANSUMAN", "PA;SR;", 0}, {9404, 9301, "TL10", "TEST HEMOGRAM", nullptr, 0},
-                   {9405, 9301, "TL11", "TEST PASİF", "MU;", 1},       {9406, 9303, "TY10", "TEST YATIŞ GÜNÜ", nullptr, 0}};
+  } hizmetler[] = {{9401, 9302, "T100", "TEST MUAYENE", "MU", 0}, {9402, 9302, "T101", "TEST ENJEKSİYON", "EN;", 0}, {9403, 9302, "T102", "TEST PANSUMAN", "PA;SR;", 0}, {9404, 9301, "TL10", "TEST HEMOGRAM", nullptr, 0}, {9405, 9301, "TL11", "TEST PASİF", "MU;", 1}, {9406, 9303, "TY10", "TEST YATIŞ GÜNÜ", nullptr, 0}};
   for (const auto& h : hizmetler)
     TestRows::Service(dm, h.Grup, QString::fromUtf8(h.Kod), QString::fromUtf8(h.Ack),
                       {{QStringLiteral("REF"), h.Ref},
@@ -93,8 +91,8 @@ inline TKeys Load(TDM& dm)
     int Ref, SosGuv;
     const char* Saat;
     int CalismaDurumu;
-    int GunFarki;     // the admission's day from the fixture's day
-    int KapatmaFarki; // closed on that day from the fixture's day, or open (0)
+    int GunFarki;      // the admission's day from the fixture's day
+    int KapatmaFarki;  // closed on that day from the fixture's day, or open (0)
   } kabuller[] = {{9701, 9201, "09:00", 2, 0, 0}, {9702, 9202, "09:10", 1, 0, 0}, {9703, 9201, "09:20", 1, -5, -3}};
   for (const auto& a : kabuller)
     TestRows::Admission(dm, k.Patient, k.Doctor, k.Department, a.SosGuv, day.addDays(a.GunFarki),

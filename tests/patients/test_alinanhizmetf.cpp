@@ -244,7 +244,8 @@ private slots:
     TFakePrompter p;
     const QDate refused = m_k.Day.addDays(1);
     Exec(QStringLiteral("ALTER TABLE TBL_ALINAN_HIZMET ADD CONSTRAINT TEST_RED_GUNU CHECK (HSTKABUL_REF <> 9701 OR "
-                        "CAST(TRH AS date) <> DATE '%1')").arg(refused.toString(Qt::ISODate)));
+                        "CAST(TRH AS date) <> DATE '%1')")
+             .arg(refused.toString(Qt::ISODate)));
     THost h(*m_dm, m_k.Open);
     TFrameMuayeneBilgisi* frame = h.Frame;
     frame->HizmetGuncelle(QString(), 9401);
@@ -405,9 +406,9 @@ private slots:
       TFormAlinanHizmetF f;
       QVERIFY(f.KayitDegistir(line));
       f.show();
-      f.DisKutusu[0][0]->setChecked(true);   // sağ üst 18
-      f.DisKutusu[2][7]->setChecked(true);   // sol alt 11
-      f.DisKutusu[2][6]->setChecked(true);   // sol alt 12
+      f.DisKutusu[0][0]->setChecked(true);  // sağ üst 18
+      f.DisKutusu[2][7]->setChecked(true);  // sol alt 11
+      f.DisKutusu[2][6]->setChecked(true);  // sol alt 12
       f.ActionKaydet->trigger();
       QCOMPARE(p.Messages, QStringList{});
     }
@@ -433,35 +434,47 @@ private slots:
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a wrong date") << "EditTarih" << "31.02.2026"
+    QTest::newRow("a wrong date") << "EditTarih"
+                                  << "31.02.2026"
                                   << "error: \"Tarih\" alanına girilen 31.02.2026 geçerli bir tarih değil.";
-    QTest::newRow("an amount that is no number") << "EditKURUM_FIYAT" << "on iki"
+    QTest::newRow("an amount that is no number") << "EditKURUM_FIYAT"
+                                                 << "on iki"
                                                  << "error: 'Kurum Fiyat' alanı için \"on iki\" geçerli bir sayı değil.";
     QTest::newRow("an over-long note") << "EditAciklama" << QString(501, QLatin1Char('x'))
                                        << "error: 'Açıklama' alanı en çok 500 karakter alabilir; girilen değer 501 karakter.";
-    QTest::newRow("a day of zeros") << "EditTarih" << "00.00.0000"
+    QTest::newRow("a day of zeros") << "EditTarih"
+                                    << "00.00.0000"
                                     << "error: \"Tarih\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
-    QTest::newRow("an hour past the day") << "EditSaat" << "31.04"
+    QTest::newRow("an hour past the day") << "EditSaat"
+                                          << "31.04"
                                           << "error: \"Saat\" alanına girilen 31:04 geçerli bir saat değil: saati ss:dd olarak "
                                              "yazın, örneğin 08:30.";
-    QTest::newRow("more than a time") << "EditSaat" << "31.04.2026"
+    QTest::newRow("more than a time") << "EditSaat"
+                                      << "31.04.2026"
                                       << "error: \"Saat\" alanına girilen 31.04.2026 geçerli bir saat değil: saati ss:dd olarak "
                                          "yazın, örneğin 08:30.";
-    QTest::newRow("a patient quantity that is no number") << "EditKISI_MIKTAR" << "iki"
+    QTest::newRow("a patient quantity that is no number") << "EditKISI_MIKTAR"
+                                                          << "iki"
                                                           << "error: 'Kişi Miktar' alanı için \"iki\" geçerli bir sayı değil.";
     QTest::newRow("NUL in the note") << "EditAciklama" << QStringLiteral("no") + QChar(0) + QStringLiteral("t")
                                      << "error: \"Açıklama\" alanındaki metin kaydedilemeyen bir karakter (NUL, 3. karakter) içeriyor.";
     const QString belirsiz = QStringLiteral("error: '%1' alanı için \"%2\" tek bir sayı olarak okunamıyor: binlikleri "
                                             "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
     const QString degil = QStringLiteral("error: '%1' alanı için \"%2\" geçerli bir sayı değil.");
-    QTest::newRow("a price in the English order") << "EditKURUM_FIYAT" << "1,234.56"
+    QTest::newRow("a price in the English order") << "EditKURUM_FIYAT"
+                                                  << "1,234.56"
                                                   << belirsiz.arg(QStringLiteral("Kurum Fiyat"), QStringLiteral("1,234.56"));
-    QTest::newRow("a price with two commas") << "EditKISI_FIYAT" << "12,5,0"
+    QTest::newRow("a price with two commas") << "EditKISI_FIYAT"
+                                             << "12,5,0"
                                              << belirsiz.arg(QStringLiteral("Kişi Fiyat"), QStringLiteral("12,5,0"));
-    QTest::newRow("a quantity of inf") << "EditKISI_MIKTAR" << "inf" << degil.arg(QStringLiteral("Kişi Miktar"), QStringLiteral("inf"));
-    QTest::newRow("a quantity of nan") << "EditKISI_MIKTAR" << "nan" << degil.arg(QStringLiteral("Kişi Miktar"), QStringLiteral("nan"));
-    QTest::newRow("a price of 9e307") << "EditKISI_FIYAT" << "9e307" << degil.arg(QStringLiteral("Kişi Fiyat"), QStringLiteral("9e307"));
-    QTest::newRow("a price beyond the range") << "EditKURUM_FIYAT" << "99.999.999.999.999"
+    QTest::newRow("a quantity of inf") << "EditKISI_MIKTAR"
+                                       << "inf" << degil.arg(QStringLiteral("Kişi Miktar"), QStringLiteral("inf"));
+    QTest::newRow("a quantity of nan") << "EditKISI_MIKTAR"
+                                       << "nan" << degil.arg(QStringLiteral("Kişi Miktar"), QStringLiteral("nan"));
+    QTest::newRow("a price of 9e307") << "EditKISI_FIYAT"
+                                      << "9e307" << degil.arg(QStringLiteral("Kişi Fiyat"), QStringLiteral("9e307"));
+    QTest::newRow("a price beyond the range") << "EditKURUM_FIYAT"
+                                              << "99.999.999.999.999"
                                               << "error: 'Kurum Fiyat' alanı için 99.999.999.999.999 değeri izin verilen aralığın dışında.";
   }
   void badInput()
@@ -519,9 +532,12 @@ private slots:
     QTest::addColumn<QString>("saat");
     QTest::addColumn<QDate>("tarih");
     QTest::addColumn<QString>("saklanan");
-    QTest::newRow("a leap day") << "29022024" << "0830" << QDate(2024, 2, 29) << "08:30";
-    QTest::newRow("the year's last minute") << "31122025" << "23:59" << QDate(2025, 12, 31) << "23:59";
-    QTest::newRow("midnight, the hour alone") << "01012026" << "0.00" << QDate(2026, 1, 1) << "00:00";
+    QTest::newRow("a leap day") << "29022024"
+                                << "0830" << QDate(2024, 2, 29) << "08:30";
+    QTest::newRow("the year's last minute") << "31122025"
+                                            << "23:59" << QDate(2025, 12, 31) << "23:59";
+    QTest::newRow("midnight, the hour alone") << "01012026"
+                                              << "0.00" << QDate(2026, 1, 1) << "00:00";
   }
   void typedDayAndTimeStored()
   {
@@ -569,13 +585,27 @@ private slots:
     QTest::addColumn<QString>("column");
     QTest::addColumn<double>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a thousands dot") << "EditKURUM_FIYAT" << "1.000" << "KURUM_FIYAT" << 1000.0 << "1.000,00";
-    QTest::newRow("the display form") << "EditKURUM_FIYAT" << "1.234,56" << "KURUM_FIYAT" << 1234.56 << "1.234,56";
-    QTest::newRow("a decimal comma") << "EditKURUM_FIYAT" << "1234,5" << "KURUM_FIYAT" << 1234.5 << "1.234,50";
-    QTest::newRow("a patient price of 1.250") << "EditKISI_FIYAT" << "1.250" << "KISI_FIYAT" << 1250.0 << "1.250,00";
-    QTest::newRow("a price rounded to the cent") << "EditKISI_FIYAT" << "12,346" << "KISI_FIYAT" << 12.35 << "12,35";
-    QTest::newRow("a lone decimal point") << "EditKISI_FIYAT" << "60.5" << "KISI_FIYAT" << 60.5 << "60,50";
-    QTest::newRow("a rate keeps its decimals") << "EditKURUM_INDIRIM_YUZDE" << "12,345" << "KURUM_INDIRIM_YUZDE" << 12.345
+    QTest::newRow("a thousands dot") << "EditKURUM_FIYAT"
+                                     << "1.000"
+                                     << "KURUM_FIYAT" << 1000.0 << "1.000,00";
+    QTest::newRow("the display form") << "EditKURUM_FIYAT"
+                                      << "1.234,56"
+                                      << "KURUM_FIYAT" << 1234.56 << "1.234,56";
+    QTest::newRow("a decimal comma") << "EditKURUM_FIYAT"
+                                     << "1234,5"
+                                     << "KURUM_FIYAT" << 1234.5 << "1.234,50";
+    QTest::newRow("a patient price of 1.250") << "EditKISI_FIYAT"
+                                              << "1.250"
+                                              << "KISI_FIYAT" << 1250.0 << "1.250,00";
+    QTest::newRow("a price rounded to the cent") << "EditKISI_FIYAT"
+                                                 << "12,346"
+                                                 << "KISI_FIYAT" << 12.35 << "12,35";
+    QTest::newRow("a lone decimal point") << "EditKISI_FIYAT"
+                                          << "60.5"
+                                          << "KISI_FIYAT" << 60.5 << "60,50";
+    QTest::newRow("a rate keeps its decimals") << "EditKURUM_INDIRIM_YUZDE"
+                                               << "12,345"
+                                               << "KURUM_INDIRIM_YUZDE" << 12.345
                                                << "12,345";
   }
   void typedAmountIsStored()
@@ -616,15 +646,21 @@ private slots:
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<double>("indirim");  // stored KURUM_INDIRIM, then KURUM_TUTAR = 600 - it
     const QString oran = QStringLiteral("error: \"%1 İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.");
-    QTest::newRow("rate 150") << "EditKURUM_INDIRIM_YUZDE" << "150" << oran.arg(QStringLiteral("Kurum")) << 0.0;
-    QTest::newRow("rate -10") << "EditKURUM_INDIRIM_YUZDE" << "-10" << oran.arg(QStringLiteral("Kurum")) << 0.0;
-    QTest::newRow("patient's rate 101") << "EditKISI_INDIRIM_YUZDE" << "101" << oran.arg(QStringLiteral("Kişi")) << 0.0;
+    QTest::newRow("rate 150") << "EditKURUM_INDIRIM_YUZDE"
+                              << "150" << oran.arg(QStringLiteral("Kurum")) << 0.0;
+    QTest::newRow("rate -10") << "EditKURUM_INDIRIM_YUZDE"
+                              << "-10" << oran.arg(QStringLiteral("Kurum")) << 0.0;
+    QTest::newRow("patient's rate 101") << "EditKISI_INDIRIM_YUZDE"
+                                        << "101" << oran.arg(QStringLiteral("Kişi")) << 0.0;
     QTest::newRow("amount past the total")
-        << "EditKURUM_INDIRIM" << "1000"
+        << "EditKURUM_INDIRIM"
+        << "1000"
         << QStringLiteral("error: \"Kurum İndirim Tutar\" alanına 0 ile 600,00 (satırın toplamı) arasında bir tutar yazın.")
         << 0.0;
-    QTest::newRow("rate 10") << "EditKURUM_INDIRIM_YUZDE" << "10" << QString() << 60.0;
-    QTest::newRow("the whole total") << "EditKURUM_INDIRIM" << "600" << QString() << 600.0;
+    QTest::newRow("rate 10") << "EditKURUM_INDIRIM_YUZDE"
+                             << "10" << QString() << 60.0;
+    QTest::newRow("the whole total") << "EditKURUM_INDIRIM"
+                                     << "600" << QString() << 600.0;
   }
   void discountBounds()
   {

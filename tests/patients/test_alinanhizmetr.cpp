@@ -152,20 +152,34 @@ private slots:
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("the last day whole, one invoice per admission") << "" << "" << QStringList{"11/YENİ", "12/T-9"};
-    QTest::newRow("invoice date drops lines without an invoice") << "fatura" << "" << QStringList{"11/YENİ"};
-    QTest::newRow("a typed quote is a letter") << "personel" << "O'NE" << QStringList{"12/T-9"};
-    QTest::newRow("special code pattern") << "ozel1" << "A%" << QStringList{"11/YENİ"};
-    QTest::newRow("group code with its own percent") << "grupozel1" << "X%" << QStringList{"11/YENİ", "12/T-9"};
-    QTest::newRow("code range") << "kod" << "H2" << QStringList{"12/T-9"};
-    QTest::newRow("code range typed small") << "kod" << "h2" << QStringList{"12/T-9"};
-    QTest::newRow("unit name prefix") << "kurum" << "MUHA" << QStringList{"11/YENİ"};
-    QTest::newRow("unit name typed small") << "kurum" << "muha" << QStringList{"11/YENİ"};
-    QTest::newRow("staff name typed small") << "personel" << "ayşe" << QStringList{"11/YENİ"};
-    QTest::newRow("<Tamamı> unchecked, nothing checked") << "sinif" << "" << QStringList{};
-    QTest::newRow("one class checked") << "sinif" << "1" << QStringList{"12/T-9"};
-    QTest::newRow("visit reason") << "neden" << "1" << QStringList{"12/T-9"};
-    QTest::newRow("free condition") << "ozel" << "TBL_ALINAN_HIZMET.TUTAR > 100" << QStringList{"11/YENİ"};
+    QTest::newRow("the last day whole, one invoice per admission") << ""
+                                                                   << "" << QStringList{"11/YENİ", "12/T-9"};
+    QTest::newRow("invoice date drops lines without an invoice") << "fatura"
+                                                                 << "" << QStringList{"11/YENİ"};
+    QTest::newRow("a typed quote is a letter") << "personel"
+                                               << "O'NE" << QStringList{"12/T-9"};
+    QTest::newRow("special code pattern") << "ozel1"
+                                          << "A%" << QStringList{"11/YENİ"};
+    QTest::newRow("group code with its own percent") << "grupozel1"
+                                                     << "X%" << QStringList{"11/YENİ", "12/T-9"};
+    QTest::newRow("code range") << "kod"
+                                << "H2" << QStringList{"12/T-9"};
+    QTest::newRow("code range typed small") << "kod"
+                                            << "h2" << QStringList{"12/T-9"};
+    QTest::newRow("unit name prefix") << "kurum"
+                                      << "MUHA" << QStringList{"11/YENİ"};
+    QTest::newRow("unit name typed small") << "kurum"
+                                           << "muha" << QStringList{"11/YENİ"};
+    QTest::newRow("staff name typed small") << "personel"
+                                            << "ayşe" << QStringList{"11/YENİ"};
+    QTest::newRow("<Tamamı> unchecked, nothing checked") << "sinif"
+                                                         << "" << QStringList{};
+    QTest::newRow("one class checked") << "sinif"
+                                       << "1" << QStringList{"12/T-9"};
+    QTest::newRow("visit reason") << "neden"
+                                  << "1" << QStringList{"12/T-9"};
+    QTest::newRow("free condition") << "ozel"
+                                    << "TBL_ALINAN_HIZMET.TUTAR > 100" << QStringList{"11/YENİ"};
   }
   void rows()
   {

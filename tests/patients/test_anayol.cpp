@@ -224,22 +224,30 @@ private slots:
   // provision within 15 minutes is asked about first.
   void deskButtons_data()
   {
-    QTest::addColumn<QString>("dugme");      // the button's caption
-    QTest::addColumn<QString>("gecmis");     // "Devam Et", "İşlemi Durdur" or Esc
-    QTest::addColumn<int>("provDakika");     // minutes since the last provision; 0 none
+    QTest::addColumn<QString>("dugme");   // the button's caption
+    QTest::addColumn<QString>("gecmis");  // "Devam Et", "İşlemi Durdur" or Esc
+    QTest::addColumn<int>("provDakika");  // minutes since the last provision; 0 none
     QTest::addColumn<QList<int>>("onaylar");
-    QTest::addColumn<QString>("islem");      // the MEDULA operation called; empty none
+    QTest::addColumn<QString>("islem");  // the MEDULA operation called; empty none
     QTest::addColumn<bool>("kaydedildi");
     QTest::addColumn<QString>("takipNo");
-    QTest::newRow("Yeni Prot., continued") << "Yeni Prot." << "Devam Et" << 0 << QList<int>{} << "hastaKabul" << true << "5K5K5K";
-    QTest::newRow("Yeni Prot., stopped at the past visits") << "Yeni Prot." << "İşlemi Durdur" << 0 << QList<int>{} << "" << false << "";
-    QTest::newRow("Yeni Prot., Esc at the past visits") << "Yeni Prot." << "Esc" << 0 << QList<int>{} << "" << false << "";
-    QTest::newRow("KDS") << "KDS" << "Devam Et" << 0 << QList<int>{} << "hastaKabulKimlikDogrulama" << true << "5K5K5K";
-    QTest::newRow("Yeni Mua. (Takipsiz)") << "Yeni Mua. (Takipsiz)" << "Devam Et" << 0 << QList<int>{} << "" << true << "";
-    QTest::newRow("a provision 10 minutes ago, No") << "Yeni Prot." << "Devam Et" << 10 << QList<int>{0} << "" << false << "";
-    QTest::newRow("a provision 10 minutes ago, Yes") << "Yeni Prot." << "Devam Et" << 10 << QList<int>{1} << "hastaKabul" << true
+    QTest::newRow("Yeni Prot., continued") << "Yeni Prot."
+                                           << "Devam Et" << 0 << QList<int>{} << "hastaKabul" << true << "5K5K5K";
+    QTest::newRow("Yeni Prot., stopped at the past visits") << "Yeni Prot."
+                                                            << "İşlemi Durdur" << 0 << QList<int>{} << "" << false << "";
+    QTest::newRow("Yeni Prot., Esc at the past visits") << "Yeni Prot."
+                                                        << "Esc" << 0 << QList<int>{} << "" << false << "";
+    QTest::newRow("KDS") << "KDS"
+                         << "Devam Et" << 0 << QList<int>{} << "hastaKabulKimlikDogrulama" << true << "5K5K5K";
+    QTest::newRow("Yeni Mua. (Takipsiz)") << "Yeni Mua. (Takipsiz)"
+                                          << "Devam Et" << 0 << QList<int>{} << "" << true << "";
+    QTest::newRow("a provision 10 minutes ago, No") << "Yeni Prot."
+                                                    << "Devam Et" << 10 << QList<int>{0} << "" << false << "";
+    QTest::newRow("a provision 10 minutes ago, Yes") << "Yeni Prot."
+                                                     << "Devam Et" << 10 << QList<int>{1} << "hastaKabul" << true
                                                      << "5K5K5K";
-    QTest::newRow("a provision 16 minutes ago") << "Yeni Prot." << "Devam Et" << 16 << QList<int>{} << "hastaKabul" << true << "5K5K5K";
+    QTest::newRow("a provision 16 minutes ago") << "Yeni Prot."
+                                                << "Devam Et" << 16 << QList<int>{} << "hastaKabul" << true << "5K5K5K";
   }
   void deskButtons()
   {
@@ -380,8 +388,8 @@ private slots:
         "<takipNo>1A2B3C</takipNo><hastaBasvuruNo>B9001</hastaBasvuruNo><hastaBilgileri><tcKimlikNo>" +
         tc.toUtf8() +
         "</tcKimlikNo><ad>KEMAL</ad><soyad>" + soyadi.toUtf8() + "</soyad><cinsiyet>E</cinsiyet><dogumTarihi>12.04.1950</dogumTarihi>"
-        "<sigortaliTuru>2</sigortaliTuru><devredilenKurum>1</devredilenKurum></hastaBilgileri>"
-        "<sonucKodu>0000</sonucKodu><sonucMesaji>İşlem başarılı</sonucMesaji></hastaKabulReturn></ns:hastaKabulResponse>";
+                                                                 "<sigortaliTuru>2</sigortaliTuru><devredilenKurum>1</devredilenKurum></hastaBilgileri>"
+                                                                 "<sonucKodu>0000</sonucKodu><sonucMesaji>İşlem başarılı</sonucMesaji></hastaKabulReturn></ns:hastaKabulResponse>";
     m_medula.Answer(QStringLiteral("hastaKabul"), cevap);
     m_medula.ClearRequests();
     TFakePrompter p;
@@ -454,8 +462,8 @@ private slots:
     QCOMPARE(pay.value(0).toDouble(), 11.0);
     QCOMPARE(pay.value(1).toInt(), m_doktor);
     QVERIFY2(pay.value(2).toString().startsWith(QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: ")
-                                                     .arg(ref)
-                                                     .arg(kBugun.toString(QStringLiteral("dd.MM.yyyy")))),
+                                                    .arg(ref)
+                                                    .arg(kBugun.toString(QStringLiteral("dd.MM.yyyy")))),
              qPrintable(pay.value(2).toString()));
 
     // A second priced service typed as "+shortcut" into "Arama" and added by Enter: 40 + 5.
@@ -467,7 +475,9 @@ private slots:
     QTest::keyClick(frame->AramaKutusu(), Qt::Key_Return);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {ref}).toInt(), 2);
     QCOMPARE(Value(QStringLiteral("select KURUM_TUTAR + KISI_TUTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? and HIZMET_REF = ?"),
-                   {ref, m_ikinci}).toDouble(), 45.0);
+                   {ref, m_ikinci})
+                 .toDouble(),
+             45.0);
     QCOMPARE(frame->AlinanHizmetler().RecordCount(), 2);
 
     // Another tab of the desk and back: the department's service is not added again.
@@ -557,7 +567,10 @@ private slots:
     QCOMPARE(p.Messages, uyari);
     QCOMPARE(Value(QStringLiteral("select FISNO from TBL_FATURA where HSTKABUL_REF = ? and TIPI = 6"), {ref}).toString(), kisiNo);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
-                                  "where F.HSTKABUL_REF = ? and F.TIPI = 6"), {ref}).toInt(), 2);
+                                  "where F.HSTKABUL_REF = ? and F.TIPI = 6"),
+                   {ref})
+                 .toInt(),
+             2);
     QCOMPARE(Value(QStringLiteral("select TUTAR from TBL_FATURA where HSTKABUL_REF = ? and TIPI = 6"), {ref}).toDouble(), 15.0);
 
     p.Messages.clear();
@@ -576,7 +589,10 @@ private slots:
     const QString kurumNo = Value(QStringLiteral("select FISNO from TBL_FATURA where HSTKABUL_REF = ? and TIPI = 7"), {ref}).toString();
     QCOMPARE(kurumNo.size(), 8);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
-                                  "where F.HSTKABUL_REF = ? and F.TIPI = 7"), {ref}).toInt(), 2);
+                                  "where F.HSTKABUL_REF = ? and F.TIPI = 7"),
+                   {ref})
+                 .toInt(),
+             2);
   }
 };
 

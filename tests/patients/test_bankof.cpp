@@ -161,12 +161,26 @@ private slots:
     QTest::addColumn<QString>("adres");
     QTest::addColumn<int>("sorgu");
     QTest::newRow("found, mobile only the mask: home phone")
-        << "10000000146" << "ALİ" << "YILMAZ" << "(312) 111 22 33" << "ATATÜRK CAD. NO 5 ANKARA" << 1;
+        << "10000000146"
+        << "ALİ"
+        << "YILMAZ"
+        << "(312) 111 22 33"
+        << "ATATÜRK CAD. NO 5 ANKARA" << 1;
     QTest::newRow("found with a mobile; address trimmed")
-        << "20000000292" << "ZEYNEP" << "KARA" << "(532) 123 45 67" << "KIZILAY" << 1;
-    QTest::newRow("not found") << "99999999999" << "" << "" << kMaske << "" << 1;
-    QTest::newRow("empty, while rows with an empty number exist") << "" << "" << "" << kMaske << "" << 0;
-    QTest::newRow("blanks only") << "   " << "" << "" << kMaske << "" << 0;
+        << "20000000292"
+        << "ZEYNEP"
+        << "KARA"
+        << "(532) 123 45 67"
+        << "KIZILAY" << 1;
+    QTest::newRow("not found") << "99999999999"
+                               << ""
+                               << "" << kMaske << "" << 1;
+    QTest::newRow("empty, while rows with an empty number exist") << ""
+                                                                  << ""
+                                                                  << "" << kMaske << "" << 0;
+    QTest::newRow("blanks only") << "   "
+                                 << ""
+                                 << "" << kMaske << "" << 0;
   }
 
   void lookup()
@@ -258,10 +272,17 @@ private slots:
     QTest::addColumn<QString>("tip");
     // Chosen before the department: AYŞE KAYA, "V: Adli Vaka", "T: Tanı Amaçlı Günübirlik",
     // "G:Günübirlik Tedavi", "8 : ESWL".
-    QTest::newRow("every default set") << 1 << "MEHMET ÖZ" << "A: Acil" << "N: Normal" << "Y:Yatarak Tedavi"
+    QTest::newRow("every default set") << 1 << "MEHMET ÖZ"
+                                       << "A: Acil"
+                                       << "N: Normal"
+                                       << "Y:Yatarak Tedavi"
                                        << "2 : Fiziksel tedavi ve rehabilitasyon";
     QTest::newRow("null doctor and nulls keep what was chosen; its own row, not the first of its code")
-        << 2 << "AYŞE KAYA" << "V: Adli Vaka" << "K: Komplikasyon" << "G:Günübirlik Tedavi" << "8 : ESWL";
+        << 2 << "AYŞE KAYA"
+        << "V: Adli Vaka"
+        << "K: Komplikasyon"
+        << "G:Günübirlik Tedavi"
+        << "8 : ESWL";
   }
 
   void departmentDefaults()
@@ -308,9 +329,12 @@ private slots:
   {
     QTest::addColumn<QString>("tarih");
     QTest::addColumn<QString>("yenidogan");
-    QTest::newRow("with dots") << "14.12.2026" << "01.12.2026";
-    QTest::newRow("without dots") << "14122026" << "01122026";
-    QTest::newRow("short sections") << "14.12.2026" << "1.12.2026";
+    QTest::newRow("with dots") << "14.12.2026"
+                               << "01.12.2026";
+    QTest::newRow("without dots") << "14122026"
+                                  << "01122026";
+    QTest::newRow("short sections") << "14.12.2026"
+                                    << "1.12.2026";
   }
   void typedDates()
   {
@@ -455,7 +479,7 @@ private slots:
     d->EditTakipNo1->setText(QStringLiteral("T1"));
     d->EditSonTrh1->setText(QStringLiteral("31.12.2026"));
     Liste(*d)->EditOzelKod->setText(QStringLiteral("ESKİ"));  // the list's own box, cleared first
-    Enter(d->EditAdi1);  // Enter in the name runs "Hasta Bul"
+    Enter(d->EditAdi1);                                       // Enter in the name runs "Hasta Bul"
     QVERIFY(Liste(*d)->EditOzelKod->text().isEmpty());
     QVERIFY(Liste(*d)->QueryG.Active());  // searched, every row
     const QVariantMap k = Kriterler(*Liste(*d));
@@ -706,14 +730,30 @@ private slots:
     QTest::addColumn<QString>("alan");
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("beklenen");
-    QTest::newRow("name i") << "EditAdi1" << "i" << "İ";
-    QTest::newRow("name ı") << "EditAdi1" << "ı" << "I";
-    QTest::newRow("name other letters upper case") << "EditAdi1" << "ş" << "Ş";
-    QTest::newRow("surname i") << "EditSoyadi1" << "i" << "İ";
-    QTest::newRow("address ı") << "EditAdres" << "ı" << "I";
-    QTest::newRow("follow-up search i") << "EditTakipNo1" << "i" << "İ";
-    QTest::newRow("follow-up search keeps other letters") << "EditTakipNo1" << "a" << "a";
-    QTest::newRow("plain layout name i") << "EditAdi2" << "i" << "İ";
+    QTest::newRow("name i") << "EditAdi1"
+                            << "i"
+                            << "İ";
+    QTest::newRow("name ı") << "EditAdi1"
+                            << "ı"
+                            << "I";
+    QTest::newRow("name other letters upper case") << "EditAdi1"
+                                                   << "ş"
+                                                   << "Ş";
+    QTest::newRow("surname i") << "EditSoyadi1"
+                               << "i"
+                               << "İ";
+    QTest::newRow("address ı") << "EditAdres"
+                               << "ı"
+                               << "I";
+    QTest::newRow("follow-up search i") << "EditTakipNo1"
+                                        << "i"
+                                        << "İ";
+    QTest::newRow("follow-up search keeps other letters") << "EditTakipNo1"
+                                                          << "a"
+                                                          << "a";
+    QTest::newRow("plain layout name i") << "EditAdi2"
+                                         << "i"
+                                         << "İ";
   }
 
   void typingTurkishUpperCase()

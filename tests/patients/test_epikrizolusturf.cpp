@@ -138,7 +138,8 @@ private slots:
       e.Isaretle(e.F.IcdListe, s);
     QVERIFY2(e.F.ActionKaydetExecute(), qPrintable(p.Last()));
     QCOMPARE(Value(QStringLiteral("SELECT COALESCE(string_agg(ICD_REF || '/' || TIP || '/' || BIRINCIL, ',' ORDER BY ICD_REF), '') "
-                                  "FROM TBL_TANILAR WHERE HSTKABUL_REF = 801")).toString(),
+                                  "FROM TBL_TANILAR WHERE HSTKABUL_REF = 801"))
+                 .toString(),
              secili.isEmpty() ? QString() : QStringLiteral("901/2/1,902/2/1"));
     QCOMPARE(e.Kabul->FieldByName(QStringLiteral("ICD_KODLARI")).AsString(), kodlar);
     QCOMPARE(e.Kabul->FieldByName(QStringLiteral("ICD_REFLERI")).AsString(),

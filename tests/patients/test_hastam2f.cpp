@@ -42,7 +42,8 @@ const QDate kGun = QDate::currentDate();
 QByteArray Cevap(const QByteArray& kod, const QByteArray& takip)
 {
   return "<x:hastaKabulResponse xmlns:x=\"http://servisler.ws.saglikws.sgk.gov.tr\"><x:hastaKabulReturn "
-         "xmlns:d=\"http://dvo.ws.saglikws.sgk.gov.tr\"><d:sonucKodu>" + kod + "</d:sonucKodu><d:sonucMesaji>Mesaj " + kod +
+         "xmlns:d=\"http://dvo.ws.saglikws.sgk.gov.tr\"><d:sonucKodu>" +
+         kod + "</d:sonucKodu><d:sonucMesaji>Mesaj " + kod +
          "</d:sonucMesaji><d:takipNo>" + takip + "</d:takipNo></x:hastaKabulReturn></x:hastaKabulResponse>";
 }
 }  // namespace
@@ -54,12 +55,7 @@ class test_hastam2f : public QObject, TTestSql {
 
   void Admission(int ref, const QDateTime& trh, const QVariantMap& extra = {})
   {
-    QVariantMap v{{QStringLiteral("REF"), ref},          {QStringLiteral("KIMLIK_REF"), kHasta},
-                  {QStringLiteral("TRH"), trh},          {QStringLiteral("BOLUM_REF"), 901},
-                  {QStringLiteral("DOKTOR_REF"), 901},   {QStringLiteral("SOS_GUV_REF"), 901},
-                  {QStringLiteral("DURUM"), 0},          {QStringLiteral("GEL_NEDEN"), 0},
-                  {QStringLiteral("MEDULA_TAKIP_TURU"), 1}, {QStringLiteral("MEDULA_PROV_TURU"), 1},
-                  {QStringLiteral("MEDULA_CALISMA_DURUMU"), 1}};
+    QVariantMap v{{QStringLiteral("REF"), ref}, {QStringLiteral("KIMLIK_REF"), kHasta}, {QStringLiteral("TRH"), trh}, {QStringLiteral("BOLUM_REF"), 901}, {QStringLiteral("DOKTOR_REF"), 901}, {QStringLiteral("SOS_GUV_REF"), 901}, {QStringLiteral("DURUM"), 0}, {QStringLiteral("GEL_NEDEN"), 0}, {QStringLiteral("MEDULA_TAKIP_TURU"), 1}, {QStringLiteral("MEDULA_PROV_TURU"), 1}, {QStringLiteral("MEDULA_CALISMA_DURUMU"), 1}};
     SatirYaz(*m_dm, QStringLiteral("TBL_HSTKABUL"), v, extra);
   }
   std::unique_ptr<TFormHastaM2F> Open(int ref)
@@ -356,7 +352,9 @@ private slots:
     QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join('\n')));
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HIZMET_REF = 902 and HSTKABUL_REF = ?"),
-                   {f.SonKayitRef}).toInt(), 1);
+                   {f.SonKayitRef})
+                 .toInt(),
+             1);
     QCOMPARE(m_medula.Requests().size(), 0);
   }
 
@@ -369,7 +367,9 @@ private slots:
     QTest::newRow("referral number too long")
         << "EditSevkNo" << QString(40, 'X') << "error: 'Sevk Kağıdı Trh/No' alanı en çok 20 karakter alabilir; girilen değer 40 karakter.";
     QTest::newRow("book number not a number")
-        << "EditDefterNo" << "on iki" << "error: 'Poliklinik Protokol' alanı için \"on iki\" geçerli bir sayı değil.";
+        << "EditDefterNo"
+        << "on iki"
+        << "error: 'Poliklinik Protokol' alanı için \"on iki\" geçerli bir sayı değil.";
   }
   void badInput()
   {
@@ -385,7 +385,10 @@ private slots:
     QVERIFY(!f->ActionKaydetExecute());
     QCOMPARE(p.Last(), message);
     QVERIFY(Value(QStringLiteral("select coalesce(SEVK_KAG_NO, '') || coalesce(DEFTER_KAYIT_NO::text, '') from TBL_HSTKABUL "
-                                 "where REF = ?"), {kKabul}).toString().isEmpty());
+                                 "where REF = ?"),
+                  {kKabul})
+                .toString()
+                .isEmpty());
   }
 
   // An earlier admission opens read-only and never saves.

@@ -29,13 +29,13 @@ namespace {
 
 const int kTesis = 11069941;
 const QString kSifre = QStringLiteral("gizli&şifre");
-const int kSgk = 901;     // MEDULA code "1"
-const int kSpas = 903;    // MEDULA code "SPAS"
-const int kUcretli = 904; // no MEDULA code
-const int kHasta = 901;   // every detail on file
-const int kTelsiz = 902;  // no phone at all
-const int kEksik = 903;   // no name and no home address, a mobile phone
-const int kMaske = 904;   // the mobile phone is the empty mask, a home phone
+const int kSgk = 901;      // MEDULA code "1"
+const int kSpas = 903;     // MEDULA code "SPAS"
+const int kUcretli = 904;  // no MEDULA code
+const int kHasta = 901;    // every detail on file
+const int kTelsiz = 902;   // no phone at all
+const int kEksik = 903;    // no name and no home address, a mobile phone
+const int kMaske = 904;    // the mobile phone is the empty mask, a home phone
 const int kAdmission = 5000;
 const QDate kGun = QDate::currentDate();
 
@@ -216,7 +216,9 @@ private slots:
     QCOMPARE(f->PageControlIslem->currentWidget(), f->TabSheetTanilar);
     // Every save is in the history under the admission's key.
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI = 'TBL_HSTKABUL' and TABLO_REF = ?"),
-                   {kAdmission}).toInt(), 1);
+                   {kAdmission})
+                 .toInt(),
+             1);
   }
 
   void noDepartment()
@@ -238,7 +240,9 @@ private slots:
     QTest::addColumn<QString>("metin");
     QTest::addColumn<QString>("alan");
     QTest::newRow("over-long referral number") << "EditSevkNo" << QString(25, QLatin1Char('9')) << "'Sevk Kağıdı Trh/No'";
-    QTest::newRow("book number not a number") << "EditDEFTER_KAYIT_NO" << "on iki" << "'Poliklinik Protokol'";
+    QTest::newRow("book number not a number") << "EditDEFTER_KAYIT_NO"
+                                              << "on iki"
+                                              << "'Poliklinik Protokol'";
   }
   void badInput()
   {
@@ -258,7 +262,7 @@ private slots:
   // The protocol book: per doctor and calendar year, from the row of the latest day.
   void bookNumber_data()
   {
-    QTest::addColumn<int>("yil");        // this admission's year, from this one
+    QTest::addColumn<int>("yil");            // this admission's year, from this one
     QTest::addColumn<QStringList>("diger");  // "doctor,days back,number|null"
     QTest::addColumn<int>("no");
     QTest::newRow("first of the year") << 0 << QStringList{QStringLiteral("901,%1,7").arg(kGun.dayOfYear() + 3)} << 1;
@@ -405,7 +409,9 @@ private slots:
     {
       auto f = Open(kAdmission, true);
       QCOMPARE(Value(QStringLiteral("select string_agg(I.KOD, ',' order by T.REF) from TBL_TANILAR T join TBL_ICD_KODLARI I "
-                                    "on I.REF = T.ICD_REF where T.HSTKABUL_REF = ?"), {kAdmission}).toString(),
+                                    "on I.REF = T.ICD_REF where T.HSTKABUL_REF = ?"),
+                     {kAdmission})
+                   .toString(),
                QStringLiteral("A00,B01,C02"));
       // Physical therapy shows its two buttons.
       QVERIFY(f->ActionFtrPlanlama->isVisible());
@@ -471,8 +477,7 @@ private slots:
     QTest::addColumn<QString>("golden");
     QTest::newRow("hastaKabul, SPAS, empty-mask phone, type 0")
         << false << kMaske
-        << QVariantMap{{QStringLiteral("SOS_GUV_REF"), kSpas}, {QStringLiteral("MEDULA_PROV_TURU"), 0},
-                       {QStringLiteral("MEDULA_TCKIMLIK"), Tc(423456781)}}
+        << QVariantMap{{QStringLiteral("SOS_GUV_REF"), kSpas}, {QStringLiteral("MEDULA_PROV_TURU"), 0}, {QStringLiteral("MEDULA_TCKIMLIK"), Tc(423456781)}}
         << "hastaKabul_visit_request.xml";
     QTest::newRow("hastaKabulKimlikDogrulama, newborn, case date")
         << true << kHasta
@@ -676,8 +681,7 @@ private slots:
       qobject_cast<QDialog*>(w)->reject();
     });
     Admission(kAdmission, kHasta, QDateTime(kGun, QTime(9, 0)),
-              {{QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("T55")}, {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("B55")},
-               {QStringLiteral("MEDULA_PROV_TURU"), 3}, {QStringLiteral("MEDULA_TEDAVI_TIPI"), QStringLiteral("2")}});
+              {{QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("T55")}, {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("B55")}, {QStringLiteral("MEDULA_PROV_TURU"), 3}, {QStringLiteral("MEDULA_TEDAVI_TIPI"), QStringLiteral("2")}});
     TFakePrompter p;
     auto f = Open(kAdmission);
     QVERIFY(f->ActionTakipGuncelle->isEnabled());

@@ -184,7 +184,7 @@ private slots:
 
   void copyOldTexts_data()
   {
-    QTest::addColumn<QString>("eskiTakip");  // the admission's previous follow-up
+    QTest::addColumn<QString>("eskiTakip");    // the admission's previous follow-up
     QTest::addColumn<QString>("eskiSikayet");  // the old admission's text; null: no old admission
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<QString>("sonuc");
@@ -360,7 +360,8 @@ private slots:
     QCOMPARE(hstKabul->FieldByName(QStringLiteral("REF")).AsInteger(), kKabul);
     // Another visit of the tab reads the list again.
     Exec(QStringLiteral("insert into TBL_RECETE (REF, HSTKABUL_REF, KIMLIK_REF, DOKTOR_REF, RECETE_TARIHI) values "
-                        "(8403, ?, ?, 81, now())"), {kKabul, kHasta});
+                        "(8403, ?, ?, 81, now())"),
+         {kKabul, kHasta});
     sayfalar->setCurrentIndex(0);
     sayfalar->setCurrentWidget(ekran->findChild<QWidget*>(QStringLiteral("TabSheetReceteler")));
     QCOMPARE(g->QueryG.RecordCount(), 2);
@@ -531,7 +532,8 @@ private slots:
     Kabul(kKabul, QString(), QString(), QString());
     TFakePrompter p;
     QStringList istenen;
-    PdfYaziciKur(istenen, [] { return QDir::temp().filePath(QStringLiteral("hastam3f-yazdir.pdf")); }, QStringLiteral("Seçilen"));
+    PdfYaziciKur(
+        istenen, [] { return QDir::temp().filePath(QStringLiteral("hastam3f-yazdir.pdf")); }, QStringLiteral("Seçilen"));
     SetKorCurrentPrinterName(yazici);
     CurrentParam.Barkod_YaziciAdi.clear();
     const auto geri = qScopeGuard([] {
@@ -633,7 +635,7 @@ private slots:
     emit saat->textEdited(saat->text());
     f->ActionFtrRaporu->trigger();
     QCOMPARE(p.Messages.value(0), QStringLiteral("error: \"Saat\" alanına girilen 25:70 geçerli bir saat değil: saati ss:dd "
-                                                "olarak yazın, örneğin 08:30."));
+                                                 "olarak yazın, örneğin 08:30."));
     QCOMPARE(p.Messages.size(), 1);
     QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("SIKAYET")).AsString(), QStringLiteral("YAZILAN"));

@@ -213,8 +213,9 @@ private slots:
     TFakePrompter p;
     QStringList istenen;
     int sayfalar = 0;
-    PdfYaziciKur(istenen, [&] { return m_dir.filePath(QStringLiteral("yazici%1.pdf").arg(++sayfalar)); },
-                 QStringLiteral("Etiket Yazıcısı"));
+    PdfYaziciKur(
+        istenen, [&] { return m_dir.filePath(QStringLiteral("yazici%1.pdf").arg(++sayfalar)); },
+        QStringLiteral("Etiket Yazıcısı"));
     SetKorCurrentPrinterName(QStringLiteral("Lazer"));
     TFormHastaR r;
     r.SetIlkProtokol(kProtokol);

@@ -144,7 +144,9 @@ private slots:
                   TFaturaDurumu::Hesapla(no("202"), 7, {tl("H1", 1, 50, 0, 50, 0)}));
     // No service lines: a header alone.
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
-                                  "where F.HSTKABUL_REF = 203")).toInt(), 0);
+                                  "where F.HSTKABUL_REF = 203"))
+                 .toInt(),
+             0);
     QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000103"));
   }
 
@@ -177,7 +179,8 @@ private slots:
                                      nedenler.join(QLatin1Char('\n'))});
     // 203 alone has a new invoice, with the first number; the others' rows are as they were.
     QCOMPARE(Value(QStringLiteral("select string_agg(HSTKABUL_REF || ':' || FISNO, ',' order by REF) from TBL_FATURA "
-                                  "where REF not in (1, 9, 50)")).toString(),
+                                  "where REF not in (1, 9, 50)"))
+                 .toString(),
              QStringLiteral("203:00000100"));
     QCOMPARE(Value(eskiler).toString(), once);
     QCOMPARE(Value(QStringLiteral("select TOPLU_FATURA_REF from TBL_HSTKABUL where REF = 201")).toInt(), 50);
@@ -190,10 +193,14 @@ private slots:
   {
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("trh");
-    QTest::newRow("a day") << "15" << "2026-12-15 00:00:00";
-    QTest::newRow("a day of two digits") << "05" << "2026-12-05 00:00:00";
-    QTest::newRow("the first day") << "1" << "2026-12-01 00:00:00";
-    QTest::newRow("a whole date") << "15122026" << "2026-12-15 00:00:00";
+    QTest::newRow("a day") << "15"
+                           << "2026-12-15 00:00:00";
+    QTest::newRow("a day of two digits") << "05"
+                                         << "2026-12-05 00:00:00";
+    QTest::newRow("the first day") << "1"
+                                   << "2026-12-01 00:00:00";
+    QTest::newRow("a whole date") << "15122026"
+                                  << "2026-12-15 00:00:00";
   }
   void typedInvoiceDay()
   {
@@ -367,12 +374,12 @@ private slots:
                         "(301, 1, ?, 1, 1), (302, 2, ?, 1, 2), (303, 3, '2006-01-01', 1, 1)"),
          {gun, gun});
     Exec(QStringLiteral(
-        "insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_SINIF, PERSONEL_REF, MEDULA_DURUM, "
-        "KURUM_MIKTAR, KURUM_FIYAT, KURUM_TOPLAM, KURUM_INDIRIM, KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, KISI_TOPLAM, "
-        "KISI_INDIRIM, KISI_TUTAR, TOPLAM, TUTAR) values "
-        "(31, 301, ?, 1, 0, 7, 1, 1, 100, 100, 5, 95, 1, 10, 10, 0, 10, 110, 105), "
-        "(32, 302, ?, 1, 0, 7, 1, 2, 100, 200, 0, 200, 1, 10, 10, 0, 10, 210, 210), "
-        "(33, 303, '2006-01-01', 1, 0, 7, 1, 1, 100, 100, 0, 100, 1, 10, 10, 0, 10, 110, 110)"),
+             "insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_SINIF, PERSONEL_REF, MEDULA_DURUM, "
+             "KURUM_MIKTAR, KURUM_FIYAT, KURUM_TOPLAM, KURUM_INDIRIM, KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, KISI_TOPLAM, "
+             "KISI_INDIRIM, KISI_TUTAR, TOPLAM, TUTAR) values "
+             "(31, 301, ?, 1, 0, 7, 1, 1, 100, 100, 5, 95, 1, 10, 10, 0, 10, 110, 105), "
+             "(32, 302, ?, 1, 0, 7, 1, 2, 100, 200, 0, 200, 1, 10, 10, 0, 10, 210, 210), "
+             "(33, 303, '2006-01-01', 1, 0, 7, 1, 1, 100, 100, 0, 100, 1, 10, 10, 0, 10, 110, 110)"),
          {gun, gun});
     Exec(QStringLiteral("insert into TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM) "
                         "values (31, 0, 301, 0, 31, 10, 10, 0, 0), (32, 30, 7, 30, 31, 10.5, 10.5, 0, 0)"));

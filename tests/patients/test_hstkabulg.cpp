@@ -93,46 +93,83 @@ private slots:
     QTest::addColumn<QStringList>("refs");
     const QDate none;
     auto m = [](std::initializer_list<std::pair<const QString, QVariant>> l) { return QVariantMap(l); };
-    QTest::newRow("open admissions") << m({{"ComboIslemKayitDurumu", 0}}) << "" << "" << "" << QStringList{"101", "103"};
+    QTest::newRow("open admissions") << m({{"ComboIslemKayitDurumu", 0}}) << ""
+                                     << ""
+                                     << "" << QStringList{"101", "103"};
     QTest::newRow("archive, once per invoice")
-        << m({{"ComboIslemKayitDurumu", 1}}) << "" << "" << "" << QStringList{"102", "104", "104"};
+        << m({{"ComboIslemKayitDurumu", 1}}) << ""
+        << ""
+        << "" << QStringList{"102", "104", "104"};
     QTest::newRow("Tüm kayıtlar adds no state")
-        << m({{"ComboIslemKayitDurumu", 9}}) << "" << "" << "" << QStringList{"101", "102", "103", "104", "104"};
-    QTest::newRow("social security") << m({{"ComboIslemKayitDurumu", 9}, {"EditSosyalGuvence", 2}}) << "" << "" << ""
+        << m({{"ComboIslemKayitDurumu", 9}}) << ""
+        << ""
+        << "" << QStringList{"101", "102", "103", "104", "104"};
+    QTest::newRow("social security") << m({{"ComboIslemKayitDurumu", 9}, {"EditSosyalGuvence", 2}}) << ""
+                                     << ""
+                                     << ""
                                      << QStringList{"102", "103"};
     QTest::newRow("follow-up number overrides state and security")
-        << m({{"ComboIslemKayitDurumu", 0}, {"EditSosyalGuvence", 1}, {"EditTakipNo", "T102"}}) << "" << "" << ""
+        << m({{"ComboIslemKayitDurumu", 0}, {"EditSosyalGuvence", 1}, {"EditTakipNo", "T102"}}) << ""
+        << ""
+        << ""
         << QStringList{"102"};
     QTest::newRow("protocol number overrides state and security")
-        << m({{"ComboIslemKayitDurumu", 0}, {"EditSosyalGuvence", 1}, {"EditProtokol", 102}}) << "" << "" << ""
+        << m({{"ComboIslemKayitDurumu", 0}, {"EditSosyalGuvence", 1}, {"EditProtokol", 102}}) << ""
+        << ""
+        << ""
         << QStringList{"102"};
     QTest::newRow("group code matches exactly")
-        << m({{"ComboIslemKayitDurumu", 9}}) << "A1" << "" << "" << QStringList{"101"};
+        << m({{"ComboIslemKayitDurumu", 9}}) << "A1"
+        << ""
+        << "" << QStringList{"101"};
     QTest::newRow("group code with % by prefix")
-        << m({{"ComboIslemKayitDurumu", 9}}) << "A1%" << "" << "" << QStringList{"101", "102"};
+        << m({{"ComboIslemKayitDurumu", 9}}) << "A1%"
+        << ""
+        << "" << QStringList{"101", "102"};
     QTest::newRow("lower-case name with dotted i")
-        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "ismail"}}) << "" << "" << "" << QStringList{"101"};
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "ismail"}}) << ""
+        << ""
+        << "" << QStringList{"101"};
     QTest::newRow("lower-case surname prefix")
-        << m({{"ComboIslemKayitDurumu", 9}, {"EditSoyadi", "şimş"}}) << "" << "" << "" << QStringList{"101"};
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditSoyadi", "şimş"}}) << ""
+        << ""
+        << "" << QStringList{"101"};
     QTest::newRow("lower-case dotless ı")
-        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "ışıl"}}) << "" << "" << "" << QStringList{"102"};
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "ışıl"}}) << ""
+        << ""
+        << "" << QStringList{"102"};
     QTest::newRow("name and surname") << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "a"}, {"EditSoyadi", "kay"}}) << ""
-                                      << "" << "" << QStringList{"103"};
+                                      << ""
+                                      << "" << QStringList{"103"};
     QTest::newRow("a typed % is a letter")
-        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "%"}}) << "" << "" << "" << QStringList{};
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "%"}}) << ""
+        << ""
+        << "" << QStringList{};
     QTest::newRow("identity number prefix")
-        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "2234"}}) << "" << "" << "" << QStringList{"102"};
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "2234"}}) << ""
+        << ""
+        << "" << QStringList{"102"};
     QTest::newRow("whole identity number")
-        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "42345678901"}}) << "" << "" << "" << QStringList{"104", "104"};
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "42345678901"}}) << ""
+        << ""
+        << "" << QStringList{"104", "104"};
     QTest::newRow("whole identity number with a surname that is not theirs")
-        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "42345678901"}, {"EditSoyadi", "kaya"}}) << "" << "" << ""
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "42345678901"}, {"EditSoyadi", "kaya"}}) << ""
+        << ""
+        << ""
         << QStringList{};
-    QTest::newRow("unit prefix") << m({{"ComboIslemKayitDurumu", 9}}) << "" << "muha" << "" << QStringList{"103"};
+    QTest::newRow("unit prefix") << m({{"ComboIslemKayitDurumu", 9}}) << ""
+                                 << "muha"
+                                 << "" << QStringList{"103"};
     QTest::newRow("today as first and last date")
         << m({{"ComboIslemKayitDurumu", 9}, {"EditIlkTrh", QDate::currentDate()}, {"EditSonTrh", QDate::currentDate()}})
-        << "" << "" << "" << QStringList{"101", "102"};
+        << ""
+        << ""
+        << "" << QStringList{"101", "102"};
     QTest::newRow("a valid Özel Şart filters")
-        << m({{"ComboIslemKayitDurumu", 9}}) << "" << "" << "TBL_KIMLIK.SOYADI = 'KAYA' or TBL_HSTKABUL.REF = 104"
+        << m({{"ComboIslemKayitDurumu", 9}}) << ""
+        << ""
+        << "TBL_KIMLIK.SOYADI = 'KAYA' or TBL_HSTKABUL.REF = 104"
         << QStringList{"103", "104", "104"};
     Q_UNUSED(none);
   }
@@ -350,8 +387,10 @@ private slots:
   {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("index");
-    QTest::newRow("surname") << "TBL_KIMLIK.SOYADI" << "tbl_kimlik_idx3";
-    QTest::newRow("identity number") << "TBL_KIMLIK.TCKIMLIK" << "tbl_kimlik_idx4";
+    QTest::newRow("surname") << "TBL_KIMLIK.SOYADI"
+                             << "tbl_kimlik_idx3";
+    QTest::newRow("identity number") << "TBL_KIMLIK.TCKIMLIK"
+                                     << "tbl_kimlik_idx4";
   }
   void searchesUseTheFoldedIndexes()
   {
@@ -360,7 +399,7 @@ private slots:
     Exec(QStringLiteral("begin"));
     Exec(QStringLiteral("set local enable_seqscan = off"));
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("explain select REF from TBL_KIMLIK where ") +
-                                           SearchLikeCondition(column, QStringLiteral("?")),
+                                               SearchLikeCondition(column, QStringLiteral("?")),
                                            {SearchPatternText(QStringLiteral("şi")) + QLatin1Char('%')});
     QString plan;
     while (q.next())
@@ -440,8 +479,12 @@ private slots:
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("surname");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("five and six letters") << "AHMET" << "YILMAZ" << "AHME..YILM";
-    QTest::newRow("two letters taken whole") << "AY" << "KAYA" << "AY..KAYA";
+    QTest::newRow("five and six letters") << "AHMET"
+                                          << "YILMAZ"
+                                          << "AHME..YILM";
+    QTest::newRow("two letters taken whole") << "AY"
+                                             << "KAYA"
+                                             << "AY..KAYA";
   }
   void tabCaptions()
   {
@@ -543,7 +586,7 @@ private slots:
       TFormHstKabulG g;
       for (QAction* a : {g.ActionHastaKapat, g.ActionRaporDuzenle, g.ActionSevkBildirim})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-      QVERIFY(g.ActionEpikrizYazdir->isEnabled());  // the protocol print is in this folder
+      QVERIFY(g.ActionEpikrizYazdir->isEnabled());   // the protocol print is in this folder
       QVERIFY(!g.ActionKayitDegistir->isEnabled());  // no visit record to change it in
     }
     // The real closing screen opens on the current admission; on OK the list comes back on it.
@@ -600,8 +643,10 @@ private slots:
     QTest::addColumn<int>("current");
     QTest::newRow("mode 2, lower case with a comma") << QVariant(QStringLiteral(" ismail , şimşek ")) << 2 << "İSMAİL"
                                                      << "ŞİMŞEK" << 101;
-    QTest::newRow("mode 2 without a comma") << QVariant(QStringLiteral("ışıl")) << 2 << "IŞIL" << "" << 102;
-    QTest::newRow("mode 0 lands on its row") << QVariant(103) << 0 << "" << "" << 103;
+    QTest::newRow("mode 2 without a comma") << QVariant(QStringLiteral("ışıl")) << 2 << "IŞIL"
+                                            << "" << 102;
+    QTest::newRow("mode 0 lands on its row") << QVariant(103) << 0 << ""
+                                             << "" << 103;
   }
   void picker()
   {

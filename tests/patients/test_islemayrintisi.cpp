@@ -134,7 +134,8 @@ private slots:
     m_dm = ListTestDM(QStringLiteral("test_islemayrintisi"));
     m_k = ServicesFixture::Load(*m_dm);
     Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET DURUM = 1, MEDULA_TAKIP_NO = 'T9703', MEDULA_BASVURU_NO = 'B9703', MEDULA_AKTARIM = 0 "
-                        "WHERE REF = ?"), {kKabul});
+                        "WHERE REF = ?"),
+         {kKabul});
     Exec(QStringLiteral("UPDATE TBL_HIZMET SET RAPOR_NO_GEREKLI = CASE WHEN REF = 9402 THEN 1 ELSE 0 END WHERE REF >= 9400"));
     CurrentParam.M3_HizmetKayitIslemleriWS = m_standIn.Url(kKayitYolu);
     CurrentParam.M3_HastaKabulIslemleriWS = m_standIn.Url(kKabulYolu);
@@ -344,7 +345,7 @@ private slots:
     QTest::addColumn<QString>("soru");
     QTest::addColumn<QList<int>>("degisen");
     QTest::newRow("one row: every line") << QList<int>{97001} << 1 << "Seçili olan 1 adet satır \"Gönderilmemiş\" olarak işaretlenecektir?"
-                                        << QList<int>{97001, 97002, 97003};
+                                         << QList<int>{97001, 97002, 97003};
     QTest::newRow("two rows: those two") << QList<int>{97001, 97003} << 3 << "Seçili olan 2 adet satır \"Hatalı\" olarak işaretlenecektir?"
                                          << QList<int>{97001, 97003};
   }
@@ -439,7 +440,9 @@ private slots:
     t.Tab->ActionRaporNoIsle->trigger();
     QCOMPARE(p.Last(), QStringLiteral("info: Hasta dosyasındaki rapor no bilgisi boş. Hiç işlem yapılmadı."));
     QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND MEDULA_RAPORTAKIPNO IS NOT NULL"),
-                   {kKabul}).toInt(), 0);
+                   {kKabul})
+                 .toInt(),
+             0);
     // The patient's number is read when the action runs, not when the record opened.
     Exec(QStringLiteral("UPDATE TBL_KIMLIK SET RAPOR_NO = 'R-77' WHERE REF = ?"), {m_k.Patient});
     t.Tab->ActionRaporNoIsle->trigger();
@@ -452,8 +455,10 @@ private slots:
   {
     QTest::addColumn<QString>("accession");
     QTest::addColumn<QString>("beklenen");
-    QTest::newRow("accession") << "ACC-1" << "ACC-1";
-    QTest::newRow("no accession: the key") << "" << "97001";
+    QTest::newRow("accession") << "ACC-1"
+                               << "ACC-1";
+    QTest::newRow("no accession: the key") << ""
+                                           << "97001";
   }
   void imageViewer()
   {
@@ -572,7 +577,8 @@ private slots:
           if (g->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Hizmet Açıklaması"))
             return c;
         return -1;
-      }() : -1;
+      }()
+                                                         : -1;
       QVERIFY(aciklama >= 0);
       QCOMPARE(h->sectionSize(aciklama), kez == 0 ? 210 : 333);
       if (kez == 0)

@@ -21,13 +21,13 @@
 
 namespace {
 constexpr int kSosGuv = 700;
-constexpr int kKimlikfHasta = 800;   // a stored patient with two features
-constexpr int kDiger = 801;   // another patient, whose identity number is taken
-constexpr int kOz1 = 500;     // the stored features of kKimlikfHasta
+constexpr int kKimlikfHasta = 800;  // a stored patient with two features
+constexpr int kDiger = 801;         // another patient, whose identity number is taken
+constexpr int kOz1 = 500;           // the stored features of kKimlikfHasta
 constexpr int kOz2 = 501;
-constexpr int kTanimA = 60;   // feature definitions
+constexpr int kTanimA = 60;  // feature definitions
 constexpr int kTanimB = 61;
-constexpr int kTanimC = 62;   // added automatically
+constexpr int kTanimC = 62;  // added automatically
 const QString kGecerliTC = QStringLiteral("10000000146");
 const QString kDigerTC = QStringLiteral("10000000078");
 
@@ -188,15 +188,22 @@ private slots:
     QTest::addColumn<QString>("mesaj");
     const QString telefon = QStringLiteral("alanındaki numara geçerli bir telefon numarası değil: alan koduyla birlikte "
                                            "10 haneli olmalı, örneğin (532) 123 45 67.");
-    QTest::newRow("mobile too short") << "EditCEPTEL" << "0532 123 45" << QStringLiteral("\"Cep Tel.\" ") + telefon;
-    QTest::newRow("home phone too short") << "EditEVTEL" << "+90 322 12" << QStringLiteral("\"Ev Tel.\" ") + telefon;
-    QTest::newRow("mobile with a digit too many") << "EditCEPTEL" << "0532 123 45 678" << QStringLiteral("\"Cep Tel.\" ") + telefon;
-    QTest::newRow("British mobile") << "EditCEPTEL" << "+44 20 7946 0958" << QStringLiteral("\"Cep Tel.\" ") + telefon;
-    QTest::newRow("birth date 31.02") << "EditDOGTRH" << "31022023"
+    QTest::newRow("mobile too short") << "EditCEPTEL"
+                                      << "0532 123 45" << QStringLiteral("\"Cep Tel.\" ") + telefon;
+    QTest::newRow("home phone too short") << "EditEVTEL"
+                                          << "+90 322 12" << QStringLiteral("\"Ev Tel.\" ") + telefon;
+    QTest::newRow("mobile with a digit too many") << "EditCEPTEL"
+                                                  << "0532 123 45 678" << QStringLiteral("\"Cep Tel.\" ") + telefon;
+    QTest::newRow("British mobile") << "EditCEPTEL"
+                                    << "+44 20 7946 0958" << QStringLiteral("\"Cep Tel.\" ") + telefon;
+    QTest::newRow("birth date 31.02") << "EditDOGTRH"
+                                      << "31022023"
                                       << "\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.";
-    QTest::newRow("birth date 00.00.0000") << "EditDOGTRH" << "00000000"
+    QTest::newRow("birth date 00.00.0000") << "EditDOGTRH"
+                                           << "00000000"
                                            << "\"Doğum Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
-    QTest::newRow("birth date in 2099") << "EditDOGTRH" << "01012099"
+    QTest::newRow("birth date in 2099") << "EditDOGTRH"
+                                        << "01012099"
                                         << "\"Doğum Tarihi\" bugünden sonraki bir tarih olamaz (01.01.2099).";
     QTest::newRow("name too long") << "EditADI" << QString(51, QLatin1Char('A'))
                                    << "'Adı' alanı en çok 50 karakter alabilir; girilen değer 51 karakter.";
@@ -205,10 +212,12 @@ private slots:
     QTest::newRow("half a pair in the notes") << "EditBABA_ADI" << QStringLiteral("AHMET") + QChar(0xD83D)
                                               << "\"Baba/Anne Adı\" alanındaki metin yarım kalmış bir karakter (6. karakter) "
                                                  "içeriyor; metni yeniden yazın ya da yapıştırın.";
-    QTest::newRow("a tab in the name") << "EditADI" << "AH\tMET" << TekSatirHatasi("Adı", "sekme, 3. karakter");
+    QTest::newRow("a tab in the name") << "EditADI"
+                                       << "AH\tMET" << TekSatirHatasi("Adı", "sekme, 3. karakter");
     QTest::newRow("U+0001 in the surname") << "EditSOYADI" << QStringLiteral("DE") + QChar(1) + QStringLiteral("MİR")
                                            << TekSatirHatasi("Soyadı", "denetim karakteri U+0001, 3. karakter");
-    QTest::newRow("a line feed inside the number") << "cxDBButtonEdit1" << "3234\n5678132"
+    QTest::newRow("a line feed inside the number") << "cxDBButtonEdit1"
+                                                   << "3234\n5678132"
                                                    << TekSatirHatasi("TC Kimlik No", "satır sonu, 5. karakter");
   }
 
@@ -220,11 +229,26 @@ private slots:
     QTest::addColumn<QString>("alan");
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("kayitli");
-    QTest::newRow("number with blanks") << "cxDBButtonEdit1" << "TCKIMLIK" << " 32345678132 " << "32345678132";
-    QTest::newRow("number with a pasted line feed") << "cxDBButtonEdit1" << "TCKIMLIK" << " 32345678132\n" << "32345678132";
-    QTest::newRow("name with blanks around") << "EditADI" << "ADI" << "  MEHMET  " << "MEHMET";
-    QTest::newRow("surname with a pasted tab") << "EditSOYADI" << "SOYADI" << "YILMAZ\t" << "YILMAZ";
-    QTest::newRow("a blank inside stays") << "EditBABA_ADI" << "BABA_ADI" << "ALI RIZA " << "ALI RIZA";
+    QTest::newRow("number with blanks") << "cxDBButtonEdit1"
+                                        << "TCKIMLIK"
+                                        << " 32345678132 "
+                                        << "32345678132";
+    QTest::newRow("number with a pasted line feed") << "cxDBButtonEdit1"
+                                                    << "TCKIMLIK"
+                                                    << " 32345678132\n"
+                                                    << "32345678132";
+    QTest::newRow("name with blanks around") << "EditADI"
+                                             << "ADI"
+                                             << "  MEHMET  "
+                                             << "MEHMET";
+    QTest::newRow("surname with a pasted tab") << "EditSOYADI"
+                                               << "SOYADI"
+                                               << "YILMAZ\t"
+                                               << "YILMAZ";
+    QTest::newRow("a blank inside stays") << "EditBABA_ADI"
+                                          << "BABA_ADI"
+                                          << "ALI RIZA "
+                                          << "ALI RIZA";
   }
   void metinKirpilir()
   {
@@ -282,13 +306,19 @@ private slots:
       QTest::newRow(qPrintable(k + "over a date, with dots")) << "'1980-05-05'" << g << "12.03.1978" << d;
       QTest::newRow(qPrintable(k + "over a date, without dots")) << "'1980-05-05'" << g << "12031978" << d;
     }
-    QTest::newRow("Shift+Tab, over a date") << "'1980-05-05'" << "backtab" << "05111985" << QDate(1985, 11, 5);
+    QTest::newRow("Shift+Tab, over a date") << "'1980-05-05'"
+                                            << "backtab"
+                                            << "05111985" << QDate(1985, 11, 5);
     // The box holds a year without 29.02, or none.
     for (const char* t : {"29.02.2024", "29022024"}) {
-      QTest::newRow(qPrintable(QStringLiteral("leap day %1 over 1981").arg(QLatin1String(t)))) << "'1981-05-05'" << "tab" << t << QDate(2024, 2, 29);
-      QTest::newRow(qPrintable(QStringLiteral("leap day %1, empty").arg(QLatin1String(t)))) << "NULL" << "tab" << t << QDate(2024, 2, 29);
+      QTest::newRow(qPrintable(QStringLiteral("leap day %1 over 1981").arg(QLatin1String(t)))) << "'1981-05-05'"
+                                                                                               << "tab" << t << QDate(2024, 2, 29);
+      QTest::newRow(qPrintable(QStringLiteral("leap day %1, empty").arg(QLatin1String(t)))) << "NULL"
+                                                                                            << "tab" << t << QDate(2024, 2, 29);
     }
-    QTest::newRow("29.02.2000 over 1981") << "'1981-05-05'" << "click+home" << "29.02.2000" << QDate(2000, 2, 29);
+    QTest::newRow("29.02.2000 over 1981") << "'1981-05-05'"
+                                          << "click+home"
+                                          << "29.02.2000" << QDate(2000, 2, 29);
   }
   void dogumTarihiYazilir()
   {
@@ -322,9 +352,12 @@ private slots:
     QTest::addColumn<bool>("yeni");
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("gosterilen");
-    QTest::newRow("new file, 31.04") << true << "31.04.2026" << "31.04.2026";
-    QTest::newRow("new file, 29.02.2023") << true << "29022023" << "29.02.2023";
-    QTest::newRow("stored file, ISO form") << false << "2026-02-01" << "2026-02-01";
+    QTest::newRow("new file, 31.04") << true << "31.04.2026"
+                                     << "31.04.2026";
+    QTest::newRow("new file, 29.02.2023") << true << "29022023"
+                                          << "29.02.2023";
+    QTest::newRow("stored file, ISO form") << false << "2026-02-01"
+                                           << "2026-02-01";
   }
   void reddedilenTarihKaydedilmez()
   {

@@ -566,8 +566,7 @@ private slots:
         {
           const TKorRM::TOrijinalKaydi programinKendisi;
           try {
-            m_dm->KayitEkle(m_dm->RptDsgn, {QStringLiteral("ADI"), QStringLiteral("RAPOR_ID"), QStringLiteral("ORIJINAL"),
-                                            QStringLiteral("VARSAYILAN")},
+            m_dm->KayitEkle(m_dm->RptDsgn, {QStringLiteral("ADI"), QStringLiteral("RAPOR_ID"), QStringLiteral("ORIJINAL"), QStringLiteral("VARSAYILAN")},
                             {QStringLiteral("SAHTE ORİJİNAL"), 408, 1, 1});
             olmadi << QStringLiteral("a default passed as the program's own");
           } catch (const EKorError& e) {

@@ -85,7 +85,8 @@ private slots:
     auto* c = qobject_cast<QComboBox*>(f->Editor(QStringLiteral("EditNEFROPATI_4")));
     QCOMPARE(Kodlar(c), (QStringList{"=<Seçilmemiş>", "1=BİRİNCİ (1)", "2=İKİNCİ (2)"}));
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(DEGER_STR2 || '@' || SIRA, ',' ORDER BY SIRA) FROM TBL_REGISTRY WHERE TIP = 103 AND KOD = ?"),
-                   {kNefropati}).toString(),
+                   {kNefropati})
+                 .toString(),
              QStringLiteral("2@0,1@1"));
     f.reset();
     auto g = Ac(42, 96002);
@@ -136,8 +137,10 @@ private slots:
     QTest::addColumn<QDate>("gun");
     QTest::addColumn<QString>("kod");
     QTest::addColumn<QString>("sayi");
-    QTest::newRow("new year 2024") << QDate(2024, 1, 1) << "20240101" << "45292";
-    QTest::newRow("the first day") << QDate(1899, 12, 31) << "18991231" << "1";
+    QTest::newRow("new year 2024") << QDate(2024, 1, 1) << "20240101"
+                                   << "45292";
+    QTest::newRow("the first day") << QDate(1899, 12, 31) << "18991231"
+                                   << "1";
   }
   void dates()
   {
@@ -226,17 +229,39 @@ private slots:
     QTest::addColumn<QString>("deger");
     QTest::addColumn<QString>("beklenen");  // KODUn|ADIn of the column n given
     QTest::addColumn<int>("n");
-    QTest::newRow("13 fixed count") << 13 << "Edit_13_CanliBebekSayisi_4" << "3" << "3|3" << 4;
-    QTest::newRow("13 code list") << 13 << "Edit_13_KanGrubu_2" << "1" << "1|BİRİNCİ (1)" << 2;
-    QTest::newRow("14 haemoglobin keeps no text") << 14 << "Edit_14_Hemoglobin_4" << "13.15" << "13.15|" << 4;
-    QTest::newRow("14 heart sound unchosen") << 14 << "Edit_14_FetusKalpSesi_2" << "" << "|" << 2;
-    QTest::newRow("30 address code typed") << 30 << "Edit_30_Adres1Kodu_4" << "A-17" << "A-17|A-17" << 4;
-    QTest::newRow("30 open address") << 30 << "Edit_30_AcikAdres1_1" << "Gül Sok. 5" << "|Gül Sok. 5" << 1;
-    QTest::newRow("37 laboratory confirmation") << 37 << "Edit_37_LaboratuarTeyidi_9" << "POZ" << "POZ|POZ" << 9;
-    QTest::newRow("41 spirometry only") << 41 << "Edit_41_Spirometri_2" << "2" << "2|" << 5;
-    QTest::newRow("41 date not stored") << 41 << "Edit_41_Spirometri_2" << "2" << "|" << 1;
-    QTest::newRow("47 session length") << 47 << "Edit_47_SeansSuresi_21" << "240" << "240|240" << 21;
-    QTest::newRow("47 catheter typed") << 47 << "Edit_47_PeritonDiyaliziKacinciKateter_18" << "3" << "3|3" << 18;
+    QTest::newRow("13 fixed count") << 13 << "Edit_13_CanliBebekSayisi_4"
+                                    << "3"
+                                    << "3|3" << 4;
+    QTest::newRow("13 code list") << 13 << "Edit_13_KanGrubu_2"
+                                  << "1"
+                                  << "1|BİRİNCİ (1)" << 2;
+    QTest::newRow("14 haemoglobin keeps no text") << 14 << "Edit_14_Hemoglobin_4"
+                                                  << "13.15"
+                                                  << "13.15|" << 4;
+    QTest::newRow("14 heart sound unchosen") << 14 << "Edit_14_FetusKalpSesi_2"
+                                             << ""
+                                             << "|" << 2;
+    QTest::newRow("30 address code typed") << 30 << "Edit_30_Adres1Kodu_4"
+                                           << "A-17"
+                                           << "A-17|A-17" << 4;
+    QTest::newRow("30 open address") << 30 << "Edit_30_AcikAdres1_1"
+                                     << "Gül Sok. 5"
+                                     << "|Gül Sok. 5" << 1;
+    QTest::newRow("37 laboratory confirmation") << 37 << "Edit_37_LaboratuarTeyidi_9"
+                                                << "POZ"
+                                                << "POZ|POZ" << 9;
+    QTest::newRow("41 spirometry only") << 41 << "Edit_41_Spirometri_2"
+                                        << "2"
+                                        << "2|" << 5;
+    QTest::newRow("41 date not stored") << 41 << "Edit_41_Spirometri_2"
+                                        << "2"
+                                        << "|" << 1;
+    QTest::newRow("47 session length") << 47 << "Edit_47_SeansSuresi_21"
+                                       << "240"
+                                       << "240|240" << 21;
+    QTest::newRow("47 catheter typed") << 47 << "Edit_47_PeritonDiyaliziKacinciKateter_18"
+                                       << "3"
+                                       << "3|3" << 18;
   }
   void savesByType()
   {
@@ -260,7 +285,8 @@ private slots:
     }
     QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Last()));
     QCOMPARE(Value(QStringLiteral("SELECT COALESCE(KODU%1, '') || '|' || COALESCE(ADI%1, '') FROM TBL_MSVS_DETAY WHERE KAYNAK_REF = ?").arg(n),
-                   {kSatir}).toString(),
+                   {kSatir})
+                 .toString(),
              beklenen);
   }
 

@@ -211,8 +211,8 @@ private slots:
     QCOMPARE(changed.count(), 1);
     QCOMPARE(h.Frame->EditArama->text(), QString());
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral(
-        "SELECT KURUM_FIYAT, KISI_FIYAT, KURUM_TUTAR, KISI_TUTAR, TUTAR, REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"),
-        {m_k.Open});
+                                               "SELECT KURUM_FIYAT, KISI_FIYAT, KURUM_TUTAR, KISI_TUTAR, TUTAR, REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"),
+                                           {m_k.Open});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), 200.0);
     QCOMPARE(q.value(1).toDouble(), 0.0);  // working status 2: the retired price of the day
@@ -227,7 +227,7 @@ private slots:
     QTest::addColumn<int>("kabul");
     QTest::addColumn<bool>("ilkGT");
     QTest::addColumn<bool>("gununTarihi");
-    QTest::addColumn<int>("ilkGun");    // days after the admission day, or 99 for today
+    QTest::addColumn<int>("ilkGun");  // days after the admission day, or 99 for today
     QTest::addColumn<int>("sonrakiGun");
     QTest::newRow("first with GT: today for every further line") << 9701 << true << false << 99 << 99;
     QTest::newRow("plain: the admission day") << 9701 << false << false << 0 << 0;
@@ -296,10 +296,12 @@ private slots:
     QVERIFY(h.Ekle(9404));
     QVERIFY(h.Ekle(9404));
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_LAB L JOIN TBL_ALINAN_HIZMET A ON A.REF = L.ALINAN_HIZ_REF "
-                                  "WHERE A.HSTKABUL_REF = ?"), {m_k.Open}),
+                                  "WHERE A.HSTKABUL_REF = ?"),
+                   {m_k.Open}),
              6);
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(DISTINCT L.ALINAN_HIZ_REF) FROM TBL_ALINAN_LAB L JOIN TBL_ALINAN_HIZMET A "
-                                  "ON A.REF = L.ALINAN_HIZ_REF WHERE A.HSTKABUL_REF = ?"), {m_k.Open}),
+                                  "ON A.REF = L.ALINAN_HIZ_REF WHERE A.HSTKABUL_REF = ?"),
+                   {m_k.Open}),
              2);
     // A line whose rows are there gets none twice.
     const int line = h.Frame->AlinanHizmetler().FieldByName(QStringLiteral("REF")).AsInteger();
@@ -432,13 +434,20 @@ private slots:
     QTest::addColumn<QString>("nasil");
     QTest::addColumn<QString>("kod");
     QTest::addColumn<bool>("tahlil");  // the service has laboratory tests
-    QTest::newRow("code, Enter") << true << "901620" << 0 << "enter" << "901620" << true;
-    QTest::newRow("text, Enter") << true << "Hemogram" << 0 << "enter" << "901620" << true;
-    QTest::newRow("901 and Down, Enter") << true << "901" << 1 << "enter" << "901450" << false;
-    QTest::newRow("keypad Enter") << true << "901620" << 0 << "keypad" << "901620" << true;
-    QTest::newRow("a lab service, Ekle") << true << "HEMOGRAM" << 0 << "ekle" << "901620" << true;
-    QTest::newRow("a lab service by code, Ekle") << false << "TL10" << 0 << "ekle" << "TL10" << true;
-    QTest::newRow("Enter on the focused Ekle") << true << "901620" << 0 << "ekleEnter" << "901620" << true;
+    QTest::newRow("code, Enter") << true << "901620" << 0 << "enter"
+                                 << "901620" << true;
+    QTest::newRow("text, Enter") << true << "Hemogram" << 0 << "enter"
+                                 << "901620" << true;
+    QTest::newRow("901 and Down, Enter") << true << "901" << 1 << "enter"
+                                         << "901450" << false;
+    QTest::newRow("keypad Enter") << true << "901620" << 0 << "keypad"
+                                  << "901620" << true;
+    QTest::newRow("a lab service, Ekle") << true << "HEMOGRAM" << 0 << "ekle"
+                                         << "901620" << true;
+    QTest::newRow("a lab service by code, Ekle") << false << "TL10" << 0 << "ekle"
+                                                 << "TL10" << true;
+    QTest::newRow("Enter on the focused Ekle") << true << "901620" << 0 << "ekleEnter"
+                                               << "901620" << true;
   }
   void typedSearchAddsTheLineWithItsRows()
   {

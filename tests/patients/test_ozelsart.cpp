@@ -38,8 +38,8 @@ constexpr const char* kSiradanGiris = "tibrova_masa_kosul";
 // One screen: how its condition is typed and its list or report asked for.
 struct TKosulEkrani {
   const char* Sinif;
-  QString Onek;              // what its refusals begin with
-  QStringList Siradan;       // conditions its users type
+  QString Onek;         // what its refusals begin with
+  QStringList Siradan;  // conditions its users type
   // Types the condition and runs the screen's own action: true when the rows came.
   std::function<bool(QWidget*, const QString&)> Calistir;
 };
@@ -165,47 +165,32 @@ private slots:
       return r->RaporHazirla() != nullptr;
     };
     m_ekranlar = {
-        {"TFormHstKabulG", QStringLiteral("Özel Şart: "),
-         {QStringLiteral("TBL_HSTKABUL.REF > 100"), QStringLiteral("TBL_KIMLIK.ADI LIKE 'AY%'"),
-          QStringLiteral("TBL_HSTKABUL.TRH >= DATE '2020-01-01' AND TBL_HSTKABUL.TRH < current_date + 1")},
-         hstKabul},
-        {"TFormKimlikR", QString(),
-         {QStringLiteral("TBL_KIMLIK.ADI LIKE 'AY%'"), QStringLiteral("TBL_KIMLIK.REF BETWEEN 1 AND 1000")},
-         [rapor](QWidget* w, const QString& k) {
+        {"TFormHstKabulG", QStringLiteral("Özel Şart: "), {QStringLiteral("TBL_HSTKABUL.REF > 100"), QStringLiteral("TBL_KIMLIK.ADI LIKE 'AY%'"), QStringLiteral("TBL_HSTKABUL.TRH >= DATE '2020-01-01' AND TBL_HSTKABUL.TRH < current_date + 1")}, hstKabul},
+        {"TFormKimlikR", QString(), {QStringLiteral("TBL_KIMLIK.ADI LIKE 'AY%'"), QStringLiteral("TBL_KIMLIK.REF BETWEEN 1 AND 1000")}, [rapor](QWidget* w, const QString& k) {
            auto* r = qobject_cast<TFormKimlikR*>(w);
            return rapor(r, r->EditOzelSart, k);
          }},
-        {"TFormAlinanHizmetR", QString(),
-         {QStringLiteral("KISI_TUTAR > 100"), QStringLiteral("TBL_ALINAN_HIZMET.TRH >= DATE '2020-01-01'")},
-         [rapor](QWidget* w, const QString& k) {
+        {"TFormAlinanHizmetR", QString(), {QStringLiteral("KISI_TUTAR > 100"), QStringLiteral("TBL_ALINAN_HIZMET.TRH >= DATE '2020-01-01'")}, [rapor](QWidget* w, const QString& k) {
            auto* r = qobject_cast<TFormAlinanHizmetR*>(w);
            return rapor(r, r->EditOzelKosul, k);
          }},
-        {"TFormRaporR", QStringLiteral("Özel Şart: "),
-         {QStringLiteral("TBL_RAPOR.TIP = 4"), QStringLiteral("TBL_RAPOR.TRH >= DATE '2020-01-01'")},
-         [rapor](QWidget* w, const QString& k) {
+        {"TFormRaporR", QStringLiteral("Özel Şart: "), {QStringLiteral("TBL_RAPOR.TIP = 4"), QStringLiteral("TBL_RAPOR.TRH >= DATE '2020-01-01'")}, [rapor](QWidget* w, const QString& k) {
            auto* r = qobject_cast<TFormRaporR*>(w);
            return rapor(r, r->EditOzelSart, k);
          }},
-        {"TFormProtokolR", QString(),
-         {QStringLiteral("TBL_KIMLIK.ADI LIKE 'AY%'"), QStringLiteral("TBL_HSTKABUL.TRH >= DATE '2020-01-01'")},
-         [](QWidget* w, const QString& k) {
+        {"TFormProtokolR", QString(), {QStringLiteral("TBL_KIMLIK.ADI LIKE 'AY%'"), QStringLiteral("TBL_HSTKABUL.TRH >= DATE '2020-01-01'")}, [](QWidget* w, const QString& k) {
            auto* r = qobject_cast<TFormProtokolR*>(w);
            r->EditRaporTur->setCurrentIndex(TFormProtokolR::rtHastaListesi);
            r->EditOzelKosul->setEditText(k);
            return r->RaporHazirla() != nullptr;
          }},
-        {"TFormMedula2G", QStringLiteral("Özel Şart: "),
-         {QStringLiteral("TBL_HSTKABUL.REF > 201"), QStringLiteral("TBL_HSTKABUL.TRH >= DATE '2020-01-01'")},
-         [](QWidget* w, const QString& k) {
+        {"TFormMedula2G", QStringLiteral("Özel Şart: "), {QStringLiteral("TBL_HSTKABUL.REF > 201"), QStringLiteral("TBL_HSTKABUL.TRH >= DATE '2020-01-01'")}, [](QWidget* w, const QString& k) {
            auto* g = qobject_cast<TFormMedula2G*>(w);
            g->EditOzelSart->setText(k);
            g->ActionYenileExecute();
            return g->QueryG.Active();
          }},
-        {"TFormMedula3G", QStringLiteral("Özel Koşul: "),
-         {QStringLiteral("TBL_HSTKABUL.MEDULA_TEDAVI_TURU = 1"), QStringLiteral("TBL_HSTKABUL.TRH >= DATE '2020-01-01'")},
-         [](QWidget* w, const QString& k) {
+        {"TFormMedula3G", QStringLiteral("Özel Koşul: "), {QStringLiteral("TBL_HSTKABUL.MEDULA_TEDAVI_TURU = 1"), QStringLiteral("TBL_HSTKABUL.TRH >= DATE '2020-01-01'")}, [](QWidget* w, const QString& k) {
            auto* g = qobject_cast<TFormMedula3G*>(w);
            g->BekleFn = [](int) {};
            g->EditOzelKosul->setText(k);

@@ -92,14 +92,21 @@ private slots:
     QTest::addColumn<QString>("sayimlar");  // day/admission/service/count;...
     QTest::addColumn<QString>("seans");
     QTest::addColumn<QList<QDate>>("beklenen");
-    QTest::newRow("five from a Saturday, no counts") << kCumartesi << "" << "5" << QList<QDate>{G(5), G(7), G(8), G(9), G(10)};
-    QTest::newRow("a full first row skips the day") << G(7) << "7/9951/9901/2" << "2" << QList<QDate>{G(8), G(9)};
+    QTest::newRow("five from a Saturday, no counts") << kCumartesi << ""
+                                                     << "5" << QList<QDate>{G(5), G(7), G(8), G(9), G(10)};
+    QTest::newRow("a full first row skips the day") << G(7) << "7/9951/9901/2"
+                                                    << "2" << QList<QDate>{G(8), G(9)};
     QTest::newRow("the first row decides, not a full later one")
-        << G(7) << "7/9951/9901/1;7/9952/9901/3" << "1" << QList<QDate>{G(7)};
-    QTest::newRow("counted lines without a limit") << G(7) << "7/9951/9902/1" << "1" << QList<QDate>{G(8)};
-    QTest::newRow("the period grows and the counts follow") << G(7) << "8/9951/9901/2" << "3" << QList<QDate>{G(7), G(9), G(10)};
-    QTest::newRow("whole part of the number") << G(7) << "" << "2,7" << QList<QDate>{G(7), G(8)};
-    QTest::newRow("no sessions") << G(7) << "" << "0" << QList<QDate>{};
+        << G(7) << "7/9951/9901/1;7/9952/9901/3"
+        << "1" << QList<QDate>{G(7)};
+    QTest::newRow("counted lines without a limit") << G(7) << "7/9951/9902/1"
+                                                   << "1" << QList<QDate>{G(8)};
+    QTest::newRow("the period grows and the counts follow") << G(7) << "8/9951/9901/2"
+                                                            << "3" << QList<QDate>{G(7), G(9), G(10)};
+    QTest::newRow("whole part of the number") << G(7) << ""
+                                              << "2,7" << QList<QDate>{G(7), G(8)};
+    QTest::newRow("no sessions") << G(7) << ""
+                                 << "0" << QList<QDate>{};
   }
   void spread()
   {
@@ -152,7 +159,8 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 adet hizmet kaydedildi.")});
     QCOMPARE(e.F.result(), 1);
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(to_char(TRH, 'DD') || '=' || KURUM_FIYAT::numeric(10,0), ',' ORDER BY TRH) "
-                                  "FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toString(),
+                                  "FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701"))
+                 .toString(),
              QStringLiteral("07=100,08=150,09=150"));
     // Each line with its amounts worked out from its day's price; the retired patient owes nothing.
     QSqlQuery q = m_dm->AppConnection.Exec(

@@ -34,9 +34,9 @@
 
 namespace {
 const int kBolum = 901;
-const int kHasta = 901;   // male, born 1980-12-31
-const int kPoliklinikfKadin = 902;   // female, no birth date
-const int kSgk = 901;     // price type 2
+const int kHasta = 901;             // male, born 1980-12-31
+const int kPoliklinikfKadin = 902;  // female, no birth date
+const int kSgk = 901;               // price type 2
 const int kKabul = 5000;
 const QDate kGun = QDate::currentDate();
 }  // namespace
@@ -45,11 +45,7 @@ class test_poliklinikf : public QObject, TTestSql {
   Q_OBJECT
   void Admission(int ref, int kimlik, const QDateTime& trh, const QVariant& defter = {}, const QVariantMap& extra = {})
   {
-    QVariantMap v{{QStringLiteral("REF"), ref},         {QStringLiteral("KIMLIK_REF"), kimlik},
-                  {QStringLiteral("TRH"), trh},         {QStringLiteral("BOLUM_REF"), kBolum},
-                  {QStringLiteral("DOKTOR_REF"), 901},  {QStringLiteral("SOS_GUV_REF"), kSgk},
-                  {QStringLiteral("DURUM"), 0},         {QStringLiteral("GEL_NEDEN"), 0},
-                  {QStringLiteral("DEFTER_KAYIT_NO"), defter}};
+    QVariantMap v{{QStringLiteral("REF"), ref}, {QStringLiteral("KIMLIK_REF"), kimlik}, {QStringLiteral("TRH"), trh}, {QStringLiteral("BOLUM_REF"), kBolum}, {QStringLiteral("DOKTOR_REF"), 901}, {QStringLiteral("SOS_GUV_REF"), kSgk}, {QStringLiteral("DURUM"), 0}, {QStringLiteral("GEL_NEDEN"), 0}, {QStringLiteral("DEFTER_KAYIT_NO"), defter}};
     SatirYaz(*m_dm, QStringLiteral("TBL_HSTKABUL"), v, extra);
   }
   // "Tahlil Geçmişi" brought forward, and the result cell of its first line.
@@ -248,7 +244,8 @@ private slots:
     Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), 3, {{QStringLiteral("SIKAYET"), QStringLiteral("BAŞ AĞRISI")}});
     Admission(kKabul + 1, kPoliklinikfKadin, QDateTime(kGun, QTime(10, 0)));
     Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, DEGER_ACK) "
-                        "values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 1, 'PENİSİLİN')"), {kHasta});
+                        "values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 1, 'PENİSİLİN')"),
+         {kHasta});
     TFakePrompter p;
     TFormPoliklinikF f(nullptr, m_dm.get());
     f.KayitDegistir(kKabul);
@@ -506,7 +503,9 @@ private slots:
     QCOMPARE(satir, 1);
     QCOMPARE(alt, 2);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_LAB l join TBL_ALINAN_HIZMET h on h.REF = l.ALINAN_HIZ_REF "
-                                  "where h.HIZMET_REF = 904")).toInt(), 2);
+                                  "where h.HIZMET_REF = 904"))
+                 .toInt(),
+             2);
   }
 
   // "Tahlil Geçmişi": the patient's lab lines of every admission in groups by service code;
@@ -648,7 +647,8 @@ private slots:
     Exec(QStringLiteral("delete from TBL_RANDEVU"));
     Exec(QStringLiteral("insert into TBL_RANDEVU (REF, HSTKABUL_REF, KIMLIK_REF, TIP, TRH) values (901, ?, ?, 1, now())"), {kKabul, kHasta});
     Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, DEGER_ACK) "
-                        "values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 0, 'PENİSİLİN')"), {kHasta});
+                        "values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 0, 'PENİSİLİN')"),
+         {kHasta});
     const auto yazilan = [](QTableView* g, TKorDataSet& ds, const char* alan) {
       return CiziliMetin(g, g->model()->index(0, ds.FindField(QLatin1String(alan))));
     };
@@ -762,8 +762,7 @@ private slots:
     QVERIFY(HarfSiniriAsildi(1001));
 
     Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), {},
-              {{QStringLiteral("MEDULA_ESKI_TAKIPNO"), QStringLiteral("T9")}, {QStringLiteral("HIKAYE"), QStringLiteral("YENİ")},
-               {QStringLiteral("MEDULA_CALISMA_DURUMU"), 2}});
+              {{QStringLiteral("MEDULA_ESKI_TAKIPNO"), QStringLiteral("T9")}, {QStringLiteral("HIKAYE"), QStringLiteral("YENİ")}, {QStringLiteral("MEDULA_CALISMA_DURUMU"), 2}});
     Admission(kKabul + 1, kHasta, QDateTime(kGun.addDays(-2), QTime(9, 0)), 41);
     Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, "
                         "DEGER_ACK) values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 1, 'PENİSİLİN'), "

@@ -52,24 +52,24 @@ private slots:
       Exec(QStringLiteral("INSERT INTO TBL_RANDEVU (REF, DOKTOR_REF, TRH, SAAT, TIP, DURUM, ADI, SOYADI) VALUES (?, ?, ?, ?, ?, ?, 'HASTA', ?)"),
            {ref, doktor, trh, trh.toString(QStringLiteral("HH:mm")), tip, durum, QString::number(ref)});
     };
-    randevu(1, kDoktor, Gun(0, 9), 0, 0);          // waiting
-    randevu(2, kDoktor, Gun(0, 10), 0, 0);         // its admission is open
-    randevu(3, kDoktor, Gun(0, 11), 1, 0);         // a session
+    randevu(1, kDoktor, Gun(0, 9), 0, 0);            // waiting
+    randevu(2, kDoktor, Gun(0, 10), 0, 0);           // its admission is open
+    randevu(3, kDoktor, Gun(0, 11), 1, 0);           // a session
     randevu(4, kDoktor, Gun(0, 12), QVariant(), 1);  // came, type not set
     randevu(5, kDoktor, Gun(0, 13), 0, 2);
     randevu(6, kDoktor, Gun(0, 14), 0, 5);
-    randevu(7, 11, Gun(0, 9), 0, 0);               // another doctor
-    randevu(8, kDoktor, Gun(1, 0), 0, 0);          // the day after the range
-    randevu(9, kDoktor, Gun(0, 15), 3, 0);         // a vaccination
+    randevu(7, 11, Gun(0, 9), 0, 0);        // another doctor
+    randevu(8, kDoktor, Gun(1, 0), 0, 0);   // the day after the range
+    randevu(9, kDoktor, Gun(0, 15), 3, 0);  // a vaccination
     const auto kabul = [this](int ref, int doktor, const QDateTime& trh, int durum, QVariant tedavi, QVariant eski, QVariant randevu) {
       Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, DOKTOR_REF, TRH, SAAT, DURUM, MEDULA_TEDAVI_TURU, "
                           "MEDULA_ESKI_TAKIPNO, RANDEVU_REF) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)"),
            {ref, doktor, trh, trh.toString(QStringLiteral("HH:mm")), durum, tedavi, eski, randevu});
     };
-    kabul(50, kDoktor, Gun(0, 10), 0, 3, QVariant(), 2);          // day treatment: aqua
+    kabul(50, kDoktor, Gun(0, 10), 0, 3, QVariant(), 2);                     // day treatment: aqua
     kabul(51, kDoktor, Gun(0, 23), 0, 3, QStringLiteral("T1"), QVariant());  // both: yellow
-    kabul(52, kDoktor, Gun(0, 11), 1, 0, QVariant(), QVariant());  // closed
-    kabul(53, kDoktor, Gun(1, 0), 0, 0, QVariant(), QVariant());   // the day after the range
+    kabul(52, kDoktor, Gun(0, 11), 1, 0, QVariant(), QVariant());            // closed
+    kabul(53, kDoktor, Gun(1, 0), 0, 0, QVariant(), QVariant());             // the day after the range
     kabul(54, 11, Gun(0, 10), 0, 0, QVariant(), QVariant());
     kabul(55, kDoktor, Gun(-1, 8), 0, 0, QStringLiteral("T2"), QVariant());  // the first date
   }
@@ -257,7 +257,7 @@ private slots:
       QVERIFY(f);
       acilan = f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
       f->ActionKaydet->trigger();  // "Taburcu" on the day and discharge code it offers
-      if (f->isVisible())  // refused: the test fails below rather than waits
+      if (f->isVisible())          // refused: the test fails below rather than waits
         f->reject();
     });
     g.GridHstKabul->selectRow(0);
@@ -322,8 +322,7 @@ private slots:
     // As the desk saves its new protocol: through the admission's template and its rules.
     auto h = m_dm->CloneQuery(m_dm->HstKabul, QStringLiteral("REF = -1"), QString());
     h->Append();
-    const QVariantMap alanlar{{"REF", 60}, {"KIMLIK_REF", 2}, {"DOKTOR_REF", kDoktor}, {"BOLUM_REF", 1}, {"SOS_GUV_REF", 1},
-                              {"TRH", Gun(0, 15)}, {"SAAT", "15:55"}, {"DURUM", 0}};
+    const QVariantMap alanlar{{"REF", 60}, {"KIMLIK_REF", 2}, {"DOKTOR_REF", kDoktor}, {"BOLUM_REF", 1}, {"SOS_GUV_REF", 1}, {"TRH", Gun(0, 15)}, {"SAAT", "15:55"}, {"DURUM", 0}};
     for (auto it = alanlar.begin(); it != alanlar.end(); ++it)
       h->FieldByName(it.key()).SetValue(it.value());
     h->Post();

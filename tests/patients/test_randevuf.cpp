@@ -283,11 +283,16 @@ private slots:
   {
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("kutu");
-    QTest::newRow("with a colon") << "10:45" << "10:45";
-    QTest::newRow("without") << "1045" << "10:45";
-    QTest::newRow("one digit hour") << "9:30" << "9:30";
-    QTest::newRow("free text") << "008309:05" << "00:30";
-    QTest::newRow("letters") << "on bir" << "09:00";
+    QTest::newRow("with a colon") << "10:45"
+                                  << "10:45";
+    QTest::newRow("without") << "1045"
+                             << "10:45";
+    QTest::newRow("one digit hour") << "9:30"
+                                    << "9:30";
+    QTest::newRow("free text") << "008309:05"
+                               << "00:30";
+    QTest::newRow("letters") << "on bir"
+                             << "09:00";
   }
   void timeBoxTyped()
   {
@@ -360,27 +365,42 @@ private slots:
     QTest::addColumn<QDateTime>("trh");
     QTest::addColumn<QDateTime>("bitis");
     const QDateTime eski(kGun, QTime(9, 0));
-    QTest::newRow("end 10:30 keeps its date") << kGun << "09:00" << "10:30" << QString() << eski << QDateTime(kGun, QTime(10, 30));
+    QTest::newRow("end 10:30 keeps its date") << kGun << "09:00"
+                                              << "10:30" << QString() << eski << QDateTime(kGun, QTime(10, 30));
     // The 11:00 booking holds 11:00 to 11:15: a span reaching into it is refused, one that
     // ends where it begins or begins where it ends is not.
-    QTest::newRow("end over the next booking") << kGun << "09:00" << "11:30" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
-    QTest::newRow("10:50 to 11:20") << kGun << "10:50" << "11:20" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
-    QTest::newRow("11:05 inside it") << kGun << "11:05" << "11:10" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
-    QTest::newRow("ends at its start") << kGun << "10:45" << "11:00" << QString() << QDateTime(kGun, QTime(10, 45))
+    QTest::newRow("end over the next booking") << kGun << "09:00"
+                                               << "11:30" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("10:50 to 11:20") << kGun << "10:50"
+                                    << "11:20" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("11:05 inside it") << kGun << "11:05"
+                                     << "11:10" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("ends at its start") << kGun << "10:45"
+                                       << "11:00" << QString() << QDateTime(kGun, QTime(10, 45))
                                        << QDateTime(kGun, QTime(11, 0));
-    QTest::newRow("begins at its end") << kGun << "11:15" << "11:30" << QString() << QDateTime(kGun, QTime(11, 15))
+    QTest::newRow("begins at its end") << kGun << "11:15"
+                                       << "11:30" << QString() << QDateTime(kGun, QTime(11, 15))
                                        << QDateTime(kGun, QTime(11, 30));
     // The end follows the start's day.
-    QTest::newRow("another day and hour") << kGun.addDays(1) << "10:00" << "10:15" << QString()
+    QTest::newRow("another day and hour") << kGun.addDays(1) << "10:00"
+                                          << "10:15" << QString()
                                           << QDateTime(kGun.addDays(1), QTime(10, 0)) << QDateTime(kGun.addDays(1), QTime(10, 15));
-    QTest::newRow("two days back") << kGun.addDays(-2) << "09:00" << "09:15" << QString()
+    QTest::newRow("two days back") << kGun.addDays(-2) << "09:00"
+                                   << "09:15" << QString()
                                    << QDateTime(kGun.addDays(-2), QTime(9, 0)) << QDateTime(kGun.addDays(-2), QTime(9, 15));
     const QString sonra = QStringLiteral("\"Bitiş\" zamanı \"Başlangıç\" zamanından sonra olmalı.");
-    QTest::newRow("end before the start") << kGun << "10:00" << "09:30" << sonra << eski << QDateTime(kGun, QTime(9, 15));
-    QTest::newRow("end at the start") << kGun << "10:00" << "10:00" << sonra << eski << QDateTime(kGun, QTime(9, 15));
-    QTest::newRow("taken target") << kGun << "11:00" << "11:15" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
-    QTest::newRow("bad start") << kGun << "25:61" << "11:15" << "Başlangıç saati" << eski << QDateTime(kGun, QTime(9, 15));
-    QTest::newRow("bad end") << kGun << "09:00" << "9x" << "Bitiş saati" << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("end before the start") << kGun << "10:00"
+                                          << "09:30" << sonra << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("end at the start") << kGun << "10:00"
+                                      << "10:00" << sonra << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("taken target") << kGun << "11:00"
+                                  << "11:15" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("bad start") << kGun << "25:61"
+                               << "11:15"
+                               << "Başlangıç saati" << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("bad end") << kGun << "09:00"
+                             << "9x"
+                             << "Bitiş saati" << eski << QDateTime(kGun, QTime(9, 15));
   }
   void changePage()
   {
@@ -492,10 +512,14 @@ private slots:
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("adi");
     QTest::addColumn<QVariant>("soyadi");
-    QTest::newRow("name and surname") << "AYŞE YILMAZ" << "AYŞE" << QVariant(QStringLiteral("YILMAZ"));
-    QTest::newRow("two given names") << "AYŞE NUR YILMAZ" << "AYŞE NUR" << QVariant(QStringLiteral("YILMAZ"));
-    QTest::newRow("blanks around") << "  ALİ   VELİ  " << "ALİ" << QVariant(QStringLiteral("VELİ"));
-    QTest::newRow("one word") << "ALİX" << "ALİX" << QVariant();
+    QTest::newRow("name and surname") << "AYŞE YILMAZ"
+                                      << "AYŞE" << QVariant(QStringLiteral("YILMAZ"));
+    QTest::newRow("two given names") << "AYŞE NUR YILMAZ"
+                                     << "AYŞE NUR" << QVariant(QStringLiteral("YILMAZ"));
+    QTest::newRow("blanks around") << "  ALİ   VELİ  "
+                                   << "ALİ" << QVariant(QStringLiteral("VELİ"));
+    QTest::newRow("one word") << "ALİX"
+                              << "ALİX" << QVariant();
   }
   void wholeNameSplits()
   {
@@ -521,7 +545,7 @@ private slots:
   // span, the device and the reason typed, F2.
   void deviceAndLaboratoryClash_data()
   {
-    QTest::addColumn<int>("cihaz");     // the other booking's device, or 0
+    QTest::addColumn<int>("cihaz");  // the other booking's device, or 0
     QTest::addColumn<int>("digerDoktor");
     QTest::addColumn<int>("gelNeden");  // this booking's reason of arrival
     QTest::addColumn<QString>("mesaj");
@@ -606,16 +630,26 @@ private slots:
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("kayitli");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("trunk 0") << "05321234567" << "(532) 123 45 67" << "";
-    QTest::newRow("trunk 0 with blanks") << "0532 123 45 67" << "(532) 123 45 67" << "";
-    QTest::newRow("+90") << "+90 532 123 45 67" << "(532) 123 45 67" << "";
+    QTest::newRow("trunk 0") << "05321234567"
+                             << "(532) 123 45 67"
+                             << "";
+    QTest::newRow("trunk 0 with blanks") << "0532 123 45 67"
+                                         << "(532) 123 45 67"
+                                         << "";
+    QTest::newRow("+90") << "+90 532 123 45 67"
+                         << "(532) 123 45 67"
+                         << "";
     const QString gecersiz = QStringLiteral("\"Telefon\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
                                             "birlikte 10 haneli olmalı, örneğin (532) 123 45 67.");
-    QTest::newRow("too short") << "0532 123" << "" << gecersiz;
+    QTest::newRow("too short") << "0532 123"
+                               << "" << gecersiz;
     // Nothing is cut to fit the mask.
-    QTest::newRow("a digit too many") << "0532 123 45 678" << "" << gecersiz;
-    QTest::newRow("British") << "+44 20 7946 0958" << "" << gecersiz;
-    QTest::newRow("American, ten digits after +1") << "+1 212 555 123" << "" << gecersiz;
+    QTest::newRow("a digit too many") << "0532 123 45 678"
+                                      << "" << gecersiz;
+    QTest::newRow("British") << "+44 20 7946 0958"
+                             << "" << gecersiz;
+    QTest::newRow("American, ten digits after +1") << "+1 212 555 123"
+                                                   << "" << gecersiz;
   }
   void telefon()
   {

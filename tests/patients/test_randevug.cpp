@@ -58,7 +58,11 @@ private slots:
     Randevu(5, 12, QDateTime(kRandevugGun.addDays(1), QTime(0, 0)), QStringLiteral("ERTESİ"));
     Randevu(6, 12, QDateTime(kRandevugGun.addDays(-1), QTime(23, 59)), QStringLiteral("ÖNCESİ"));
   }
-  void init() { m_prompter.Messages.clear(); m_prompter.Answers.clear(); }
+  void init()
+  {
+    m_prompter.Messages.clear();
+    m_prompter.Answers.clear();
+  }
 
   void oneDayRangeAndPlanner()
   {

@@ -19,7 +19,8 @@ class TestSablonF : public QObject, TTestSql {
   QString Siralar(int tip)
   {
     return Value(QStringLiteral("SELECT string_agg(CASE WHEN REF > 5 THEN 'N' ELSE REF::text END || ':' || SIRA, ',' ORDER BY REF) "
-                                "FROM TBL_RADYOLOJI_SABLON WHERE TIP = ?"), {tip})
+                                "FROM TBL_RADYOLOJI_SABLON WHERE TIP = ?"),
+                 {tip})
         .toString();
   }
   // The screen shown and active, as its opener shows it.
@@ -80,10 +81,14 @@ private slots:
     QTest::addColumn<int>("degisen");  // 0: a new sentence
     QTest::addColumn<QString>("sira");
     QTest::addColumn<QString>("beklenen103");
-    QTest::newRow("new sentence on a taken number") << 0 << "2" << "1:1,2:3,3:4,N:2";
-    QTest::newRow("new sentence on a free number") << 0 << "7" << "1:1,2:2,3:3,N:7";
-    QTest::newRow("changed sentence keeping its free number") << 3 << "3" << "1:1,2:2,3:3";
-    QTest::newRow("changed sentence onto a taken number") << 3 << "1" << "1:2,2:3,3:1";
+    QTest::newRow("new sentence on a taken number") << 0 << "2"
+                                                    << "1:1,2:3,3:4,N:2";
+    QTest::newRow("new sentence on a free number") << 0 << "7"
+                                                   << "1:1,2:2,3:3,N:7";
+    QTest::newRow("changed sentence keeping its free number") << 3 << "3"
+                                                              << "1:1,2:2,3:3";
+    QTest::newRow("changed sentence onto a taken number") << 3 << "1"
+                                                          << "1:2,2:3,3:1";
   }
   void orderNumbers()
   {
@@ -179,7 +184,9 @@ private slots:
     QTest::addColumn<QString>("metin");
     QTest::addColumn<QString>("sira");
     QTest::addColumn<QString>("alan");
-    QTest::newRow("order number not a number") << "kısa" << "iki" << "'Sıra'";
+    QTest::newRow("order number not a number") << "kısa"
+                                               << "iki"
+                                               << "'Sıra'";
   }
   void badInputNamesTheField()
   {

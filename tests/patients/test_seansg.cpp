@@ -47,11 +47,11 @@ private slots:
       Exec(QStringLiteral("INSERT INTO TBL_RANDEVU (REF, KIMLIK_REF, HSTKABUL_REF, TRH, SAAT, TIP, DURUM) VALUES (?, ?, ?, ?, ?, ?, 0)"),
            {ref, kimlik, kabul, trh, trh.toString(QStringLiteral("HH:mm")), tip});
     };
-    seans(101, 1, 50, QDateTime(m_bugun, QTime(23, 0)));          // late on the last day
+    seans(101, 1, 50, QDateTime(m_bugun, QTime(23, 0)));  // late on the last day
     seans(102, 2, QVariant(), QDateTime(m_bugun.addDays(-3), QTime(10, 0)), 3);
     seans(103, 3, 51, QDateTime(m_bugun.addDays(-30), QTime(9, 0)), 2);
     seans(104, 1, 50, QDateTime(m_bugun.addDays(-40), QTime(9, 0)));  // before the range
-    seans(105, 1, QVariant(), QDateTime(m_bugun, QTime(9, 0)), 0);   // an appointment, not a session
+    seans(105, 1, QVariant(), QDateTime(m_bugun, QTime(9, 0)), 0);    // an appointment, not a session
   }
   void init() { m_prompter.Messages.clear(); }
 
@@ -167,7 +167,8 @@ private slots:
     QTest::keyClicks(f.EditSAAT, QStringLiteral("01:30"));  // early: the day before on UTC's clock
     const auto kayitli = [this] {
       return Value(QStringLiteral("SELECT to_char(TRH, 'YYYY-MM-DD HH24:MI:SS') || ' ' || SAAT FROM TBL_RANDEVU "
-                                  "WHERE KIMLIK_REF = 3 AND REF <> 103")).toString();
+                                  "WHERE KIMLIK_REF = 3 AND REF <> 103"))
+          .toString();
     };
     for (int i = 0; i < 3; ++i) {
       f.EditACK->setFocus();

@@ -90,7 +90,8 @@ QByteArray Cevap(const QString& op, const QString& kind, int attempt)
   if (block)
     b += "<hastaBilgileri><tcKimlikNo> " + kYeniTc.toUtf8() +
          " </tcKimlikNo><ad> FATMA </ad><soyad> DEMİR </soyad><cinsiyet>K</cinsiyet>"
-         "<dogumTarihi>" + dogum + "</dogumTarihi><sigortaliTuru>2</sigortaliTuru><devredilenKurum>" +
+         "<dogumTarihi>" +
+         dogum + "</dogumTarihi><sigortaliTuru>2</sigortaliTuru><devredilenKurum>" +
          kurum.toUtf8() + "</devredilenKurum></hastaBilgileri>";
   b += "<sonucKodu>" + kod.toUtf8() + "</sonucKodu><sonucMesaji>Mesaj " + kod.toUtf8() + "</sonucMesaji></" + op.toUtf8() +
        "Return></ns:" + op.toUtf8() + "Response>";
@@ -193,134 +194,160 @@ private slots:
 
   void newProtocol_data()
   {
-    QTest::addColumn<QString>("tc");         // "new", "known", or the text typed
+    QTest::addColumn<QString>("tc");  // "new", "known", or the text typed
     QTest::addColumn<int>("sosGuv");
-    QTest::addColumn<int>("tur");            // TYeniProtokolTuru
-    QTest::addColumn<QString>("degisiklik"); // a change to what was typed
-    QTest::addColumn<QString>("once");       // rows already there
+    QTest::addColumn<int>("tur");             // TYeniProtokolTuru
+    QTest::addColumn<QString>("degisiklik");  // a change to what was typed
+    QTest::addColumn<QString>("once");        // rows already there
     QTest::addColumn<QStringList>("cevaplar");
     QTest::addColumn<QList<int>>("onaylar");
-    QTest::addColumn<QString>("mesaj");      // the last thing said; empty: nothing
-    QTest::addColumn<int>("istek");          // provision requests made
-    QTest::addColumn<int>("hstkabul");       // admissions stored
-    QTest::addColumn<int>("kimlik");         // patients added
+    QTest::addColumn<QString>("mesaj");         // the last thing said; empty: nothing
+    QTest::addColumn<int>("istek");             // provision requests made
+    QTest::addColumn<int>("hstkabul");          // admissions stored
+    QTest::addColumn<int>("kimlik");            // patients added
     QTest::addColumn<QVariantMap>("beklenen");  // "H.COLUMN" of the admission, "K.COLUMN" of its patient
 
     const int P = int(TYeniProtokolTuru::Provizyonlu), KDS = int(TYeniProtokolTuru::KDS),
               T = int(TYeniProtokolTuru::Takipsiz);
     const QStringList ok{QStringLiteral("ok")};
     using M = QVariantMap;
-    QTest::newRow("empty identity") << "" << kSgk << P << "" << "" << ok << QList<int>{}
+    QTest::newRow("empty identity") << "" << kSgk << P << ""
+                                    << "" << ok << QList<int>{}
                                     << "error: TC Kimlik no boş olamaz. \r(Yabancı hastalar için pasaport numarası giriniz.)"
                                     << 0 << 0 << 0 << M{};
-    QTest::newRow("invalid identity, No") << "12345678901" << kSgk << P << "" << "" << ok << QList<int>{0}
+    QTest::newRow("invalid identity, No") << "12345678901" << kSgk << P << ""
+                                          << "" << ok << QList<int>{0}
                                           << "confirm: TC Kimlik no geçerli değil. İşleme devam etmek istiyor musunuz?" << 0
                                           << 0 << 0 << M{};
-    QTest::newRow("no department") << "known" << kSgk << P << "bolum0" << "" << ok << QList<int>{}
+    QTest::newRow("no department") << "known" << kSgk << P << "bolum0"
+                                   << "" << ok << QList<int>{}
                                    << "error: Branş seçili değil." << 0 << 0 << 0 << M{};
-    QTest::newRow("no doctor") << "known" << kSgk << P << "doktor0" << "" << ok << QList<int>{}
+    QTest::newRow("no doctor") << "known" << kSgk << P << "doktor0"
+                               << "" << ok << QList<int>{}
                                << "error: Doktor seçili değil." << 0 << 0 << 0 << M{};
-    QTest::newRow("past visits, stop") << "known" << kSgk << P << "" << "gecmis-durdur" << ok << QList<int>{} << "" << 0 << 0
+    QTest::newRow("past visits, stop") << "known" << kSgk << P << ""
+                                       << "gecmis-durdur" << ok << QList<int>{} << "" << 0 << 0
                                        << 0 << M{};
-    QTest::newRow("past visits, closed") << "known" << kSgk << P << "" << "gecmis-kapat" << ok << QList<int>{} << "" << 0 << 0
+    QTest::newRow("past visits, closed") << "known" << kSgk << P << ""
+                                         << "gecmis-kapat" << ok << QList<int>{} << "" << 0 << 0
                                          << 0 << M{};
-    QTest::newRow("past visits, go on") << "known" << kSgk << P << "" << "gecmis-devam" << ok << QList<int>{} << "" << 1 << 1
+    QTest::newRow("past visits, go on") << "known" << kSgk << P << ""
+                                        << "gecmis-devam" << ok << QList<int>{} << "" << 1 << 1
                                         << 0 << M{{"H.KIMLIK_REF", kHasta}};
     QTest::newRow("new patient from the answer")
-        << "new" << kSgk << P << "" << "" << ok << QList<int>{} << "" << 1 << 1 << 1
-        << M{{"H.MEDULA_TAKIP_NO", "TKP1"}, {"H.MEDULA_BASVURU_NO", "BSV1"}, {"H.SOS_GUV_REF", kEmekli},
-             {"H.MEDULA_CALISMA_DURUMU", 2}, {"H.MEDULA_TCKIMLIK", kYeniTc}, {"K.ADI", "FATMA"}, {"K.SOYADI", "DEMİR"},
-             {"K.CINSIYET", "1"}, {"K.DOGTRH", QDate(1980, 3, 5)}, {"K.SOS_GUV_REF", kEmekli}, {"K.EMEKLI", 1},
-             {"K.CEPTEL", "(0532) 123-45-67"}, {"K.EVADR1", "ATATÜRK CAD. NO 5"}};
+        << "new" << kSgk << P << ""
+        << "" << ok << QList<int>{} << "" << 1 << 1 << 1
+        << M{{"H.MEDULA_TAKIP_NO", "TKP1"}, {"H.MEDULA_BASVURU_NO", "BSV1"}, {"H.SOS_GUV_REF", kEmekli}, {"H.MEDULA_CALISMA_DURUMU", 2}, {"H.MEDULA_TCKIMLIK", kYeniTc}, {"K.ADI", "FATMA"}, {"K.SOYADI", "DEMİR"}, {"K.CINSIYET", "1"}, {"K.DOGTRH", QDate(1980, 3, 5)}, {"K.SOS_GUV_REF", kEmekli}, {"K.EMEKLI", 1}, {"K.CEPTEL", "(0532) 123-45-67"}, {"K.EVADR1", "ATATÜRK CAD. NO 5"}};
     QTest::newRow("birth date without leading zeros")
-        << "new" << kSgk << P << "" << "" << QStringList{QStringLiteral("dogum=5.3.1980")} << QList<int>{} << "" << 1 << 1 << 1
+        << "new" << kSgk << P << ""
+        << "" << QStringList{QStringLiteral("dogum=5.3.1980")} << QList<int>{} << "" << 1 << 1 << 1
         << M{{"H.MEDULA_TAKIP_NO", "TKP1"}, {"K.DOGTRH", QDate(1980, 3, 5)}};
     // A birth date that is no day: nothing of the answer is stored, and the follow-up MEDULA
     // opened is named.
     QTest::newRow("birth date no day")
-        << "new" << kSgk << P << "" << "" << QStringList{QStringLiteral("dogum=31.02.1980")} << QList<int>{}
+        << "new" << kSgk << P << ""
+        << "" << QStringList{QStringLiteral("dogum=31.02.1980")} << QList<int>{}
         << "error: MEDULA işlemi kabul etti (Takip No: TKP1), ancak kayıt güncellenemedi: MEDULA'nın cevabındaki "
            "'dogumTarihi' alanı geçerli bir tarih (dd.mm.yyyy) değil: '31.02.1980'\nKaydı bu bilgiyle düzeltin; işlemi "
            "medulada tekrarlamayın."
         << 1 << 0 << 0 << M{};
-    QTest::newRow("identity check call") << "known" << kSgk << KDS << "" << "" << ok << QList<int>{} << "" << 1 << 1 << 0
+    QTest::newRow("identity check call") << "known" << kSgk << KDS << ""
+                                         << "" << ok << QList<int>{} << "" << 1 << 1 << 0
                                          << M{{"H.MEDULA_TAKIP_NO", "TKP1"}};
-    QTest::newRow("new patient, no follow-up") << "new" << kSgk << T << "" << "" << ok << QList<int>{}
+    QTest::newRow("new patient, no follow-up") << "new" << kSgk << T << ""
+                                               << "" << ok << QList<int>{}
                                                << "error: Hasta kimlik bilgisi bulunamadı!" << 0 << 0 << 0 << M{};
-    QTest::newRow("follow-up later") << "known" << kSgk << P << "sonra" << "" << ok << QList<int>{} << "" << 0 << 1 << 0
+    QTest::newRow("follow-up later") << "known" << kSgk << P << "sonra"
+                                     << "" << ok << QList<int>{} << "" << 0 << 1 << 0
                                      << M{{"H.MEDULA_TAKIP_NO", QVariant()}};
-    QTest::newRow("15 minutes, No") << "known" << kSgk << P << "" << "prov15" << ok << QList<int>{0}
+    QTest::newRow("15 minutes, No") << "known" << kSgk << P << ""
+                                    << "prov15" << ok << QList<int>{0}
                                     << "confirm: Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
                                        "\rTekrar tekrar provizyon almak istediğinize emin misiniz?"
                                     << 0 << 0 << 0 << M{};
-    QTest::newRow("15 minutes, Yes") << "known" << kSgk << P << "" << "prov15" << ok << QList<int>{1}
+    QTest::newRow("15 minutes, Yes") << "known" << kSgk << P << ""
+                                     << "prov15" << ok << QList<int>{1}
                                      << "confirm: Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
                                         "\rTekrar tekrar provizyon almak istediğinize emin misiniz?"
                                      << 1 << 1 << 0 << M{};
-    QTest::newRow("older provision asks nothing") << "known" << kSgk << P << "" << "prov16" << ok << QList<int>{} << "" << 1
+    QTest::newRow("older provision asks nothing") << "known" << kSgk << P << ""
+                                                  << "prov16" << ok << QList<int>{} << "" << 1
                                                   << 1 << 0 << M{};
-    QTest::newRow("first call fails") << "known" << kSgk << P << "" << "" << QStringList{"fault", "ok"} << QList<int>{} << ""
+    QTest::newRow("first call fails") << "known" << kSgk << P << ""
+                                      << "" << QStringList{"fault", "ok"} << QList<int>{} << ""
                                       << 2 << 1 << 0 << M{{"H.MEDULA_TAKIP_NO", "TKP2"}, {"H.MEDULA_BASVURU_NO", "BSV2"}};
-    QTest::newRow("both calls fail") << "known" << kSgk << P << "" << "" << QStringList{"http", "fault"} << QList<int>{}
+    QTest::newRow("both calls fail") << "known" << kSgk << P << ""
+                                     << "" << QStringList{"http", "fault"} << QList<int>{}
                                      << "error: Servis hatası 2" << 2 << 0 << 0 << M{};
-    QTest::newRow("9000 goes on") << "known" << kSgk << P << "" << "" << QStringList{"9000"} << QList<int>{}
+    QTest::newRow("9000 goes on") << "known" << kSgk << P << ""
+                                  << "" << QStringList{"9000"} << QList<int>{}
                                   << "warning: MEDULA: (9000) (İŞLEME DEVAM EDİLECEK) Mesaj 9000" << 1 << 1 << 0
                                   << M{{"H.MEDULA_TAKIP_NO", "TKP1"}, {"H.SOS_GUV_REF", kEmekli}};
     QTest::newRow("9000 without the patient block")
-        << "new" << kSgk << P << "" << "" << QStringList{"9000-"} << QList<int>{}
+        << "new" << kSgk << P << ""
+        << "" << QStringList{"9000-"} << QList<int>{}
         << "warning: MEDULA: (9000) (İŞLEME DEVAM EDİLECEK) Mesaj 9000" << 1 << 1 << 1
-        << M{{"H.SOS_GUV_REF", kSgk}, {"H.MEDULA_CALISMA_DURUMU", 1}, {"K.ADI", "AYŞE"}, {"K.SOYADI", "YILMAZ"},
-             {"K.TCKIMLIK", kYeniTc}, {"K.SOS_GUV_REF", kSgk}};
-    QTest::newRow("9000 without block or name") << "new" << kSgk << P << "adsiz" << "" << QStringList{"9000-"} << QList<int>{}
+        << M{{"H.SOS_GUV_REF", kSgk}, {"H.MEDULA_CALISMA_DURUMU", 1}, {"K.ADI", "AYŞE"}, {"K.SOYADI", "YILMAZ"}, {"K.TCKIMLIK", kYeniTc}, {"K.SOS_GUV_REF", kSgk}};
+    QTest::newRow("9000 without block or name") << "new" << kSgk << P << "adsiz"
+                                                << "" << QStringList{"9000-"} << QList<int>{}
                                                 << "error: Provizyonsuz hastalarda hasta adını girmeniz gerekir!" << 1 << 0
                                                 << 0 << M{};
-    QTest::newRow("refused 1234") << "known" << kSgk << P << "" << "" << QStringList{"1234"} << QList<int>{}
+    QTest::newRow("refused 1234") << "known" << kSgk << P << ""
+                                  << "" << QStringList{"1234"} << QList<int>{}
                                   << "error: MEDULA: (1234) Mesaj 1234" << 1 << 0 << 0 << M{};
-    QTest::newRow("code not a number") << "known" << kSgk << P << "" << "" << QStringList{"ABC"} << QList<int>{}
+    QTest::newRow("code not a number") << "known" << kSgk << P << ""
+                                       << "" << QStringList{"ABC"} << QList<int>{}
                                        << "error: MEDULA: (ABC) Mesaj ABC" << 1 << 0 << 0 << M{};
-    QTest::newRow("unknown institution") << "known" << kSgk << P << "" << "" << QStringList{"kurumX"} << QList<int>{}
+    QTest::newRow("unknown institution") << "known" << kSgk << P << ""
+                                         << "" << QStringList{"kurumX"} << QList<int>{}
                                          << "warning: Medula kodu 77 olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal "
                                             "Güvence Tanımları\" menüsünden kontrol ediniz."
                                          << 1 << 1 << 0 << M{{"H.SOS_GUV_REF", kSgk}, {"H.MEDULA_CALISMA_DURUMU", 1}};
-    QTest::newRow("address split 70/70") << "new" << kSgk << P << "adres150" << "" << ok << QList<int>{} << "" << 1 << 1 << 1
+    QTest::newRow("address split 70/70") << "new" << kSgk << P << "adres150"
+                                         << "" << ok << QList<int>{} << "" << 1 << 1 << 1
                                          << M{{"K.EVADR1", QString(70, QLatin1Char('A'))},
                                               {"K.EVADR2", QString(70, QLatin1Char('B'))}};
-    QTest::newRow("abroad right with a letter") << "known" << kSgk << P << "yd=12A" << "" << ok << QList<int>{}
+    QTest::newRow("abroad right with a letter") << "known" << kSgk << P << "yd=12A"
+                                                << "" << ok << QList<int>{}
                                                 << "error: \"YD.Yrd.Hakkı\" alanına bir tam sayı giriniz: \"12A\"" << 0 << 0
                                                 << 0 << M{};
-    QTest::newRow("missing social security") << "known" << 0 << P << "" << "" << ok << QList<int>{}
+    QTest::newRow("missing social security") << "known" << 0 << P << ""
+                                             << "" << ok << QList<int>{}
                                              << "error: Sosyal güvence bulunamadı!" << 0 << 0 << 0 << M{};
-    QTest::newRow("no MEDULA code, new patient") << "new" << kUcretli << P << "" << "" << ok << QList<int>{} << "" << 0 << 1
+    QTest::newRow("no MEDULA code, new patient") << "new" << kUcretli << P << ""
+                                                 << "" << ok << QList<int>{} << "" << 0 << 1
                                                  << 1
-                                                 << M{{"H.MEDULA_TAKIP_NO", ""}, {"K.ADI", "AYŞE"}, {"K.SOS_GUV_REF", kUcretli},
-                                                      {"K.EVADR1", QVariant()}, {"K.DOGTRH", QVariant()}};
-    QTest::newRow("no MEDULA code, no name") << "new" << kUcretli << P << "adsiz" << "" << ok << QList<int>{}
+                                                 << M{{"H.MEDULA_TAKIP_NO", ""}, {"K.ADI", "AYŞE"}, {"K.SOS_GUV_REF", kUcretli}, {"K.EVADR1", QVariant()}, {"K.DOGTRH", QVariant()}};
+    QTest::newRow("no MEDULA code, no name") << "new" << kUcretli << P << "adsiz"
+                                             << "" << ok << QList<int>{}
                                              << "error: Provizyonsuz hastalarda hasta adını girmeniz gerekir!" << 0 << 0 << 0
                                              << M{};
-    QTest::newRow("no MEDULA code, no surname") << "new" << kUcretli << P << "soyadsiz" << "" << ok << QList<int>{}
+    QTest::newRow("no MEDULA code, no surname") << "new" << kUcretli << P << "soyadsiz"
+                                                << "" << ok << QList<int>{}
                                                 << "error: Provizyonsuz hastalarda hasta soyadını girmeniz gerekir!" << 0 << 0
                                                 << 0 << M{};
     // A centre without a MEDULA facility code admits an SGK patient as one without a MEDULA code.
-    QTest::newRow("plain desk, new SGK patient") << "new" << kSgk << P << "duz" << "" << ok << QList<int>{} << "" << 0 << 1 << 1
-                                                 << M{{"H.MEDULA_TAKIP_NO", ""}, {"H.SOS_GUV_REF", kSgk}, {"K.ADI", "AYŞE"},
-                                                      {"K.SOYADI", "YILMAZ"}, {"K.SOS_GUV_REF", kSgk}};
-    QTest::newRow("plain desk, SGK patient on file") << "known" << kSgk << P << "duz" << "prov15" << ok << QList<int>{} << ""
+    QTest::newRow("plain desk, new SGK patient") << "new" << kSgk << P << "duz"
+                                                 << "" << ok << QList<int>{} << "" << 0 << 1 << 1
+                                                 << M{{"H.MEDULA_TAKIP_NO", ""}, {"H.SOS_GUV_REF", kSgk}, {"K.ADI", "AYŞE"}, {"K.SOYADI", "YILMAZ"}, {"K.SOS_GUV_REF", kSgk}};
+    QTest::newRow("plain desk, SGK patient on file") << "known" << kSgk << P << "duz"
+                                                     << "prov15" << ok << QList<int>{} << ""
                                                      << 0 << 1 << 0 << M{{"H.MEDULA_TAKIP_NO", ""}};
-    QTest::newRow("plain desk, no name") << "new" << kSgk << P << "duz+adsiz" << "" << ok << QList<int>{}
+    QTest::newRow("plain desk, no name") << "new" << kSgk << P << "duz+adsiz"
+                                         << "" << ok << QList<int>{}
                                          << "error: Provizyonsuz hastalarda hasta adını girmeniz gerekir!" << 0 << 0 << 0 << M{};
     // A service without an address names itself and where it is set.
-    QTest::newRow("service not set up") << "known" << kSgk << P << "adressiz" << "" << ok << QList<int>{}
+    QTest::newRow("service not set up") << "known" << kSgk << P << "adressiz"
+                                        << "" << ok << QList<int>{}
                                         << "error: HastaKabulIslemleri servisi kurulmamış: adresi girilmemiş. Adresi \"Program "
                                            "Ayarları\" ekranından ya da kurulum ayarlarından ([Kurulum] bölümü, MedulaHastane) "
                                            "giriniz."
                                         << 0 << 0 << 0 << M{};
-    QTest::newRow("SPAS") << "known" << kSpas << P << "" << "" << ok << QList<int>{} << "" << 1 << 1 << 0 << M{};
-    QTest::newRow("dates and choices") << "known" << kSgk << P << "tarihler" << "" << ok << QList<int>{} << "" << 1 << 1 << 0
-                                       << M{{"H.MEDULA_ESKI_TAKIPNO", "ESKI1"}, {"H.MEDULA_YENIDOGAN_SIRA", 2},
-                                            {"H.MEDULA_YENIDOGAN_DTRH", QDate(2026, 12, 5)},
-                                            {"H.MEDULA_ADLI_VAKA_TRH", QDate(2026, 12, 1)}, {"H.MEDULA_ISTISNAI", "3"},
-                                            {"H.MEDULA_YARDIM_HAKKI_ID", 55}, {"H.MEDULA_TEDAVI_TIPI", "8"},
-                                            {"H.TRH", kTarih}};
+    QTest::newRow("SPAS") << "known" << kSpas << P << ""
+                          << "" << ok << QList<int>{} << "" << 1 << 1 << 0 << M{};
+    QTest::newRow("dates and choices") << "known" << kSgk << P << "tarihler"
+                                       << "" << ok << QList<int>{} << "" << 1 << 1 << 0
+                                       << M{{"H.MEDULA_ESKI_TAKIPNO", "ESKI1"}, {"H.MEDULA_YENIDOGAN_SIRA", 2}, {"H.MEDULA_YENIDOGAN_DTRH", QDate(2026, 12, 5)}, {"H.MEDULA_ADLI_VAKA_TRH", QDate(2026, 12, 1)}, {"H.MEDULA_ISTISNAI", "3"}, {"H.MEDULA_YARDIM_HAKKI_ID", 55}, {"H.MEDULA_TEDAVI_TIPI", "8"}, {"H.TRH", kTarih}};
   }
   void newProtocol()
   {
@@ -338,7 +365,8 @@ private slots:
     QFETCH(QVariantMap, beklenen);
 
     TBankoGirdi g = Girdi();
-    g.TCKimlik = tc == QLatin1String("new") ? kYeniTc : tc == QLatin1String("known") ? kKayitliTc : tc;
+    g.TCKimlik = tc == QLatin1String("new") ? kYeniTc : tc == QLatin1String("known") ? kKayitliTc
+                                                                                     : tc;
     g.SosGuvRef = sosGuv;
     if (degisiklik == QLatin1String("bolum0"))
       g.BolumRef = 0;
@@ -470,29 +498,45 @@ private slots:
     QTest::addColumn<QString>("kutu");
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("phone too short") << "EditTelefon" << "0532 123 45"
+    QTest::newRow("phone too short") << "EditTelefon"
+                                     << "0532 123 45"
                                      << "\"Telefon\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
                                         "birlikte 10 haneli olmalı, örneğin (532) 123 45 67.";
-    QTest::newRow("date 31.02") << "EditTarih1" << "31.02.2026" << "\"Tarih\" alanına girilen 31.02.2026 geçerli bir tarih değil.";
-    QTest::newRow("newborn's birth date 32.01") << "EditYenidoganDTrh" << "32.01.2026"
+    QTest::newRow("date 31.02") << "EditTarih1"
+                                << "31.02.2026"
+                                << "\"Tarih\" alanına girilen 31.02.2026 geçerli bir tarih değil.";
+    QTest::newRow("newborn's birth date 32.01") << "EditYenidoganDTrh"
+                                                << "32.01.2026"
                                                 << "\"Yenidoğan Doğum Tarihi\" alanına girilen 32.01.2026 geçerli bir tarih değil.";
-    QTest::newRow("case date 00.00.0000") << "EditVakaTrh" << "00.00.0000"
+    QTest::newRow("case date 00.00.0000") << "EditVakaTrh"
+                                          << "00.00.0000"
                                           << "\"Vaka Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
-    QTest::newRow("date emptied") << "EditTarih1" << "" << "\"Tarih\" alanına bir tarih yazın.";
-    QTest::newRow("date 01.01.0001") << "EditTarih1" << "01.01.0001" << "\"Tarih\" alanına girilen 01.01.0001 geçerli bir tarih değil.";
-    QTest::newRow("newborn born after today") << "EditYenidoganDTrh" << "01.01.2099"
+    QTest::newRow("date emptied") << "EditTarih1"
+                                  << ""
+                                  << "\"Tarih\" alanına bir tarih yazın.";
+    QTest::newRow("date 01.01.0001") << "EditTarih1"
+                                     << "01.01.0001"
+                                     << "\"Tarih\" alanına girilen 01.01.0001 geçerli bir tarih değil.";
+    QTest::newRow("newborn born after today") << "EditYenidoganDTrh"
+                                              << "01.01.2099"
                                               << "\"Yenidoğan Doğum Tarihi\" bugünden sonraki bir tarih olamaz (01.01.2099).";
     const QString telefon = QStringLiteral("\"Telefon\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
                                            "birlikte 10 haneli olmalı, örneğin (532) 123 45 67.");
-    QTest::newRow("phone with a digit too many") << "EditTelefon" << "0532 123 45 678" << telefon;
-    QTest::newRow("British phone") << "EditTelefon" << "+44 20 7946 0958" << telefon;
-    QTest::newRow("American phone") << "EditTelefon" << "+1 212 555 1234" << telefon;
-    QTest::newRow("a tab in the name") << "EditAdi1" << "MEH\tMET" << TekSatirHatasi("Adı", "sekme, 4. karakter");
+    QTest::newRow("phone with a digit too many") << "EditTelefon"
+                                                 << "0532 123 45 678" << telefon;
+    QTest::newRow("British phone") << "EditTelefon"
+                                   << "+44 20 7946 0958" << telefon;
+    QTest::newRow("American phone") << "EditTelefon"
+                                    << "+1 212 555 1234" << telefon;
+    QTest::newRow("a tab in the name") << "EditAdi1"
+                                       << "MEH\tMET" << TekSatirHatasi("Adı", "sekme, 4. karakter");
     QTest::newRow("U+0001 in the surname") << "EditSoyadi1" << QStringLiteral("KA") + QChar(1) + QStringLiteral("YA")
                                            << TekSatirHatasi("Soyadı", "denetim karakteri U+0001, 3. karakter");
-    QTest::newRow("a line feed inside the number") << "EditTCKimlik1" << "1234\n5678901"
+    QTest::newRow("a line feed inside the number") << "EditTCKimlik1"
+                                                   << "1234\n5678901"
                                                    << TekSatirHatasi("TC Kimlik No", "satır sonu, 5. karakter");
-    QTest::newRow("a tab in the plate number") << "EditPlakaNo" << "06\tABC 12" << TekSatirHatasi("Plaka No", "sekme, 3. karakter");
+    QTest::newRow("a tab in the plate number") << "EditPlakaNo"
+                                               << "06\tABC 12" << TekSatirHatasi("Plaka No", "sekme, 3. karakter");
   }
 
   // A patient not yet on file, typed at the desk (a social security without MEDULA): a text
@@ -503,15 +547,19 @@ private slots:
     QTest::addColumn<QString>("adi");
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<QString>("kayitli");  // "TCKIMLIK|ADI|SOYADI" of the stored patient
-    QTest::newRow("a name with a line feed pasted after the number") << kYeniTc + "\n" << QString(51, QLatin1Char('A'))
+    QTest::newRow("a name with a line feed pasted after the number") << kYeniTc + "\n"
+                                                                     << QString(51, QLatin1Char('A'))
                                                                      << "error: 'Adı' alanı en çok 50 karakter alabilir; girilen "
                                                                         "değer 51 karakter."
                                                                      << "";
     QTest::newRow("a name too long") << kYeniTc << QString(51, QLatin1Char('A'))
-                                     << "error: 'Adı' alanı en çok 50 karakter alabilir; girilen değer 51 karakter." << "";
+                                     << "error: 'Adı' alanı en çok 50 karakter alabilir; girilen değer 51 karakter."
+                                     << "";
     // Stored trimmed; the new admission's visit record then asks for the address and phone the
     // desk did not take, with the patient file (closed here unanswered).
-    QTest::newRow("blanks around the texts") << " " + kYeniTc + " " << "  AHMET " << "warning: Hastanın EV ADRESİ, TELEFONU bilgisi girilmemiş. Lütfen o bilgileri tamamlayınız."
+    QTest::newRow("blanks around the texts") << " " + kYeniTc + " "
+                                             << "  AHMET "
+                                             << "warning: Hastanın EV ADRESİ, TELEFONU bilgisi girilmemiş. Lütfen o bilgileri tamamlayınız."
                                              << kYeniTc + "|AHMET|DEMIR";
   }
   void newPatientTypedAtTheDesk()
@@ -529,8 +577,7 @@ private slots:
     QTest::keyClick(desk.EditTCKimlik1, Qt::Key_Tab);  // left: the patient is looked up
     KutuyaYaz(desk.EditAdi1, adi);
     KutuyaYaz(desk.EditSoyadi1, QStringLiteral("DEMIR "));
-    for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("ÜCRETLİ")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")},
-                        {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}})
+    for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("ÜCRETLİ")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")}, {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}})
       if (const int i = c->findText(t); i >= 0)
         c->setCurrentIndex(i);
     desk.EditTarih1->setText(kTarih.toString(QStringLiteral("dd.MM.yyyy")));
@@ -570,8 +617,7 @@ private slots:
     desk.EditTCKimlik1->setText(kKayitliTc);
     desk.HastaBilgileriniGetir();
     QCOMPARE(desk.EditAdi1->text(), QStringLiteral("MEHMET"));
-    for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("SGK")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")},
-                        {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}})
+    for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("SGK")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")}, {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}})
       if (const int i = c->findText(t); i >= 0)
         c->setCurrentIndex(i);
     desk.EditTarih1->setText(kTarih.toString(QStringLiteral("dd.MM.yyyy")));
@@ -600,12 +646,11 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(&desk));
     int sekmeler = 1;
     for (const auto& [tc, hasta, adi, sekme] : {std::tuple{kKayitliTc, kHasta, "MEHMET", "MEHM..KAYA"},
-                                                 std::tuple{kKayitliTc2, 902, "ZEYNEP", "ZEYN..ARSL"}}) {
+                                                std::tuple{kKayitliTc2, 902, "ZEYNEP", "ZEYN..ARSL"}}) {
       KutuyaYaz(desk.EditTCKimlik1, tc);
       QTest::keyClick(desk.EditTCKimlik1, Qt::Key_Tab);  // left: the patient is looked up
       QCOMPARE(desk.EditAdi1->text(), QString::fromUtf8(adi));
-      for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("ÜCRETLİ")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")},
-                          {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}}) {
+      for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("ÜCRETLİ")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")}, {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}}) {
         const int i = c->findText(t, Qt::MatchStartsWith);
         QVERIFY2(i >= 0, qPrintable(t));
         c->setCurrentIndex(i);
@@ -647,7 +692,8 @@ private slots:
                    .toInt(),
                1);
       QCOMPARE(Value(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI = 'TBL_HSTKABUL' and TABLO_REF = "
-                                    "(select REF from TBL_HSTKABUL where KIMLIK_REF = ?)"), {hasta})
+                                    "(select REF from TBL_HSTKABUL where KIMLIK_REF = ?)"),
+                     {hasta})
                    .toInt(),
                1);
     }
@@ -812,8 +858,11 @@ private slots:
       q->Open();
       q->Append();
       for (auto [alan, deger] : {std::pair<const char*, QVariant>{"REF", dm.GetREF(QStringLiteral("TBL_KIMLIK"))},
-                                 {"TCKIMLIK", kYeniTc}, {"ADI", QStringLiteral("AYŞE")}, {"SOYADI", QStringLiteral("YILMAZ")},
-                                 {"SOS_GUV_REF", kSgk}, {"EMEKLI", 1}})
+                                 {"TCKIMLIK", kYeniTc},
+                                 {"ADI", QStringLiteral("AYŞE")},
+                                 {"SOYADI", QStringLiteral("YILMAZ")},
+                                 {"SOS_GUV_REF", kSgk},
+                                 {"EMEKLI", 1}})
         q->FieldByName(QLatin1String(alan)).SetValue(deger);
       try {
         q->Post();

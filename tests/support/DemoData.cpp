@@ -38,7 +38,7 @@ struct TServiceDef {
   const char* Code;
   const char* Name;
   double Sut, Cash, Contract, Contribution, Difference;
-  const char* TestCode = "";    // the device's test code (imaging modality)
+  const char* TestCode = "";     // the device's test code (imaging modality)
   const char* MedulaState = "";  // "-": never sent to MEDULA
 };
 const TServiceDef kServices[] = {
@@ -79,7 +79,13 @@ const TSubTestDef kBloodCountTests[] = {
     {"Hematokrit", 2, "HCT", 40, 52, 36, 48, "0.0"},
 };
 
-enum class TWho { Anyone, Children, Women, Adults, NotSmall };
+enum class TWho {
+  Anyone,
+  Children,
+  Women,
+  Adults,
+  NotSmall
+};
 struct TDepartmentDef {
   const char* Name;
   const char* Branch;
@@ -88,18 +94,12 @@ struct TDepartmentDef {
   const char* Complaints[4];
 };
 const TDepartmentDef kDepartments[] = {
-    {"Dahiliye", "1000", TWho::Adults, {"901620", "900200", "900350", "901510", "800550", "804080", "530010", "SRF005"},
-     {"Halsizlik", "Karın ağrısı", "Yüksek tansiyon", "Baş dönmesi"}},
-    {"Kadın Hastalıkları ve Doğum", "1900", TWho::Women, {"804120", "901620", "901450"},
-     {"Gebelik takibi", "Kasık ağrısı", "Adet düzensizliği", "Rutin kontrol"}},
-    {"Çocuk Sağlığı ve Hastalıkları", "1100", TWho::Children, {"901620", "901450", "800550"},
-     {"Ateş", "Öksürük", "İshal", "Büyüme takibi"}},
-    {"Göz Hastalıkları", "2200", TWho::Anyone, {"617190"},
-     {"Görmede bulanıklık", "Göz kaşıntısı", "Gözlük muayenesi", "Göz ağrısı"}},
-    {"Kulak Burun Boğaz Hastalıkları", "2800", TWho::Anyone, {"615430", "804290"},
-     {"Boğaz ağrısı", "İşitme azlığı", "Kulak çınlaması", "Burun tıkanıklığı"}},
-    {"Ortopedi ve Travmatoloji", "3300", TWho::NotSmall, {"804210", "530150", "SRF110"},
-     {"Bel ağrısı", "Diz ağrısı", "Burkulma", "Omuz ağrısı"}},
+    {"Dahiliye", "1000", TWho::Adults, {"901620", "900200", "900350", "901510", "800550", "804080", "530010", "SRF005"}, {"Halsizlik", "Karın ağrısı", "Yüksek tansiyon", "Baş dönmesi"}},
+    {"Kadın Hastalıkları ve Doğum", "1900", TWho::Women, {"804120", "901620", "901450"}, {"Gebelik takibi", "Kasık ağrısı", "Adet düzensizliği", "Rutin kontrol"}},
+    {"Çocuk Sağlığı ve Hastalıkları", "1100", TWho::Children, {"901620", "901450", "800550"}, {"Ateş", "Öksürük", "İshal", "Büyüme takibi"}},
+    {"Göz Hastalıkları", "2200", TWho::Anyone, {"617190"}, {"Görmede bulanıklık", "Göz kaşıntısı", "Gözlük muayenesi", "Göz ağrısı"}},
+    {"Kulak Burun Boğaz Hastalıkları", "2800", TWho::Anyone, {"615430", "804290"}, {"Boğaz ağrısı", "İşitme azlığı", "Kulak çınlaması", "Burun tıkanıklığı"}},
+    {"Ortopedi ve Travmatoloji", "3300", TWho::NotSmall, {"804210", "530150", "SRF110"}, {"Bel ağrısı", "Diz ağrısı", "Burkulma", "Omuz ağrısı"}},
 };
 
 struct TDoctorDef {
@@ -110,10 +110,14 @@ struct TDoctorDef {
   bool Surgeon;  // earns a share of his examinations and procedures
 };
 const TDoctorDef kDoctors[] = {
-    {0, "Uzm. Dr.", "Selim", "ÇAĞLAYAN", false}, {0, "Uzm. Dr.", "Gülşen", "AYDOĞDU", false},
-    {1, "Op. Dr.", "Şebnem", "YÜCEL", true},     {2, "Uzm. Dr.", "Ayşegül", "ŞAHİN", false},
-    {2, "Uzm. Dr.", "Ömer Faruk", "ILICAK", false}, {3, "Op. Dr.", "Oğuzhan", "KILIÇ", true},
-    {4, "Op. Dr.", "İlker", "TUNÇBİLEK", true},  {5, "Op. Dr.", "Hüsnü", "DEMİRTAŞ", true},
+    {0, "Uzm. Dr.", "Selim", "ÇAĞLAYAN", false},
+    {0, "Uzm. Dr.", "Gülşen", "AYDOĞDU", false},
+    {1, "Op. Dr.", "Şebnem", "YÜCEL", true},
+    {2, "Uzm. Dr.", "Ayşegül", "ŞAHİN", false},
+    {2, "Uzm. Dr.", "Ömer Faruk", "ILICAK", false},
+    {3, "Op. Dr.", "Oğuzhan", "KILIÇ", true},
+    {4, "Op. Dr.", "İlker", "TUNÇBİLEK", true},
+    {5, "Op. Dr.", "Hüsnü", "DEMİRTAŞ", true},
 };
 
 const char* const kMaleNames[] = {"Ahmet", "Mehmet", "Mustafa", "Ali", "Hüseyin", "Hasan", "İbrahim", "İsmail",
@@ -237,7 +241,10 @@ private:
     // Their passwords ("demo", "banko", "vezne") stored as the login stores them, made once
     // beforehand at the program's count (test_demodata checks each): a hash of 600,000
     // iterations costs a fifth of a second, and every walk loads the centre.
-    struct TUser { const char *code, *stored, *name, *surname, *duty; int tip, rights; };
+    struct TUser {
+      const char *code, *stored, *name, *surname, *duty;
+      int tip, rights;
+    };
     const QString menus[] = {QString(), menuBanko, menuVezne};
     const TUser users[] = {
         {DemoData::kUser, "pbkdf2-sha256$600000$Y6ylX/q8lX6iDaBvM6iQJg==$KU3p/TzIXbgOLercqSfiWhB1eZXJ9xinp0HIfF5kSuM=", "Demo",
@@ -250,43 +257,37 @@ private:
     for (int i = 0; i < Count(users); ++i) {
       const TUser& u = users[i];
       const int ref = Add(m_dm, m_dm.Personel,
-                          {{"TIP", u.tip}, {"ADISOYADI", QString::fromUtf8(u.name)}, {"SOYADI", QString::fromUtf8(u.surname)},
-                           {"GOREVI", QString::fromUtf8(u.duty)}, {"DURUM", 0}, {"LOGIN_USER", QString::fromLatin1(u.code)},
-                           {"LOGIN_SIFRE", QString::fromLatin1(u.stored)},
-                           {"LOGIN_YETKI", u.rights}, {"LOGIN_MENU", menus[i]}, {"TC_KIMLIK", UniqueIdentity()}});
+                          {{"TIP", u.tip}, {"ADISOYADI", QString::fromUtf8(u.name)}, {"SOYADI", QString::fromUtf8(u.surname)}, {"GOREVI", QString::fromUtf8(u.duty)}, {"DURUM", 0}, {"LOGIN_USER", QString::fromLatin1(u.code)}, {"LOGIN_SIFRE", QString::fromLatin1(u.stored)}, {"LOGIN_YETKI", u.rights}, {"LOGIN_MENU", menus[i]}, {"TC_KIMLIK", UniqueIdentity()}});
       if (i == 0)
         m_sum.DemoUserRef = ref;
       if (i == 2)
         m_cashier = ref;
     }
     Add(m_dm, m_dm.Vezne, {{"ACK", QStringLiteral("Ana Vezne")}, {"DURUM", 0}});
-    struct TKind { const char *name, *account; };
+    struct TKind {
+      const char *name, *account;
+    };
     const TKind kinds[] = {{"Nakit", "100"}, {"Kredi Kartı", "108"}, {"Havale / EFT", "102"}};
     int order = 1;
     for (const TKind& k : kinds)
-      m_paymentKinds << Add(m_dm, m_dm.Odeme_Tur, {{"ACK", QString::fromUtf8(k.name)}, {"MUH_KOD", QString::fromLatin1(k.account)},
-                                                   {"DURUM", 0}, {"SIRA", order++}});
+      m_paymentKinds << Add(m_dm, m_dm.Odeme_Tur, {{"ACK", QString::fromUtf8(k.name)}, {"MUH_KOD", QString::fromLatin1(k.account)}, {"DURUM", 0}, {"SIRA", order++}});
   }
 
   // The small code tables the definition screens keep: examination findings in a tree, a
   // laboratory device, patient features.
   void Definitions()
   {
-    struct TFinding { const char *code, *name; int parent; };  // parent: index of an earlier row, -1 none
-    const TFinding findings[] = {{"GN", "Genel Bulgular", -1}, {"AT", "Ateş", 0}, {"HLS", "Halsizlik", 0},
-                                 {"SO", "Solunum Bulguları", -1}, {"OK", "Öksürük", 3}, {"KRU", "Kuru öksürük", 4},
-                                 {"BLG", "Balgamlı öksürük", 4}};
+    struct TFinding {
+      const char *code, *name;
+      int parent;
+    };  // parent: index of an earlier row, -1 none
+    const TFinding findings[] = {{"GN", "Genel Bulgular", -1}, {"AT", "Ateş", 0}, {"HLS", "Halsizlik", 0}, {"SO", "Solunum Bulguları", -1}, {"OK", "Öksürük", 3}, {"KRU", "Kuru öksürük", 4}, {"BLG", "Balgamlı öksürük", 4}};
     QList<int> refs;
     for (const TFinding& f : findings)
-      refs << Add(m_dm, m_dm.Bulgu, {{"KOD", QString::fromLatin1(f.code)}, {"ACK", QString::fromUtf8(f.name)},
-                                     {"PARENT_REF", f.parent < 0 ? 0 : refs[f.parent]}});
-    Add(m_dm, m_dm.Cihaz, {{"KOD", QStringLiteral("HMG")}, {"ADI", QStringLiteral("Hemogram Cihazı")}, {"CONN_COM", 1},
-                           {"CONN_SPEED", 9600}, {"CONN_PARITY", 0}, {"CONN_DATA", 8}, {"CONN_STOP", 1}});
-    Add(m_dm, m_dm.Ozellik, {{"SIRA", 1}, {"KOD", QStringLiteral("ALR")}, {"ACK", QStringLiteral("Alerjisi var")},
-                             {"DEGER_TIP", 2}, {"OTOMATIK_EKLE", 1}, {"OTOMATIK_GOSTER", 1}});
-    Add(m_dm, m_dm.Ozellik, {{"SIRA", 2}, {"KOD", QStringLiteral("KG")}, {"ACK", QStringLiteral("Kan grubu")},
-                             {"DEGER_TIP", 3}, {"DEGER_LISTESI", QStringLiteral("0 Rh+\nA Rh+\nB Rh+\nAB Rh+")},
-                             {"OTOMATIK_EKLE", 0}, {"OTOMATIK_GOSTER", 1}});
+      refs << Add(m_dm, m_dm.Bulgu, {{"KOD", QString::fromLatin1(f.code)}, {"ACK", QString::fromUtf8(f.name)}, {"PARENT_REF", f.parent < 0 ? 0 : refs[f.parent]}});
+    Add(m_dm, m_dm.Cihaz, {{"KOD", QStringLiteral("HMG")}, {"ADI", QStringLiteral("Hemogram Cihazı")}, {"CONN_COM", 1}, {"CONN_SPEED", 9600}, {"CONN_PARITY", 0}, {"CONN_DATA", 8}, {"CONN_STOP", 1}});
+    Add(m_dm, m_dm.Ozellik, {{"SIRA", 1}, {"KOD", QStringLiteral("ALR")}, {"ACK", QStringLiteral("Alerjisi var")}, {"DEGER_TIP", 2}, {"OTOMATIK_EKLE", 1}, {"OTOMATIK_GOSTER", 1}});
+    Add(m_dm, m_dm.Ozellik, {{"SIRA", 2}, {"KOD", QStringLiteral("KG")}, {"ACK", QStringLiteral("Kan grubu")}, {"DEGER_TIP", 3}, {"DEGER_LISTESI", QStringLiteral("0 Rh+\nA Rh+\nB Rh+\nAB Rh+")}, {"OTOMATIK_EKLE", 0}, {"OTOMATIK_GOSTER", 1}});
   }
 
   void Catalogue()
@@ -294,8 +295,7 @@ private:
     QHash<QString, int> groupRef;
     for (const TGroupDef& g : kGroups)
       groupRef.insert(QString::fromLatin1(g.Code),
-                      Add(m_dm, m_dm.Hizmet_Grup, {{"KOD", QString::fromLatin1(g.Code)}, {"ACK", QString::fromUtf8(g.Name)},
-                                                   {"GRUP", g.Class}, {"DURUM", 0}}));
+                      Add(m_dm, m_dm.Hizmet_Grup, {{"KOD", QString::fromLatin1(g.Code)}, {"ACK", QString::fromUtf8(g.Name)}, {"GRUP", g.Class}, {"DURUM", 0}}));
     m_examGroup = groupRef.value(QStringLiteral("MUA"));
     m_procedureGroup = groupRef.value(QStringLiteral("GIS"));
 
@@ -307,23 +307,20 @@ private:
     for (const TServiceDef& s : kServices) {
       const QString code = QString::fromLatin1(s.Code);
       const int ref = Add(m_dm, m_dm.Hizmet,
-                          {{"HIZMET_GRUP_REF", groupRef.value(QString::fromLatin1(s.Group))}, {"KOD", code},
-                           {"ACK", QString::fromUtf8(s.Name)}, {"LAB_CIHAZ_TEST_KODU", QString::fromLatin1(s.TestCode)},
-                           {"MEDULA_ISLEM_DURUM", QString::fromLatin1(s.MedulaState)}, {"RAPOR_NO_GEREKLI", 0}});
+                          {{"HIZMET_GRUP_REF", groupRef.value(QString::fromLatin1(s.Group))}, {"KOD", code}, {"ACK", QString::fromUtf8(s.Name)}, {"LAB_CIHAZ_TEST_KODU", QString::fromLatin1(s.TestCode)}, {"MEDULA_ISLEM_DURUM", QString::fromLatin1(s.MedulaState)}, {"RAPOR_NO_GEREKLI", 0}});
       m_serviceRef.insert(code, ref);
       const bool material = QLatin1String(s.Group) == QLatin1String("SRF");
       // One current price per price type; the working statuses pay alike but for the
       // SGK staff, who pay no contribution and no difference.
-      struct TPrice { double kurum, kisi, fark; };
+      struct TPrice {
+        double kurum, kisi, fark;
+      };
       const TPrice prices[] = {{s.Sut, s.Contribution, s.Difference},
                                {material ? s.Cash : 0.0, s.Cash, 0.0},
                                {s.Contract, 0.0, 0.0}};
       for (int t = 0; t < 3; ++t)
         Add(m_dm, m_dm.Hizmet_Fiyat,
-            {{"HIZMET_REF", ref}, {"TRH", Day(priced)}, {"FIYAT_TURU", m_priceTypes[t]}, {"KURUM_FIYAT", prices[t].kurum},
-             {"KISI_FIYAT", prices[t].kisi}, {"KISI_FIYAT_CALISAN", prices[t].kisi}, {"KISI_FIYAT_EMEKLI", prices[t].kisi},
-             {"KISI_FIYAT_SGK_PERSONELI", 0.0}, {"KISI_FARK_CALISAN", prices[t].fark},
-             {"KISI_FARK_EMEKLI", prices[t].fark}, {"KISI_FARK_SGK_PERSONELI", 0.0}});
+            {{"HIZMET_REF", ref}, {"TRH", Day(priced)}, {"FIYAT_TURU", m_priceTypes[t]}, {"KURUM_FIYAT", prices[t].kurum}, {"KISI_FIYAT", prices[t].kisi}, {"KISI_FIYAT_CALISAN", prices[t].kisi}, {"KISI_FIYAT_EMEKLI", prices[t].kisi}, {"KISI_FIYAT_SGK_PERSONELI", 0.0}, {"KISI_FARK_CALISAN", prices[t].fark}, {"KISI_FARK_EMEKLI", prices[t].fark}, {"KISI_FARK_SGK_PERSONELI", 0.0}});
     }
     QList<int> units;
     for (const char* unit : kLabUnits)
@@ -331,25 +328,16 @@ private:
     int order = 1;
     for (const TSubTestDef& t : kBloodCountTests)
       Add(m_dm, m_dm.TahlilTnm,
-          {{"ACK", QString::fromUtf8(t.Name)}, {"NORMAL_TIP", 0}, {"HIZMET_REF", m_serviceRef.value(QLatin1String(kBloodCount))},
-           {"SIRANO", order++}, {"BIRIM_REF", units[t.Unit]}, {"CIHAZ_TEST_ADI", QString::fromLatin1(t.DeviceCode)},
-           {"E_MIN", t.MenMin}, {"E_MAX", t.MenMax}, {"K_MIN", t.WomenMin}, {"K_MAX", t.WomenMax},
-           {"LAB_FORMAT", QString::fromLatin1(t.Format)}, {"SECIM", 0}});
+          {{"ACK", QString::fromUtf8(t.Name)}, {"NORMAL_TIP", 0}, {"HIZMET_REF", m_serviceRef.value(QLatin1String(kBloodCount))}, {"SIRANO", order++}, {"BIRIM_REF", units[t.Unit]}, {"CIHAZ_TEST_ADI", QString::fromLatin1(t.DeviceCode)}, {"E_MIN", t.MenMin}, {"E_MAX", t.MenMax}, {"K_MIN", t.WomenMin}, {"K_MAX", t.WomenMax}, {"LAB_FORMAT", QString::fromLatin1(t.Format)}, {"SECIM", 0}});
 
     for (const TDepartmentDef& d : kDepartments)
       m_departments << Add(m_dm, m_dm.Bolum,
-                           {{"ACK", QString::fromUtf8(d.Name)}, {"MEDULA_BRANS_KODU", QString::fromLatin1(d.Branch)},
-                            {"HIZMET_REF", m_serviceRef.value(QStringLiteral("520030"))},
-                            {"KONTROL_HIZMET_REF", m_serviceRef.value(QStringLiteral("520031"))}, {"RANDEVU_PERIYOT", 15}});
+                           {{"ACK", QString::fromUtf8(d.Name)}, {"MEDULA_BRANS_KODU", QString::fromLatin1(d.Branch)}, {"HIZMET_REF", m_serviceRef.value(QStringLiteral("520030"))}, {"KONTROL_HIZMET_REF", m_serviceRef.value(QStringLiteral("520031"))}, {"RANDEVU_PERIYOT", 15}});
     m_doctorsOf.resize(Count(kDepartments));
     for (const TDoctorDef& d : kDoctors) {
       const int dept = m_departments[d.Department];
       const int ref = Add(m_dm, m_dm.Personel,
-                          {{"TIP", 0}, {"ADISOYADI", QString::fromUtf8(d.Name)}, {"SOYADI", QString::fromUtf8(d.Surname)},
-                           {"UNVAN", QString::fromUtf8(d.Title)}, {"GOREVI", QStringLiteral("Hekim")},
-                           {"BRANS", QString::fromLatin1(kDepartments[d.Department].Branch)}, {"DURUM", 0},
-                           {"BOLUM_REF", dept}, {"BOLUMLER", QString::number(dept)}, {"TC_KIMLIK", UniqueIdentity()},
-                           {"DIPLOMA_NO", QString::number(10000 + Pick(90000))}, {"CEPTEL", Phone()}});
+                          {{"TIP", 0}, {"ADISOYADI", QString::fromUtf8(d.Name)}, {"SOYADI", QString::fromUtf8(d.Surname)}, {"UNVAN", QString::fromUtf8(d.Title)}, {"GOREVI", QStringLiteral("Hekim")}, {"BRANS", QString::fromLatin1(kDepartments[d.Department].Branch)}, {"DURUM", 0}, {"BOLUM_REF", dept}, {"BOLUMLER", QString::number(dept)}, {"TC_KIMLIK", UniqueIdentity()}, {"DIPLOMA_NO", QString::number(10000 + Pick(90000))}, {"CEPTEL", Phone()}});
       m_doctorsOf[d.Department] << ref;
       if (d.Surgeon) {
         Add(m_dm, m_dm.Hakedis_Oran, {{"PERSONEL_REF", ref}, {"HIZMET_GRUP_REF", m_examGroup}, {"YUZDE", 20.0}, {"DURUM", 0}});
@@ -361,7 +349,12 @@ private:
   void Institutions()
   {
     // Social securities: SGK, cash, contracted institutions, private insurance.
-    struct TSocial { const char* name; int priceType; int cash; const char *medula, *snet; };
+    struct TSocial {
+      const char* name;
+      int priceType;
+      int cash;
+      const char *medula, *snet;
+    };
     const TSocial socials[] = {{"SGK (Sosyal Güvenlik Kurumu)", 0, 0, "1", "1"},
                                {"Ücretli Hasta", 1, 1, "", "8"},
                                {"Anlaşmalı Kurum", 2, 0, "", "8"},
@@ -369,10 +362,12 @@ private:
     int order = 1;
     for (const TSocial& s : socials)
       m_socials << Add(m_dm, m_dm.Sosyal_Guvence,
-                       {{"ACK", QString::fromUtf8(s.name)}, {"FIYAT_TURU", m_priceTypes[s.priceType]}, {"SIRANO", order++},
-                        {"PESIN", s.cash}, {"MEDULA_KOD", QString::fromLatin1(s.medula)}, {"SNET_KOD", QString::fromLatin1(s.snet)}});
+                       {{"ACK", QString::fromUtf8(s.name)}, {"FIYAT_TURU", m_priceTypes[s.priceType]}, {"SIRANO", order++}, {"PESIN", s.cash}, {"MEDULA_KOD", QString::fromLatin1(s.medula)}, {"SNET_KOD", QString::fromLatin1(s.snet)}});
     const int office = Add(m_dm, m_dm.Saymanlik, {{"KOD", QStringLiteral("S01")}, {"ACK", QStringLiteral("Çankaya Saymanlığı")}, {"DURUM", 0}});
-    struct TInstitution { const char *code, *name, *unitCode, *unitName, *address, *taxOffice; int social; };
+    struct TInstitution {
+      const char *code, *name, *unitCode, *unitName, *address, *taxOffice;
+      int social;
+    };
     const TInstitution institutions[] = {
         {"K001", "Çınaraltı Tekstil San. ve Tic. A.Ş.", "K001-01", "Çınaraltı Tekstil Genel Müdürlük",
          "Organize Sanayi Bölgesi 12. Cad. No:8", "Ostim", 2},
@@ -383,18 +378,11 @@ private:
     };
     m_unitsOf.resize(m_socials.size());
     for (const TInstitution& k : institutions) {
-      const int inst = Add(m_dm, m_dm.Kurum, {{"SAYMANLIK_REF", office}, {"KOD", QString::fromLatin1(k.code)},
-                                              {"ACK", QString::fromUtf8(k.name)}, {"DURUM", 0}});
-      const int sub = Add(m_dm, m_dm.Kurum_Alt, {{"KOD", QString::fromLatin1(k.code)}, {"ACK", QString::fromUtf8(k.name)},
-                                                 {"DURUM", 0}, {"KURUM_REF", inst}, {"SAYMAN_REF", office}});
+      const int inst = Add(m_dm, m_dm.Kurum, {{"SAYMANLIK_REF", office}, {"KOD", QString::fromLatin1(k.code)}, {"ACK", QString::fromUtf8(k.name)}, {"DURUM", 0}});
+      const int sub = Add(m_dm, m_dm.Kurum_Alt, {{"KOD", QString::fromLatin1(k.code)}, {"ACK", QString::fromUtf8(k.name)}, {"DURUM", 0}, {"KURUM_REF", inst}, {"SAYMAN_REF", office}});
       m_unitsOf[k.social] << Add(
           m_dm, m_dm.Kurum_Brm,
-          {{"SAYMAN_REF", office}, {"KURUM_REF", inst}, {"ALT_KURUM_REF", sub}, {"KOD", QString::fromLatin1(k.unitCode)},
-           {"ACK", QString::fromUtf8(k.unitName)}, {"ADRES1", QString::fromUtf8(k.address)}, {"SEHIR", QStringLiteral("Ankara")},
-           {"ILCE", QString::fromUtf8(PickOf(kDistricts))}, {"VD", QString::fromUtf8(k.taxOffice)},
-           {"VN", QString::number(1000000000LL + m_rng.bounded(900000000u))}, {"TEL1", QStringLiteral("(312) %1 %2 %3")
-                                                                                     .arg(200 + Pick(700)).arg(10 + Pick(90)).arg(10 + Pick(90))},
-           {"DURUM", 0}, {"TUR", 0}, {"FIYAT_TURU", m_priceTypes[2]}});
+          {{"SAYMAN_REF", office}, {"KURUM_REF", inst}, {"ALT_KURUM_REF", sub}, {"KOD", QString::fromLatin1(k.unitCode)}, {"ACK", QString::fromUtf8(k.unitName)}, {"ADRES1", QString::fromUtf8(k.address)}, {"SEHIR", QStringLiteral("Ankara")}, {"ILCE", QString::fromUtf8(PickOf(kDistricts))}, {"VD", QString::fromUtf8(k.taxOffice)}, {"VN", QString::number(1000000000LL + m_rng.bounded(900000000u))}, {"TEL1", QStringLiteral("(312) %1 %2 %3").arg(200 + Pick(700)).arg(10 + Pick(90)).arg(10 + Pick(90))}, {"DURUM", 0}, {"TUR", 0}, {"FIYAT_TURU", m_priceTypes[2]}});
     }
   }
 
@@ -406,15 +394,19 @@ private:
       // Children come often to an out-patient centre; the rest spread over adult ages.
       p.Age = Chance(18) ? Pick(16) : 16 + Pick(70);
       const int roll = Pick(100);
-      p.SocialSecurity = roll < 68 ? 0 : roll < 86 ? 1 : roll < 95 ? 2 : 3;
+      p.SocialSecurity = roll < 68 ? 0 : roll < 86 ? 1
+                                     : roll < 95   ? 2
+                                                   : 3;
       if (!m_unitsOf[p.SocialSecurity].isEmpty())
         p.Unit = m_unitsOf[p.SocialSecurity][Pick(int(m_unitsOf[p.SocialSecurity].size()))];
-      p.WorkingStatus = p.Age >= 60 ? 2 : (p.SocialSecurity == 0 && Chance(5)) ? 3 : 1;
+      p.WorkingStatus = p.Age >= 60 ? 2 : (p.SocialSecurity == 0 && Chance(5)) ? 3
+                                                                               : 1;
       m_patients.push_back(p);
     }
     // The visits first: a file is opened on the day of its first visit.
     for (int i = 0; i < int(m_patients.size()); ++i) {
-      const int visits = Chance(70) ? 1 : Chance(80) ? 2 : 3;
+      const int visits = Chance(70) ? 1 : Chance(80) ? 2
+                                                     : 3;
       for (int v = 0; v < visits; ++v) {
         TVisit w;
         w.Patient = i;
@@ -454,14 +446,23 @@ private:
                                   .arg(1 + Pick(120))
                                   .arg(1 + Pick(24));
       p.Ref = Add(m_dm, m_dm.Kimlik,
-                  {{"TCKIMLIK", UniqueIdentity()}, {"ADI", name}, {"SOYADI", surname}, {"CINSIYET", p.Female ? 1 : 0},
-                   {"MEDENIHAL", p.Age < 20 ? 0 : Pick(4) == 0 ? 0 : 1}, {"KANGRUP", Pick(8)},
-                   {"BABA_ADI", QString::fromUtf8(PickOf(kMaleNames))}, {"ANA_ADI", QString::fromUtf8(PickOf(kFemaleNames))},
-                   {"DOGTRH", Day(born)}, {"DOGYER", QString::fromUtf8(PickOf(kBirthPlaces))}, {"UYRUK", QStringLiteral("TR")},
-                   {"CEPTEL", Phone()}, {"EVADR1", address}, {"ILCE", QString::fromUtf8(PickOf(kDistricts))},
-                   {"SEHIR", QStringLiteral("Ankara")}, {"SOS_GUV_REF", m_socials[p.SocialSecurity]},
-                   {"BIRIM_REF", p.Unit > 0 ? QVariant(p.Unit) : QVariant()}, {"EMEKLI", p.WorkingStatus},
-                   {"ILKTRH", Day(first[i])}, {"SONTRH", Day(last[i])}});
+                  {{"TCKIMLIK", UniqueIdentity()}, {"ADI", name}, {"SOYADI", surname}, {"CINSIYET", p.Female ? 1 : 0}, {"MEDENIHAL", p.Age < 20 ? 0 : Pick(4) == 0 ? 0
+                                                                                                                                                                   : 1},
+                   {"KANGRUP", Pick(8)},
+                   {"BABA_ADI", QString::fromUtf8(PickOf(kMaleNames))},
+                   {"ANA_ADI", QString::fromUtf8(PickOf(kFemaleNames))},
+                   {"DOGTRH", Day(born)},
+                   {"DOGYER", QString::fromUtf8(PickOf(kBirthPlaces))},
+                   {"UYRUK", QStringLiteral("TR")},
+                   {"CEPTEL", Phone()},
+                   {"EVADR1", address},
+                   {"ILCE", QString::fromUtf8(PickOf(kDistricts))},
+                   {"SEHIR", QStringLiteral("Ankara")},
+                   {"SOS_GUV_REF", m_socials[p.SocialSecurity]},
+                   {"BIRIM_REF", p.Unit > 0 ? QVariant(p.Unit) : QVariant()},
+                   {"EMEKLI", p.WorkingStatus},
+                   {"ILKTRH", Day(first[i])},
+                   {"SONTRH", Day(last[i])}});
     }
     m_sum.Patients = int(m_patients.size());
   }
@@ -472,10 +473,22 @@ private:
       const int d = Pick(Count(kDepartments));
       switch (kDepartments[d].Who) {
       case TWho::Anyone: return d;
-      case TWho::Children: if (p.Age < 16) return d; break;
-      case TWho::Women: if (p.Female && p.Age >= 16) return d; break;
-      case TWho::Adults: if (p.Age >= 16) return d; break;
-      case TWho::NotSmall: if (p.Age >= 8) return d; break;
+      case TWho::Children:
+        if (p.Age < 16)
+          return d;
+        break;
+      case TWho::Women:
+        if (p.Female && p.Age >= 16)
+          return d;
+        break;
+      case TWho::Adults:
+        if (p.Age >= 16)
+          return d;
+        break;
+      case TWho::NotSmall:
+        if (p.Age >= 8)
+          return d;
+        break;
       }
     }
   }
@@ -501,7 +514,10 @@ private:
   // A few ICD codes, and the day's last admission diagnosed with two of them.
   void Diagnoses()
   {
-    struct TIcd { const char *code, *text, *group; int notifiable; };
+    struct TIcd {
+      const char *code, *text, *group;
+      int notifiable;
+    };
     const TIcd codes[] = {{"J06.9", "Akut üst solunum yolu enfeksiyonu, tanımlanmamış", "J00-J06", 0},
                           {"R50.9", "Ateş, tanımlanmamış", "R50-R69", 0},
                           {"I10", "Esansiyel (primer) hipertansiyon", "I10-I15", 0},
@@ -510,8 +526,7 @@ private:
                           {"A09", "İshal ve gastroenterit, enfeksiyöz kökenli olduğu varsayılan", "A00-A09", 1}};
     QList<int> refs;
     for (const TIcd& c : codes)
-      refs << Add(m_dm, m_dm.Icd_Tanim, {{"KOD", QString::fromLatin1(c.code)}, {"ACK", QString::fromUtf8(c.text)},
-                                         {"GRUP_KODU", QString::fromLatin1(c.group)}, {"BZBH", c.notifiable}});
+      refs << Add(m_dm, m_dm.Icd_Tanim, {{"KOD", QString::fromLatin1(c.code)}, {"ACK", QString::fromUtf8(c.text)}, {"GRUP_KODU", QString::fromLatin1(c.group)}, {"BZBH", c.notifiable}});
     const int admission = m_sum.LastAdmissionRef;
     if (admission <= 0)
       return;
@@ -557,13 +572,7 @@ private:
     m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = ? AND REF <> ?"), {admission, line},
                         {QStringLiteral("SNET_DURUM_GI")}, {0});
     Add(m_dm, m_dm.MsvsDetay,
-        {{"KAYNAK_TIP", 0}, {"KAYNAK_REF", line}, {"MSVS_TIP", 42}, {"KODU1", QStringLiteral("20200115")},
-         {"KODU2", QStringLiteral("95")}, {"KODU3", QStringLiteral("102")}, {"KODU4", QStringLiteral("1")}, {"ADI4", QStringLiteral("Var")},
-         {"KODU5", QStringLiteral("0")}, {"ADI5", QStringLiteral("Yok")}, {"KODU6", QStringLiteral("20210301")},
-         {"KODU9", QStringLiteral("1")}, {"ADI9", QStringLiteral("Düzenli")}, {"KODU10", QStringLiteral("1")},
-         {"ADI10", QStringLiteral("Önerildi")}, {"KODU11", QStringLiteral("2")}, {"ADI11", QStringLiteral("Oral antidiyabetik")},
-         {"KODU21", QStringLiteral("1")}, {"ADI21", QStringLiteral("Normal")}, {"KODU22", QStringLiteral("1")},
-         {"ADI22", QStringLiteral("Verildi")}, {"KODU25", QStringLiteral("1")}, {"ADI25", QStringLiteral("Kontrol")}});
+        {{"KAYNAK_TIP", 0}, {"KAYNAK_REF", line}, {"MSVS_TIP", 42}, {"KODU1", QStringLiteral("20200115")}, {"KODU2", QStringLiteral("95")}, {"KODU3", QStringLiteral("102")}, {"KODU4", QStringLiteral("1")}, {"ADI4", QStringLiteral("Var")}, {"KODU5", QStringLiteral("0")}, {"ADI5", QStringLiteral("Yok")}, {"KODU6", QStringLiteral("20210301")}, {"KODU9", QStringLiteral("1")}, {"ADI9", QStringLiteral("Düzenli")}, {"KODU10", QStringLiteral("1")}, {"ADI10", QStringLiteral("Önerildi")}, {"KODU11", QStringLiteral("2")}, {"ADI11", QStringLiteral("Oral antidiyabetik")}, {"KODU21", QStringLiteral("1")}, {"ADI21", QStringLiteral("Normal")}, {"KODU22", QStringLiteral("1")}, {"ADI22", QStringLiteral("Verildi")}, {"KODU25", QStringLiteral("1")}, {"ADI25", QStringLiteral("Kontrol")}});
     m_sum.SaglikNetClosedAdmissionRef = admission;
     m_sum.SaglikNetPackageLineRef = line;
   }
@@ -583,11 +592,7 @@ private:
       const QString time = QStringLiteral("%1:%2").arg(v.Minutes / 60, 2, 10, QLatin1Char('0')).arg(v.Minutes % 60, 2, 10, QLatin1Char('0'));
       const int admission = Add(
           m_dm, m_dm.HstKabul,
-          {{"KIMLIK_REF", p.Ref}, {"TRH", Day(v.Date)}, {"SAAT", time}, {"GEL_NEDEN", v.Control ? 1 : 0},
-           {"DOKTOR_REF", doctor}, {"BOLUM_REF", m_departments[v.Department]}, {"SOS_GUV_REF", m_socials[p.SocialSecurity]},
-           {"BIRIM_REF", p.Unit > 0 ? QVariant(p.Unit) : QVariant()}, {"MEDULA_CALISMA_DURUMU", p.WorkingStatus},
-           {"DEFTER_KAYIT_NO", ++bookNo},
-           {"SIKAYET", v.Control ? QStringLiteral("Kontrol") : QString::fromUtf8(dept.Complaints[Pick(4)])}});
+          {{"KIMLIK_REF", p.Ref}, {"TRH", Day(v.Date)}, {"SAAT", time}, {"GEL_NEDEN", v.Control ? 1 : 0}, {"DOKTOR_REF", doctor}, {"BOLUM_REF", m_departments[v.Department]}, {"SOS_GUV_REF", m_socials[p.SocialSecurity]}, {"BIRIM_REF", p.Unit > 0 ? QVariant(p.Unit) : QVariant()}, {"MEDULA_CALISMA_DURUMU", p.WorkingStatus}, {"DEFTER_KAYIT_NO", ++bookNo}, {"SIKAYET", v.Control ? QStringLiteral("Kontrol") : QString::fromUtf8(dept.Complaints[Pick(4)])}});
       ++m_sum.Admissions;
       if (v.Date == m_o.Today) {
         ++m_sum.AdmissionsToday;
@@ -670,11 +675,7 @@ private:
       const QString service = debt.value(1).toString();
       debt.finish();
       Add(m_dm, m_dm.CHIslem,
-          {{"TIP", 10}, {"TRH", QDateTime(day, QTime(minutes / 60, minutes % 60))}, {"SAAT", time}, {"VADE_TRH", Day(day)},
-           {"FIS", m_dm.GetFIS(fisturuTAHSILAT, 0, true)}, {"PERSONEL_REF", m_cashier}, {"VEZNE_REF", m_cashier},
-           {"CARI_REF", admission}, {"ACK1", QStringLiteral("Hastadan tahsilat")}, {"ACK2", QString()},
-           {"ODEME_TUR_REF", kind}, {"KAYNAK_TIP", 0}, {"KAYNAK_REF", line}, {"HIZMET_ACK", service},
-           {"HIZMET_REF", QVariant()}, {"TUTAR", -amount}, {"DURUM", 0}});
+          {{"TIP", 10}, {"TRH", QDateTime(day, QTime(minutes / 60, minutes % 60))}, {"SAAT", time}, {"VADE_TRH", Day(day)}, {"FIS", m_dm.GetFIS(fisturuTAHSILAT, 0, true)}, {"PERSONEL_REF", m_cashier}, {"VEZNE_REF", m_cashier}, {"CARI_REF", admission}, {"ACK1", QStringLiteral("Hastadan tahsilat")}, {"ACK2", QString()}, {"ODEME_TUR_REF", kind}, {"KAYNAK_TIP", 0}, {"KAYNAK_REF", line}, {"HIZMET_ACK", service}, {"HIZMET_REF", QVariant()}, {"TUTAR", -amount}, {"DURUM", 0}});
       ++m_sum.Collections;
     }
   }
@@ -684,10 +685,16 @@ private:
   {
     const TPatient& p = m_patients[size_t(m_invoicePatient)];
     QSqlQuery q = m_dm.AppConnection.Exec(QStringLiteral(
-        "SELECT a.HIZMET_KOD, a.HIZMET_ACK, a.HIZMET_REF, a.HIZMET_SINIF, a.KURUM_FIYAT, COALESCE(a.KDVOR, 8), a.TRH, "
-        "h.DOKTOR_REF, k.ADI || ' ' || k.SOYADI FROM TBL_ALINAN_HIZMET a JOIN TBL_HSTKABUL h ON h.REF = a.HSTKABUL_REF "
-        "JOIN TBL_KIMLIK k ON k.REF = h.KIMLIK_REF WHERE a.HSTKABUL_REF = ? ORDER BY a.REF"), {m_invoiceAdmission});
-    struct TLine { QString code, name; QVariant service, kind; double price, vat; int count; };
+                                              "SELECT a.HIZMET_KOD, a.HIZMET_ACK, a.HIZMET_REF, a.HIZMET_SINIF, a.KURUM_FIYAT, COALESCE(a.KDVOR, 8), a.TRH, "
+                                              "h.DOKTOR_REF, k.ADI || ' ' || k.SOYADI FROM TBL_ALINAN_HIZMET a JOIN TBL_HSTKABUL h ON h.REF = a.HSTKABUL_REF "
+                                              "JOIN TBL_KIMLIK k ON k.REF = h.KIMLIK_REF WHERE a.HSTKABUL_REF = ? ORDER BY a.REF"),
+                                          {m_invoiceAdmission});
+    struct TLine {
+      QString code, name;
+      QVariant service, kind;
+      double price, vat;
+      int count;
+    };
     QList<TLine> lines;
     QVariant doctor, day;
     QString title;
@@ -706,19 +713,13 @@ private:
 
     const QString number = m_dm.GetFIS(fisturuFatura, 7, true);
     const int invoice = Add(m_dm, m_dm.Fatura,
-                            {{"FISNO", number}, {"TRH", day}, {"BELGE", QString()}, {"TIPI", 7}, {"CARI_REF", m_invoiceAdmission},
-                             {"DEPO_REF", 1}, {"DOKTOR_REF", doctor}, {"ODEME", 0}, {"AK", 0}, {"ACK1", QString()},
-                             {"UNVAN", title}, {"BIRIM_REF", m_invoiceUnit}, {"HSTKABUL_REF", m_invoiceAdmission},
-                             {"KIMLIK_REF", p.Ref}, {"HIZMET_REF", 0}, {"YAZDIR", 0}, {"TOPLAM", 0.0}, {"TUTAR", 0.0}});
+                            {{"FISNO", number}, {"TRH", day}, {"BELGE", QString()}, {"TIPI", 7}, {"CARI_REF", m_invoiceAdmission}, {"DEPO_REF", 1}, {"DOKTOR_REF", doctor}, {"ODEME", 0}, {"AK", 0}, {"ACK1", QString()}, {"UNVAN", title}, {"BIRIM_REF", m_invoiceUnit}, {"HSTKABUL_REF", m_invoiceAdmission}, {"KIMLIK_REF", p.Ref}, {"HIZMET_REF", 0}, {"YAZDIR", 0}, {"TOPLAM", 0.0}, {"TUTAR", 0.0}});
     int row = 0;
     for (const TLine& l : lines) {
       const double aratop = KorRound2(l.count * l.price);
       const double vat = KorRound2(l.vat * aratop / 100.0);
       Add(m_dm, m_dm.FaturaSatir,
-          {{"STKREF", l.service}, {"FISREF", invoice}, {"CRREF", m_invoiceAdmission}, {"DEPOREF", 1}, {"SATIR", ++row},
-           {"STKOD", l.code}, {"STACIK", l.name}, {"TUR", 7}, {"MIKTAR", double(l.count)}, {"BIRIM", QStringLiteral("ADET")},
-           {"FIYAT", l.price}, {"TARIH", day}, {"IND", 0.0}, {"KDV", l.vat}, {"ARATOP", aratop}, {"TOP_IND", 0.0},
-           {"TOP_KDV", vat}, {"TOPLAM", aratop + vat}, {"ACK1", QString()}, {"BARKOD", l.code}, {"HIZMET_TURU", l.kind}});
+          {{"STKREF", l.service}, {"FISREF", invoice}, {"CRREF", m_invoiceAdmission}, {"DEPOREF", 1}, {"SATIR", ++row}, {"STKOD", l.code}, {"STACIK", l.name}, {"TUR", 7}, {"MIKTAR", double(l.count)}, {"BIRIM", QStringLiteral("ADET")}, {"FIYAT", l.price}, {"TARIH", day}, {"IND", 0.0}, {"KDV", l.vat}, {"ARATOP", aratop}, {"TOP_IND", 0.0}, {"TOP_KDV", vat}, {"TOPLAM", aratop + vat}, {"ACK1", QString()}, {"BARKOD", l.code}, {"HIZMET_TURU", l.kind}});
     }
     auto header = m_dm.CloneQuery(m_dm.Fatura, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), invoice}});
     header->Edit();

@@ -145,13 +145,13 @@ TIBROVA_KANCA FILE* Acildi(const char* yol, bool yeni, FILE* f)
 }  // namespace
 
 // The mode an open that creates is given, after its flags.
-#define TIBROVA_KIP(bayrak, kip)                                                                   \
-  mode_t kip = 0;                                                                                  \
-  if ((bayrak) & (O_CREAT | O_TMPFILE)) {                                                          \
-    va_list a;                                                                                     \
-    va_start(a, bayrak);                                                                           \
-    kip = mode_t(va_arg(a, int));                                                                  \
-    va_end(a);                                                                                     \
+#define TIBROVA_KIP(bayrak, kip)          \
+  mode_t kip = 0;                         \
+  if ((bayrak) & (O_CREAT | O_TMPFILE)) { \
+    va_list a;                            \
+    va_start(a, bayrak);                  \
+    kip = mode_t(va_arg(a, int));         \
+    va_end(a);                            \
   }
 
 extern "C" {

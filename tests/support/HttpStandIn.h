@@ -14,9 +14,9 @@ class THttpStandIn {
 public:
   struct TRequest {
     QByteArray method;
-    QByteArray target;  // as sent: path and query
-    QByteArray path;    // without the query
-    QByteArray query;   // after "?", as sent
+    QByteArray target;                      // as sent: path and query
+    QByteArray path;                        // without the query
+    QByteArray query;                       // after "?", as sent
     QHash<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
   };

@@ -44,7 +44,7 @@ struct TParaHareketi {  // one TBL_CHISLEM row
   int Tip = 0;
   int CariRef = 0;
   double Tutar = 0, Borc = 0, Alacak = 0, KisiFark = 0;
-  QString Fis;  // receipt number; empty on the rule's own rows
+  QString Fis;         // receipt number; empty on the rule's own rows
   bool Vezne = false;  // VEZNE_REF set: a cash-desk row
 
   QString Metin() const
@@ -220,8 +220,8 @@ inline TParaDurumu ParaDurumuOku(TKorConnection& c, int line)
   if (q.next()) {
     d.Var = true;
     double* f[] = {&d.KurumFiyat, &d.KurumMiktar, &d.KurumToplam, &d.KurumIndirimYuzde, &d.KurumIndirim, &d.KurumTutar,
-                   &d.KisiFiyat,  &d.KisiMiktar,  &d.KisiToplam,  &d.KisiIndirimYuzde,  &d.KisiIndirim,  &d.KisiTutar,
-                   &d.KisiFark,   &d.Toplam,      &d.Indirim,     &d.Tutar};
+                   &d.KisiFiyat, &d.KisiMiktar, &d.KisiToplam, &d.KisiIndirimYuzde, &d.KisiIndirim, &d.KisiTutar,
+                   &d.KisiFark, &d.Toplam, &d.Indirim, &d.Tutar};
     for (int i = 0; i < 16; ++i)
       *f[i] = D(q, i);
   }
@@ -264,10 +264,10 @@ inline TParaDurumu ParaDurumuYaz(TKorConnection& c, int line, int hstKabulRef, c
 }
 
 // Compares a read-back with the expected state, naming every line that differs.
-#define PARA_DURUMU(okunan, beklenen)                                                          \
-  do {                                                                                         \
-    const TParaDurumu para_okunan_ = (okunan);                                                 \
-    const TParaDurumu para_beklenen_ = (beklenen);                                             \
+#define PARA_DURUMU(okunan, beklenen)                                                                      \
+  do {                                                                                                     \
+    const TParaDurumu para_okunan_ = (okunan);                                                             \
+    const TParaDurumu para_beklenen_ = (beklenen);                                                         \
     QVERIFY2(para_okunan_ == para_beklenen_, qPrintable(TParaDurumu::Fark(para_okunan_, para_beklenen_))); \
   } while (0)
 
@@ -433,10 +433,10 @@ inline int FaturaRefBul(TKorConnection& c, int hstKabulRef, int tipi)
       .toInt();
 }
 
-#define FATURA_DURUMU(okunan, beklenen)                                                                      \
-  do {                                                                                                       \
-    const TFaturaDurumu fatura_okunan_ = (okunan);                                                           \
-    const TFaturaDurumu fatura_beklenen_ = (beklenen);                                                       \
+#define FATURA_DURUMU(okunan, beklenen)                                                                              \
+  do {                                                                                                               \
+    const TFaturaDurumu fatura_okunan_ = (okunan);                                                                   \
+    const TFaturaDurumu fatura_beklenen_ = (beklenen);                                                               \
     QVERIFY2(fatura_okunan_ == fatura_beklenen_, qPrintable(TFaturaDurumu::Fark(fatura_okunan_, fatura_beklenen_))); \
   } while (0)
 

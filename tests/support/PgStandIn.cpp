@@ -132,26 +132,30 @@ TPgStandIn::TPgStandIn() : d(std::make_unique<TPrivate>())
   std::promise<quint16> listening;
   auto port = listening.get_future();
   // Both run on the stand-in's thread, where its sockets live.
-  QObject::connect(&d->thread, &QThread::started, &d->thread, [this, serverPath, &listening] {
-    d->listener = new QTcpServer;
-    QObject::connect(d->listener, &QTcpServer::newConnection, d->listener, [this, serverPath] {
-      while (QTcpSocket* c = d->listener->nextPendingConnection()) {
-        if (d->away) {
-          // The client reads the end of the connection as a server that is not there.
-          ++d->refused;
-          c->abort();
-          c->deleteLater();
-          continue;
-        }
-        new TPipe(c, serverPath, d->armed, d->dropped, d->awayAfter, d->away, d->listener);
-      }
-    });
-    listening.set_value(d->listener->listen(QHostAddress::LocalHost) ? d->listener->serverPort() : 0);
-  }, Qt::DirectConnection);
-  QObject::connect(&d->thread, &QThread::finished, &d->thread, [this] {
-    delete d->listener;  // its sessions are its children: gone with it
-    d->listener = nullptr;
-  }, Qt::DirectConnection);
+  QObject::connect(
+      &d->thread, &QThread::started, &d->thread, [this, serverPath, &listening] {
+        d->listener = new QTcpServer;
+        QObject::connect(d->listener, &QTcpServer::newConnection, d->listener, [this, serverPath] {
+          while (QTcpSocket* c = d->listener->nextPendingConnection()) {
+            if (d->away) {
+              // The client reads the end of the connection as a server that is not there.
+              ++d->refused;
+              c->abort();
+              c->deleteLater();
+              continue;
+            }
+            new TPipe(c, serverPath, d->armed, d->dropped, d->awayAfter, d->away, d->listener);
+          }
+        });
+        listening.set_value(d->listener->listen(QHostAddress::LocalHost) ? d->listener->serverPort() : 0);
+      },
+      Qt::DirectConnection);
+  QObject::connect(
+      &d->thread, &QThread::finished, &d->thread, [this] {
+        delete d->listener;  // its sessions are its children: gone with it
+        d->listener = nullptr;
+      },
+      Qt::DirectConnection);
   d->thread.start();
   d->port = port.get();
 }

@@ -14,7 +14,7 @@ public:
   struct TMessage {
     QByteArray From;
     QList<QByteArray> Recipients;
-    QByteArray Data;  // dot-stuffing undone, CRLF lines
+    QByteArray Data;         // dot-stuffing undone, CRLF lines
     bool Encrypted = false;  // the whole exchange after the switch to TLS
     QByteArray User;
   };

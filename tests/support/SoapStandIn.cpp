@@ -47,7 +47,8 @@ struct TSoapStandIn::TPrivate {
     requests.append(req);
     TAnswer a = answers.value(req.operation, TAnswer{500, Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode>"
                                                                    "<faultstring>Bilinmeyen işlem</faultstring>"
-                                                                   "</SOAP-ENV:Fault>"), 0});
+                                                                   "</SOAP-ENV:Fault>"),
+                                                     0});
     if (a.echo)
       a.body = req.body;
     else if (const auto m = makers.constFind(req.operation); m != makers.constEnd())

@@ -22,22 +22,25 @@ public:
   }
   ~TSonsuzCevap()
   {
-    QMetaObject::invokeMethod(&m_context, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
   }
   bool Start()
   {
     bool ok = false;
-    QMetaObject::invokeMethod(&m_context, [this, &ok] {
-      m_server = std::make_unique<QTcpServer>();
-      QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] {
-        while (QTcpSocket* s = m_server->nextPendingConnection())
-          Serve(s);
-      });
-      ok = m_server->listen(QHostAddress::LocalHost, 0);
-      m_port = m_server->serverPort();
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this, &ok] {
+          m_server = std::make_unique<QTcpServer>();
+          QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] {
+            while (QTcpSocket* s = m_server->nextPendingConnection())
+              Serve(s);
+          });
+          ok = m_server->listen(QHostAddress::LocalHost, 0);
+          m_port = m_server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
     return ok;
   }
   QString Url() const { return QStringLiteral("http://127.0.0.1:%1/cevap").arg(m_port); }

@@ -34,8 +34,7 @@ QString serverPart(bool yonetici = false)
   QString s = QStringLiteral("host=%1;").arg(qEnvironmentVariable("PGHOST"));
   if (qEnvironmentVariableIsSet("PGPORT"))
     s += QStringLiteral("port=%1;").arg(qEnvironmentVariable("PGPORT"));
-  s += QStringLiteral("user=%1;").arg(siradan() && !yonetici ? siradanRol()
-                                                              : qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+  s += QStringLiteral("user=%1;").arg(siradan() && !yonetici ? siradanRol() : qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
   return s;
 }
 
@@ -129,8 +128,7 @@ QString schemaTemplate()
   // The program that started this one hands its own copy over (see SchemaAsTemplate).
   if (const QString given = qEnvironmentVariable("TIBROVA_TEST_SABLON"); !given.isEmpty())
     return given;
-  const QString name = QStringLiteral("t_sema_%1").arg(QString::fromLatin1(
-      QCryptographicHash::hash(MemoDBScript().toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
+  const QString name = QStringLiteral("t_sema_%1").arg(QString::fromLatin1(QCryptographicHash::hash(MemoDBScript().toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
   const QString lock = QStringLiteral("pg_advisory_lock(hashtext('tibrova test schema'))");
   if (!adminExec(QStringLiteral("SELECT %1").arg(lock)))
     return QString();

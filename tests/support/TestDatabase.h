@@ -39,11 +39,11 @@ public:
 };
 
 // In initTestCase: fail under CI and skip elsewhere when there is no test server.
-#define TIBROVA_REQUIRE_DB()                                                              \
-  do {                                                                                    \
-    if (!TTestDatabase::Available()) {                                                    \
-      if (qEnvironmentVariableIsSet("CI"))                                                \
-        QFAIL("PGHOST is not set: run the tests through scripts/test");                   \
-      QSKIP("no test database server (run the tests through scripts/test)");              \
-    }                                                                                     \
+#define TIBROVA_REQUIRE_DB()                                                 \
+  do {                                                                       \
+    if (!TTestDatabase::Available()) {                                       \
+      if (qEnvironmentVariableIsSet("CI"))                                   \
+        QFAIL("PGHOST is not set: run the tests through scripts/test");      \
+      QSKIP("no test database server (run the tests through scripts/test)"); \
+    }                                                                        \
   } while (0)

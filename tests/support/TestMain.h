@@ -9,7 +9,11 @@
 #include <QTest>
 
 namespace TibrovaTests {
-enum class AppKind { None, Core, Widgets };
+enum class AppKind {
+  None,
+  Core,
+  Widgets
+};
 using InitFn = void (*)();
 using RunFn = int (*)(int argc, char** argv);
 // file: the test's source file, whose name without folder and extension is its ctest name
@@ -37,10 +41,10 @@ int Run(int argc, char** argv)
 
 // The test's name is its file's: a name given on each test's command line would make the
 // compiler drop the shared precompiled header (which holds this file) for every test file.
-#define TIBROVA_REGISTER_TEST(TestObject, kind)                                                          \
-  [[maybe_unused]] static const bool tibrova_registered_##TestObject = TibrovaTests::Register(          \
-      __FILE__, #TestObject, TibrovaTests::AppKind::kind,                                       \
-      &QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>, &TibrovaTests::Run<TestObject>);
+#define TIBROVA_REGISTER_TEST(TestObject, kind)                                                \
+  [[maybe_unused]] static const bool tibrova_registered_##TestObject = TibrovaTests::Register( \
+      __FILE__, #TestObject, TibrovaTests::AppKind::kind,                                      \
+      &QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain) < TestObject >, &TibrovaTests::Run<TestObject>);
 
 #undef QTEST_MAIN
 #undef QTEST_GUILESS_MAIN

@@ -37,8 +37,8 @@ inline QString Mismatch(const QString& name, const QByteArray& wire)
 
 }  // namespace SoapGolden
 
-#define SOAP_GOLDEN(name, wire)                                  \
-  do {                                                           \
-    const QString mismatch_ = SoapGolden::Mismatch(name, wire);  \
-    QVERIFY2(mismatch_.isEmpty(), qPrintable(mismatch_));        \
+#define SOAP_GOLDEN(name, wire)                                 \
+  do {                                                          \
+    const QString mismatch_ = SoapGolden::Mismatch(name, wire); \
+    QVERIFY2(mismatch_.isEmpty(), qPrintable(mismatch_));       \
   } while (false)

@@ -40,7 +40,8 @@ struct TFamily {
   const char* const* arrays;
   int literals;
 };
-#define HL7_FAMILY(M) TFamily{M::kModuleClasses, M::kModuleClassCount, M::kModuleNamedTypes, M::kModuleArrayTypes, M::kModuleLiteralClassCount}
+#define HL7_FAMILY(M) \
+  TFamily { M::kModuleClasses, M::kModuleClassCount, M::kModuleNamedTypes, M::kModuleArrayTypes, M::kModuleLiteralClassCount }
 const TFamily kFamilies[] = {HL7_FAMILY(hl7Veri), HL7_FAMILY(hl7Anlati), HL7_FAMILY(hl7Katilim), HL7_FAMILY(hl7Kayit),
                              HL7_FAMILY(hl7Belge), HL7_FAMILY(hl7Mesaj)};
 #undef HL7_FAMILY
@@ -576,10 +577,10 @@ void TestHl7::typeThroughScope()
   // The ANY slot holds the text types too, which derive from ED.
   auto st = Read<hl7Kap::Hl7Kap>(Doc("><value xsi:type=\"ST\" language=\"tr\">metin</value></x>"));
   QVERIFY(dynamic_cast<ST2*>(st->value()));
-    // The same name in a foreign namespace is no class of the model.
+  // The same name in a foreign namespace is no class of the model.
   QVERIFY_THROWS_EXCEPTION(EKorError, Read<hl7Kap::Hl7Kap>("<x xmlns=\"urn:hl7-org:v3\" xmlns:f=\"urn:foreign\" "
-                                                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-                                                            "<qty xsi:type=\"f:INT\"/></x>"));
+                                                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                                                           "<qty xsi:type=\"f:INT\"/></x>"));
   // Nil reads as absent; the interval's shared names fill the members in turn.
   auto iv = Read<IVL_TS>(Doc("><low xsi:nil=\"true\"/><high value=\"1\"/><high value=\"2\"/><high value=\"3\"/></x>"));
   QVERIFY(!iv->low_());

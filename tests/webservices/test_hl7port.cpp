@@ -66,15 +66,18 @@ private Q_SLOTS:
     QTest::newRow("send") << kGonder << "MCCI_IN000001TR01" << TCagri([](auto& p) {
       return p.MCCI_AR000001TR_MCCI_IN000001TR(*Istek<MCCI_IN000001TR01>(QStringLiteral("MCCI_IN000001TR01")));
     });
-    QTest::newRow("unused") << "urn:hl7-org:v3:MCCI_IN000003TR01" << "MCCI_IN000003TR01" << TCagri([](auto& p) {
-      return p.MCCI_AR000001TR_MCCI_IN000003TR(*Istek<MCCI_IN000003TR01>(QStringLiteral("MCCI_IN000003TR01")));
-    });
-    QTest::newRow("delete") << "urn:hl7-org:v3:MCCI_IN000004TR01" << "MCCI_IN000004TR01" << TCagri([](auto& p) {
-      return p.MCCI_AR000001TR_MCCI_IN000004TR(*Istek<MCCI_IN000004TR01>(QStringLiteral("MCCI_IN000004TR01")));
-    });
-    QTest::newRow("query") << "urn:hl7-org:v3:QUQI_IN000001TR01" << "QUQI_IN000001TR01" << TCagri([](auto& p) {
-      return p.MCCI_AR000001TR_QUQI_IN000001TR(*Istek<QUQI_IN000001TR01>(QStringLiteral("QUQI_IN000001TR01")));
-    });
+    QTest::newRow("unused") << "urn:hl7-org:v3:MCCI_IN000003TR01"
+                            << "MCCI_IN000003TR01" << TCagri([](auto& p) {
+                                 return p.MCCI_AR000001TR_MCCI_IN000003TR(*Istek<MCCI_IN000003TR01>(QStringLiteral("MCCI_IN000003TR01")));
+                               });
+    QTest::newRow("delete") << "urn:hl7-org:v3:MCCI_IN000004TR01"
+                            << "MCCI_IN000004TR01" << TCagri([](auto& p) {
+                                 return p.MCCI_AR000001TR_MCCI_IN000004TR(*Istek<MCCI_IN000004TR01>(QStringLiteral("MCCI_IN000004TR01")));
+                               });
+    QTest::newRow("query") << "urn:hl7-org:v3:QUQI_IN000001TR01"
+                           << "QUQI_IN000001TR01" << TCagri([](auto& p) {
+                                return p.MCCI_AR000001TR_QUQI_IN000001TR(*Istek<QUQI_IN000001TR01>(QStringLiteral("QUQI_IN000001TR01")));
+                              });
   }
   void operations()
   {
@@ -205,10 +208,14 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("kod");
     QTest::addColumn<QString>("yazilan");
-    QTest::newRow("P and dots") << "P901.450" << "901450";
-    QTest::newRow("dots") << "901.450" << "901450";
-    QTest::newRow("P of another length") << "P90145" << "P90145";
-    QTest::newRow("plain") << "L01" << "L01";
+    QTest::newRow("P and dots") << "P901.450"
+                                << "901450";
+    QTest::newRow("dots") << "901.450"
+                          << "901450";
+    QTest::newRow("P of another length") << "P90145"
+                                         << "P90145";
+    QTest::newRow("plain") << "L01"
+                           << "L01";
   }
   void serviceCode()
   {

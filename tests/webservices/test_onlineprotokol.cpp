@@ -18,7 +18,8 @@ const QString kErisim = QStringLiteral("ERISIM-7788");
 QByteArray Envelope12(const QByteArray& body)
 {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-         "<soap:Body>" + body + "</soap:Body></soap:Envelope>";
+         "<soap:Body>" +
+         body + "</soap:Body></soap:Envelope>";
 }
 
 QByteArray Cevap(const char* op, const QByteArray& icerik)
@@ -46,8 +47,7 @@ class test_onlineprotokol : public QObject {
         "'10000000146' as HASTA_TCKIMLIK, cast('2026-12-10 00:00' as timestamp) as TRH, cast(:SAAT as varchar(5)) as SAAT, "
         "'BAGLI1' as SNET_BAGLI_PROTOKOL, cast(:KLINIK as varchar(10)) as BOLUM_SNET_KOD, cast(:REF as integer) as REF, "
         "'20000000046' as DOKTOR_TCKIMLIK");
-    q->Params = {{QStringLiteral("TUR"), tur}, {QStringLiteral("VS"), vs}, {QStringLiteral("SAAT"), saat},
-                 {QStringLiteral("KLINIK"), klinik}, {QStringLiteral("REF"), ref}};
+    q->Params = {{QStringLiteral("TUR"), tur}, {QStringLiteral("VS"), vs}, {QStringLiteral("SAAT"), saat}, {QStringLiteral("KLINIK"), klinik}, {QStringLiteral("REF"), ref}};
     q->Open();
     return q;
   }

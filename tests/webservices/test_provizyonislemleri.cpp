@@ -17,7 +17,8 @@ QByteArray Cevap(const QByteArray& kod, const QByteArray& takip = "T123")
   // Another prefix and the record members in the data-object namespace: found by local name.
   return "<x:hastaKabulResponse xmlns:x=\"http://servisler.ws.saglikws.sgk.gov.tr\"><x:hastaKabulReturn "
          "xmlns:d=\"http://dvo.ws.saglikws.sgk.gov.tr\"><d:hastaBilgileri><d:ad>AYŞE</d:ad><d:soyad>YILMAZ</d:soyad>"
-         "</d:hastaBilgileri><d:sonucKodu>" + kod + "</d:sonucKodu><d:sonucMesaji>Mesaj " + kod +
+         "</d:hastaBilgileri><d:sonucKodu>" +
+         kod + "</d:sonucKodu><d:sonucMesaji>Mesaj " + kod +
          "</d:sonucMesaji><d:takipNo>" + takip + "</d:takipNo></x:hastaKabulReturn></x:hastaKabulResponse>";
 }
 
@@ -81,14 +82,18 @@ private slots:
     QTest::addColumn<QString>("tc");
     QTest::addColumn<QString>("tur");
     QTest::addColumn<QStringList>("parcalar");
-    QTest::newRow("tur 8") << "10000000146" << "8"
+    QTest::newRow("tur 8") << "10000000146"
+                           << "8"
                            << QStringList{"<d:takipNo>TKP9</d:takipNo>", "<d:takipTuru>8</d:takipTuru>",
                                           "<d:yakinlikKodu/>"};
-    QTest::newRow("tur 2") << "10000000146" << "2" << QStringList{"<d:takipNo>TKP9</d:takipNo>"};
-    QTest::newRow("bos tur") << "10000000146" << ""
+    QTest::newRow("tur 2") << "10000000146"
+                           << "2" << QStringList{"<d:takipNo>TKP9</d:takipNo>"};
+    QTest::newRow("bos tur") << "10000000146"
+                             << ""
                              << QStringList{"<d:takipNo/>", "<d:takipTuru>D</d:takipTuru>",
                                             "<d:yakinlikKodu>Y</d:yakinlikKodu>"};
-    QTest::newRow("kimliksiz") << "" << "1"
+    QTest::newRow("kimliksiz") << ""
+                               << "1"
                                << QStringList{"<d:hastaKarneNo>K-1</d:hastaKarneNo>",
                                               "<d:hastaSosyalGuvNo>SG-1</d:hastaSosyalGuvNo>",
                                               "<d:hastaTCKimlikNo/>"};

@@ -258,7 +258,7 @@ private slots:
                    Cevap(QStringLiteral("raporBilgisiBulTCKimlikNodan"), "<sonucKodu>0</sonucKodu>"));
     standIn.Answer(QStringLiteral("raporBilgisiSil"),
                    Cevap(QStringLiteral("raporBilgisiSil"), "<raporTakipNo>0</raporTakipNo><sonucKodu>5088</sonucKodu>"
-                                                           "<sonucAciklamasi>Rapor daha önce silinmiş</sonucAciklamasi>"));
+                                                            "<sonucAciklamasi>Rapor daha önce silinmiş</sonucAciklamasi>"));
     auto svc = Rapor();
     auto takip = New<raporOkuRaporTakipNodanDVO>();
     takip->setRaporTakipNo(QStringLiteral("4000000001"));
@@ -421,7 +421,7 @@ private slots:
   {
     standIn.Answer(QStringLiteral("eraporGiris"),
                    Cevap(QStringLiteral("eraporGiris"), kBasarili + "<eraporDVO><tesisKodu>11069941</tesisKodu>"
-                                                                 "<raporTakipNo>2000000000123</raporTakipNo></eraporDVO>"));
+                                                                    "<raporTakipNo>2000000000123</raporTakipNo></eraporDVO>"));
     standIn.Answer(QStringLiteral("eraporOnayBekleyenListeSorgu"),
                    Cevap(QStringLiteral("eraporOnayBekleyenListeSorgu"), kBasarili));
     standIn.Answer(QStringLiteral("eraporBashekimOnayBekleyenListeSorgu"),

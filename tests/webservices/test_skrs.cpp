@@ -148,7 +148,8 @@ private Q_SLOTS:
     QTest::addColumn<QString>("column");
     QTest::newRow("tumour sites") << kSKRSTumorYeriSistemKodu << "KARSILIKKODU";
     QTest::newRow("ICD-10") << kSKRSIcd10SistemKodu << "KODU";
-    QTest::newRow("any other") << "c3eb199e-0000-0000-e043-14031b0a99d8" << "KODU";
+    QTest::newRow("any other") << "c3eb199e-0000-0000-e043-14031b0a99d8"
+                               << "KODU";
   }
   void codeColumn()
   {

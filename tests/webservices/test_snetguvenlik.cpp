@@ -30,7 +30,10 @@ QByteArray Yaz(std::unique_ptr<WSSE_SNET::Security> s)
 class TestSnetGuvenlik : public QObject {
   Q_OBJECT
 private slots:
-  void init() { SnetGuvenlik::SaatAyarla([] { return kSaat; }); }
+  void init()
+  {
+    SnetGuvenlik::SaatAyarla([] { return kSaat; });
+  }
   void cleanup() { SnetGuvenlik::SaatAyarla({}); }
 
   void kimlikSayisi()

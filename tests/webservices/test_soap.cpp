@@ -82,7 +82,8 @@ public:
 QByteArray Soap12Envelope(const QByteArray& body)
 {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
-         "<env:Body>" + body + "</env:Body></env:Envelope>";
+         "<env:Body>" +
+         body + "</env:Body></env:Envelope>";
 }
 
 struct TLogLine {

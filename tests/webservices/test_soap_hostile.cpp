@@ -56,21 +56,18 @@ QList<THostile> HostileTexts(const TPropInfo& p)
 {
   switch (p.kind) {
   case TPropKind::Integer:
-    return {{"a word", "abc"}, {"letters after digits", "12a"}, {"a decimal comma", "617,28"}, {"empty", ""},
-            {"past 32 bits", "2147483648"}};
+    return {{"a word", "abc"}, {"letters after digits", "12a"}, {"a decimal comma", "617,28"}, {"empty", ""}, {"past 32 bits", "2147483648"}};
   case TPropKind::Int64:
     return {{"a word", "abc"}, {"letters after digits", "12a"}, {"empty", ""}, {"past 64 bits", "9223372036854775808"}};
   case TPropKind::Double:
   case TPropKind::Decimal:
-    return {{"a word", "abc"}, {"a decimal comma", "617,28"}, {"thousands", "1.234,50"}, {"empty", ""},
-            {"infinity", "INF"}, {"past a double", "1e999"}};
+    return {{"a word", "abc"}, {"a decimal comma", "617,28"}, {"thousands", "1.234,50"}, {"empty", ""}, {"infinity", "INF"}, {"past a double", "1e999"}};
   case TPropKind::Boolean:
     return {{"a word", "evet"}, {"empty", ""}, {"a number", "2"}};
   case TPropKind::Date:
     return {{"a word", "abc"}, {"no such day", "2026-13-45"}, {"empty", ""}, {"a year too long", "99999-01-01"}};
   case TPropKind::DateTime:
-    return {{"a word", "abc"}, {"no such day", "2026-13-45T10:00:00"}, {"empty", ""},
-            {"no such hour", "2026-01-01T25:00:00"}};
+    return {{"a word", "abc"}, {"no such day", "2026-13-45T10:00:00"}, {"empty", ""}, {"no such hour", "2026-01-01T25:00:00"}};
   case TPropKind::Enum:
     return {{"no such value", "abc"}, {"empty", ""}};
   case TPropKind::Base64:

@@ -24,7 +24,8 @@ const QDateTime kIstanbul(QDate(2012, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 3 *
 QByteArray Envelope12(const QByteArray& body)
 {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
-         "<env:Body>" + body + "</env:Body></env:Envelope>";
+         "<env:Body>" +
+         body + "</env:Body></env:Envelope>";
 }
 
 // A record with every value type set.
@@ -228,7 +229,8 @@ private Q_SLOTS:
     QTest::newRow("one fraction digit") << "2026-12-15T10:20:30.5" << QDateTime(d, QTime(10, 20, 30, 500));
     QTest::newRow("nine fraction digits") << "2026-12-15T10:20:30.123456789Z" << QDateTime(d, QTime(10, 20, 30, 123), Qt::UTC);
     QTest::newRow("end of day") << "2026-12-15T24:00:00" << QDateTime(d.addDays(1), QTime(0, 0));
-    QTest::newRow("blanks around") << "  2026-12-15T10:20:30Z\n" << QDateTime(d, QTime(10, 20, 30), Qt::UTC);
+    QTest::newRow("blanks around") << "  2026-12-15T10:20:30Z\n"
+                                   << QDateTime(d, QTime(10, 20, 30), Qt::UTC);
   }
 
   void dateTimeForms()
@@ -316,7 +318,8 @@ private Q_SLOTS:
     QTest::addColumn<QString>("message");
     auto kayit = [](const QByteArray& inner, const QByteArray& attrs = "algoritma=\"SHA-1\"") {
       return Envelope12("<r xmlns:t=\"urn:tibrova:turler\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-                        "<t:kayit " + attrs + ">" + inner + "</t:kayit></r>");
+                        "<t:kayit " +
+                        attrs + ">" + inner + "</t:kayit></r>");
     };
     QTest::newRow("unknown enumeration value") << kayit("<t:tip>DATE</t:tip>") << "'tip' alanında 'KolonTipi' için bilinmeyen değer: 'DATE'";
     QTest::newRow("unknown attribute enumeration value") << kayit({}, "algoritma=\"SHA-512\"")

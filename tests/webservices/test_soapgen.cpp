@@ -58,25 +58,31 @@ private Q_SLOTS:
         << "Deneme.svc:6: hata: bilinmeyen tip 'Yok'";
     const QString svc = head + "service S\naddress Anahtar \"/s\"\nclass A\n  x text\n";
     QTest::newRow("enumeration value not a C++ name")
-        << head + "enum E\n  SHA-1\n" << "Deneme.svc:5: hata: geçersiz sıralama değeri adı 'SHA-1'; başka ad verin (xml=SHA-1)";
-    QTest::newRow("enumeration without values") << head + "enum E\nclass A\n" << "Deneme.svc:4: hata: 'E' sıralamasının değeri yok";
+        << head + "enum E\n  SHA-1\n"
+        << "Deneme.svc:5: hata: geçersiz sıralama değeri adı 'SHA-1'; başka ad verin (xml=SHA-1)";
+    QTest::newRow("enumeration without values") << head + "enum E\nclass A\n"
+                                                << "Deneme.svc:4: hata: 'E' sıralamasının değeri yok";
     QTest::newRow("enumeration wire text twice")
-        << head + "enum E\n  A xml=X\n  B xml=X\n" << "Deneme.svc:6: hata: 'B' değeri iki kez tanımlanmış";
+        << head + "enum E\n  A xml=X\n  B xml=X\n"
+        << "Deneme.svc:6: hata: 'B' değeri iki kez tanımlanmış";
     QTest::newRow("array of dates") << head + "class A\n  x date[] repeated\n"
                                     << "Deneme.svc:5: hata: diziler yalnız text, xml ya da sınıf tipli olabilir";
     QTest::newRow("XML fragment as attribute") << head + "class A\n  x xml attribute\n"
                                                << "Deneme.svc:5: hata: 'xml' tipi öznitelik ya da eleman metni olamaz";
     QTest::newRow("literal with two parameters") << svc + "op o a:A b:A -> c:A literal\n"
                                                  << "Deneme.svc:8: hata: 'literal' işlemin tek bir sınıf tipli parametresi olmalı";
-    QTest::newRow("literal with a text") << svc + "op o a:text -> c:A literal\n" << "Deneme.svc:8: hata: 'literal'";
+    QTest::newRow("literal with a text") << svc + "op o a:text -> c:A literal\n"
+                                         << "Deneme.svc:8: hata: 'literal'";
     QTest::newRow("array parameter not repeated") << svc + "op o a:A[] -> c:A\n"
                                                   << "Deneme.svc:8: hata: dizi parametresi 'a' 'repeated' olmalı";
-    QTest::newRow("array answer") << svc + "op o a:A -> c:A[]\n" << "Deneme.svc:8: hata: işlemin cevabı dizi olamaz";
+    QTest::newRow("array answer") << svc + "op o a:A -> c:A[]\n"
+                                  << "Deneme.svc:8: hata: işlemin cevabı dizi olamaz";
     QTest::newRow("unknown parameter mark") << svc + "op o a:A,nilable -> c:A\n"
                                             << "Deneme.svc:8: hata: bilinmeyen parametre işareti 'nilable'";
     QTest::newRow("address with a scheme word only") << head + "service S\naddress https \"/s\"\n"
                                                      << "Deneme.svc:5: hata: biçim: address";
-    QTest::newRow("unknown group") << head + "class A\n  group Yok\n" << "Deneme.svc:5: hata: bilinmeyen grup 'Yok'";
+    QTest::newRow("unknown group") << head + "class A\n  group Yok\n"
+                                   << "Deneme.svc:5: hata: bilinmeyen grup 'Yok'";
     QTest::newRow("required member not in the group")
         << head + "group G\n  x text optional\nclass A\n  group G required=y\n"
         << "Deneme.svc:7: hata: 'G' grubunda 'y' üyesi yok";
@@ -86,11 +92,15 @@ private Q_SLOTS:
         << head + "service S\naddress Anahtar \"/s\"\nfactory f Anahtar \"/t\" \"/t?wsdl\" S P\n"
         << "Deneme.svc:6: hata: 'factory' satırları olan serviste 'address' satırı olmaz";
     QTest::newRow("description mode without an address") << head + "service S\nwsdl \"s.wsdl\" S P\n"
-                                                          << "'wsdl' satırı için 'address' satırı gerekli";
-    QTest::newRow("envelope without SOAP-ENV") << svc + "envelope xsi xsd\n" << "Deneme.svc:8: hata: biçim: envelope SOAP-ENV";
-    QTest::newRow("envelope prefix twice") << svc + "envelope SOAP-ENV xsi xsi\n" << "Deneme.svc:8: hata: biçim: envelope";
-    QTest::newRow("operation prefix not a name") << svc + "operation prefix m:n\n" << "Deneme.svc:8: hata: biçim: operation prefix AD";
-    QTest::newRow("used file missing") << head + "use \"Yok.svc\"\n" << "Deneme.svc:4: hata: kullanılan dosya açılamadı: Yok.svc";
+                                                         << "'wsdl' satırı için 'address' satırı gerekli";
+    QTest::newRow("envelope without SOAP-ENV") << svc + "envelope xsi xsd\n"
+                                               << "Deneme.svc:8: hata: biçim: envelope SOAP-ENV";
+    QTest::newRow("envelope prefix twice") << svc + "envelope SOAP-ENV xsi xsi\n"
+                                           << "Deneme.svc:8: hata: biçim: envelope";
+    QTest::newRow("operation prefix not a name") << svc + "operation prefix m:n\n"
+                                                 << "Deneme.svc:8: hata: biçim: operation prefix AD";
+    QTest::newRow("used file missing") << head + "use \"Yok.svc\"\n"
+                                       << "Deneme.svc:4: hata: kullanılan dosya açılamadı: Yok.svc";
   }
 
   void refused()

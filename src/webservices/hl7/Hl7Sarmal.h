@@ -16,8 +16,8 @@ namespace Hl7 {
 
 // Where a message's identifier and time come from (tests fix them).
 struct TKaynaklar {
-  std::function<QString()> Guid;      // YeniGuid() unless fixed
-  std::function<QDateTime()> Simdi;   // the database server's current time (unset: this machine's clock)
+  std::function<QString()> Guid;     // YeniGuid() unless fixed
+  std::function<QDateTime()> Simdi;  // the database server's current time (unset: this machine's clock)
 };
 
 // A new identifier: 36 characters, lower-case hexadecimal with hyphens.
@@ -55,8 +55,8 @@ struct TNeden {
 };
 
 struct TAlindi {
-  bool KodVar = false;  // an acknowledgement with a typeCode came
-  QString Kod;          // its code attribute as it came
+  bool KodVar = false;     // an acknowledgement with a typeCode came
+  QString Kod;             // its code attribute as it came
   QList<TNeden> Nedenler;  // every code of every detail, in document order
 };
 
@@ -64,7 +64,10 @@ struct TAlindi {
 TAlindi AlindiOku(const hl7Mesaj::MCCI_ResponseMessage* Cevap);
 
 // A send succeeds on "TRUE" or "AA" in any case; a SağlıkNet2 delete only on "TRUE".
-enum class TKabul { Gonderim, Silme };
+enum class TKabul {
+  Gonderim,
+  Silme
+};
 bool Basarili(const TAlindi& Alindi, TKabul Kural = TKabul::Gonderim);
 
 }  // namespace Hl7

@@ -14,17 +14,17 @@ namespace EskiProvizyon {
 
 // What the screen takes from the admission and its settings.
 struct TProvizyonBilgisi {
-  int TesisKodu = 0;          // Medula_Tesis_Kodu
-  QString TCKimlikNo;         // when given, the social-security and card numbers go empty
+  int TesisKodu = 0;   // Medula_Tesis_Kodu
+  QString TCKimlikNo;  // when given, the social-security and card numbers go empty
   QString SosyalGuvenlikNo;
   QString KarneNo;
-  QString TakipTuru;          // the follow-up kind; "D" when empty
-  QString SigortaliTuru;      // the working status
-  QString TakipNo;            // sent for the follow-up kinds 2, 7 and 8
-  QString YakinlikKodu;       // sent for the other kinds
-  QString DevredilenKurum;    // the social-security kind's MEDULA code
-  QDate ProvizyonTarihi;      // the admission date
-  QString ProvizyonTipi;      // the letter of the provision type
+  QString TakipTuru;        // the follow-up kind; "D" when empty
+  QString SigortaliTuru;    // the working status
+  QString TakipNo;          // sent for the follow-up kinds 2, 7 and 8
+  QString YakinlikKodu;     // sent for the other kinds
+  QString DevredilenKurum;  // the social-security kind's MEDULA code
+  QDate ProvizyonTarihi;    // the admission date
+  QString ProvizyonTipi;    // the letter of the provision type
 };
 
 std::unique_ptr<ProvizyonIslemleri1::ProvizyonGirisDVO> ProvizyonIstegi(const TProvizyonBilgisi& B);

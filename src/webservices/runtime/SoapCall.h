@@ -11,7 +11,10 @@ class TSoapClient;
 class TSoapHeaders;
 class TSoapInvoker;
 
-enum class TSoapVersion : unsigned char { Soap11, Soap12 };
+enum class TSoapVersion : unsigned char {
+  Soap11,
+  Soap12
+};
 
 // One operation of a service interface. Wrapped (the usual form): the body element is the
 // operation name in the service namespace, holding one element per parameter. Literal: the
@@ -28,16 +31,16 @@ struct TOperationInfo {
 
 // What a generated client module knows of its service, in one constant table.
 struct TServiceInfo {
-  const char* name;       // interface name (port type)
-  const char* ns;         // target namespace
-  const char* encoding;   // named in the Content-Type header
+  const char* name;      // interface name (port type)
+  const char* ns;        // target namespace
+  const char* encoding;  // named in the Content-Type header
   TSoapVersion version;
-  const char* action;     // template: %operationName% and %namespace% are replaced; "" sends none
-  const char* hostKey;    // installation host key (TIBROVA_KURULUM.ini, "Kurulum" section)
+  const char* action;       // template: %operationName% and %namespace% are replaced; "" sends none
+  const char* hostKey;      // installation host key (TIBROVA_KURULUM.ini, "Kurulum" section)
   const char* hostDefault;  // built-in host where the service has one; "" otherwise
-  bool tls;               // https or http before the host
-  const char* path;       // appended to the host for the default address
-  const char* wsdlFile;   // a path ("/x?wsdl") is taken after the default host
+  bool tls;                 // https or http before the host
+  const char* path;         // appended to the host for the default address
+  const char* wsdlFile;     // a path ("/x?wsdl") is taken after the default host
   const char* wsdlService;
   const char* wsdlPort;
   const TOperationInfo* operations;

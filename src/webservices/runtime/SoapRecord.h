@@ -24,23 +24,36 @@ class TSoapWriter;
 // DateTime and Date are xsd:dateTime and xsd:date; Decimal is xsd:decimal (never an exponent);
 // Base64 is xsd:base64Binary; Enum is a closed list of wire texts; Xml is one element kept
 // whole as XML text (mixed content).
-enum class TPropKind : unsigned char { Text, Integer, Int64, Double, Boolean, Record, DateTime, Date, Decimal, Base64, Enum, Xml };
+enum class TPropKind : unsigned char {
+  Text,
+  Integer,
+  Int64,
+  Double,
+  Boolean,
+  Record,
+  DateTime,
+  Date,
+  Decimal,
+  Base64,
+  Enum,
+  Xml
+};
 
 // Marks of a property, as the service descriptions give them.
 enum TPropMark : unsigned short {
-  pmOptional = 1 << 0,    // written only when assigned through its setter
-  pmNillable = 1 << 1,    // an absent record goes out as xsi:nil; a nil answer reads as absent
-  pmUnqualified = 1 << 2, // child element without a namespace
-  pmAttribute = 1 << 3,   // attribute of the owner's element
-  pmContent = 1 << 4,     // the owner element's own text
-  pmReference = 1 << 5,   // the global element of the record class's namespace
-  pmRepeated = 1 << 6,    // array: one element per item, no wrapper
-  pmWrapped = 1 << 7,     // array: one wrapper element, one item element per item
-  pmQualified = 1 << 8,   // attribute qualified by its namespace
-  pmNoZone = 1 << 9,      // date-time written as the local clock, without a zone
-  pmNullAsNil = 1 << 10,  // text parameter: a null text goes out as xsi:nil, an empty one empty
-  pmOmitEmpty = 1 << 11,  // required text, fragment or record without a value is left out
-  pmLarge = 1 << 12,      // a text that may hold a whole document: read to the element limit
+  pmOptional = 1 << 0,     // written only when assigned through its setter
+  pmNillable = 1 << 1,     // an absent record goes out as xsi:nil; a nil answer reads as absent
+  pmUnqualified = 1 << 2,  // child element without a namespace
+  pmAttribute = 1 << 3,    // attribute of the owner's element
+  pmContent = 1 << 4,      // the owner element's own text
+  pmReference = 1 << 5,    // the global element of the record class's namespace
+  pmRepeated = 1 << 6,     // array: one element per item, no wrapper
+  pmWrapped = 1 << 7,      // array: one wrapper element, one item element per item
+  pmQualified = 1 << 8,    // attribute qualified by its namespace
+  pmNoZone = 1 << 9,       // date-time written as the local clock, without a zone
+  pmNullAsNil = 1 << 10,   // text parameter: a null text goes out as xsi:nil, an empty one empty
+  pmOmitEmpty = 1 << 11,   // required text, fragment or record without a value is left out
+  pmLarge = 1 << 12,       // a text that may hold a whole document: read to the element limit
 };
 
 // A closed list of values: index 0 is the default, each with its wire text ("SHA-1").
@@ -53,13 +66,13 @@ struct TEnumInfo {
 struct TClassInfo;
 
 struct TPropInfo {
-  const char* name;               // member name (message_, Type_ ...)
-  const char* xmlName;            // name on the wire
+  const char* name;     // member name (message_, Type_ ...)
+  const char* xmlName;  // name on the wire
   TPropKind kind;
   unsigned short marks;
-  const TClassInfo* recordClass;  // Record kind only
-  const char* ns;                 // namespace when it is not the owner class's; may be null
-  const char* itemName;           // wrapped arrays only
+  const TClassInfo* recordClass;        // Record kind only
+  const char* ns;                       // namespace when it is not the owner class's; may be null
+  const char* itemName;                 // wrapped arrays only
   const TEnumInfo* enumInfo = nullptr;  // Enum kind only
 };
 

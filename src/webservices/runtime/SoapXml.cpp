@@ -109,7 +109,10 @@ QString XmlWhy(const QXmlStreamReader& r, const QString& what)
 {
   if (r.hasError())
     WriteLog(QStringLiteral("HATA_LOG"), QStringLiteral("%1 (satır %2, sütun %3): %4")
-                                             .arg(what).arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString()));
+                                             .arg(what)
+                                             .arg(r.lineNumber())
+                                             .arg(r.columnNumber())
+                                             .arg(r.errorString()));
   switch (r.error()) {
   case QXmlStreamReader::NoError:
   case QXmlStreamReader::PrematureEndOfDocumentError:
@@ -950,7 +953,7 @@ QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, c
   const bool soap12 = service.version == TSoapVersion::Soap12;
   const QString prefixes = QString::fromLatin1(service.envelope ? service.envelope : "SOAP-ENV xsd xsi");
   for (const QString& p : prefixes.split(u' ', Qt::SkipEmptyParts)) {
-    const char* ns = p == QLatin1String("SOAP-ENV") ? nullptr
+    const char* ns = p == QLatin1String("SOAP-ENV")   ? nullptr
                      : p == QLatin1String("SOAP-ENC") ? (soap12 ? kSoap12EncNs : kSoap11EncNs)
                      : p == QLatin1String("xsi")      ? kXsiNs
                                                       : kXsdNs;

@@ -53,7 +53,7 @@ QString TarihMetni(const QDateTime& t)
 QString SKRSKodSutunu(const QString& SistemKodu)
 {
   return SistemKodu == QLatin1String(kSKRSTumorYeriSistemKodu) ? QStringLiteral("KARSILIKKODU")
-                                                                 : QStringLiteral("KODU");
+                                                               : QStringLiteral("KODU");
 }
 
 QString SKRSHataMetni(const hata& Hata)

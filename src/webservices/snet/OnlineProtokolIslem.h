@@ -35,8 +35,8 @@ std::vector<std::unique_ptr<onlineProtokolWS::protokolNoListObjesi>>
 ProvizyonOnlineProtokolList(const QString& Otomasyon_Kayit_id, const QDate& Tarih, const TAyarlar& Ayarlar);
 
 // The mapping rules, each on its own.
-int ProtokolTipi(const QString& MuayeneTuru);   // first letter: E 2, B 3, F 4, else 1
-int PaketId(int VsKodu);                        // 1 3, 19 7, 20 4, 21 5, 23 1, else 0
+int ProtokolTipi(const QString& MuayeneTuru);                    // first letter: E 2, B 3, F 4, else 1
+int PaketId(int VsKodu);                                         // 1 3, 19 7, 20 4, 21 5, 23 1, else 0
 QString IslemTarihi(const QDateTime& Trh, const QString& Saat);  // "dd.MM.yyyy hh:mm"; 12:00 for a bad time
 
 }  // namespace OnlineProtokol
