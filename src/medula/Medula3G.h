@@ -21,10 +21,6 @@ struct TGunluk;
 namespace hastaKabulIslemleriWS {
 class takipDVO;
 }
-namespace hizmetKayitIslemleriWS {
-class hizmetOkuCevapDVO;
-class taniBilgisiDVO;
-}
 namespace Medula3Servis {
 struct TFaturaGrubu;
 }
@@ -178,9 +174,6 @@ private:
   // One invoice of an application, sent under the screen's cursor and log.
   void FaturaKaydiGonder(QObject* Sender, Medula3Servis::TFaturaGrubu& Grup, QDate FaturaTrh);
   void HizmetKayitBagla();
-  void HizmetOkuRaporu(const QString& TakipNo, const hizmetKayitIslemleriWS::hizmetOkuCevapDVO& Cevap, int Durum);
-  void HizmetSatiriGuncelle(const QString& TakipNo, const QString& RefNo, const QString& IslemSiraNo, int Durum);
-  void TaniSatiriGuncelle(const hizmetKayitIslemleriWS::taniBilgisiDVO& Tani, int Durum);
   // Walks the whole list while the flag holds, running the step on protocols whose column
   // is not empty.
   // Walks the list inside the batch Toplu (told the rows done), the screen's events let through

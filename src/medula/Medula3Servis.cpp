@@ -11,13 +11,16 @@
 #include "MedulaSonuc.h"
 #include "SoapClient.h"
 #include "SoapXml.h"
+#include "SoapValue.h"
 #include "TanimAlanlari.h"
 #include "faturaKayitIslemleriWS.h"
+#include "hizmetKayitIslemleriWS.h"
 
 #include <QLocale>
 #include <QStringList>
 #include <QTime>
 #include <memory>
+#include <vector>
 
 using namespace faturaKayitIslemleriWS;
 
@@ -123,6 +126,123 @@ void FaturaOkuSonucIsle(TDM& Dm, const faturaOkuCevapDVO& c, const TGunluk& Log)
       SatirYaz(Dm, d.takipNo(), s, true, Log);
     }
   }
+}
+
+// ---- reading a registration back ------------------------------------------------------
+
+
+// A property of a read-back record by its name: its text (a number as digits).
+const Soap::TSoapValue* Ozellik(const Soap::TRemotable& r, const char* ad)
+{
+  const Soap::TClassInfo& c = r.SoapClass();
+  for (int i = 0; i < c.TotalCount(); ++i)
+    if (qstrcmp(c.Prop(i).name, ad) == 0)
+      return &r.SoapValue(i);
+  return nullptr;
+}
+
+QString Metin(const Soap::TRemotable& r, const char* ad)
+{
+  const Soap::TSoapValue* v = Ozellik(r, ad);
+  if (!v)
+    return {};
+  const Soap::TPropKind k = r.SoapClass().Prop(int(v - &r.SoapValue(0))).kind;
+  if (k == Soap::TPropKind::Integer)
+    return v->assigned ? QString::number(v->number) : QString();
+  return v->text;
+}
+
+struct TSatir {
+  const char* Baslik;
+  const char* Ozellik;
+};
+
+// The captions shared by the lists.
+const TSatir kSunucu{"    Sunucu Ref  : ", "hizmetSunucuRefNo"};
+const TSatir kSira{"    İşlem Sıra  : ", "islemSiraNo"};
+const TSatir kBrans{"    Branş Kodu  : ", "bransKodu"};
+const TSatir kTescil{"    Dr. tescil  : ", "drTescilNo"};
+const TSatir kSut{"    SUT Kodu    : ", "sutKodu"};
+const TSatir kTarih{"    İşlem Tarihi: ", "islemTarihi"};
+const TSatir kAciklama{"    Açıklama    : ", "aciklama"};
+const TSatir kOzel{"    Özel Durum  : ", "ozelDurum"};
+const TSatir kBut{"    Büt.Kodu    : ", "sutKodu"};
+const TSatir kPaket{"    Paket Hariç : ", "paketHaric"};
+const TSatir kBarkod{"    Barkod      : ", "barkod"};
+
+struct TBolum {
+  const char* Baslik;
+  const char* Liste;  // the list property of hizmetDVO
+  std::vector<TSatir> Satirlar;
+};
+
+// The lists of a read-back in the order they are written (blood entries are left out).
+const std::vector<TBolum>& Bolumler()
+{
+  static const std::vector<TBolum> k = {
+      {"AMELİYAT BİLGİLERİ ************: ", "ameliyatveGirisimBilgileri", {{"    Euroscore   : ", "euroscore"}, kAciklama, {"    Aynı/Farklı : ", "ayniFarkliKesi"}, kBrans, kTescil, kSunucu, kSira, kTarih, {"    Sağ/Sol     : ", "sagSol"}, kBut, kOzel}},
+      {"DİĞER İŞLEM BİLGİLERİ ************: ", "digerIslemBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, {"    Rapor Takip : ", "raporTakipNo"}, kOzel}},
+      {"DİŞ BİLGİLERİ ************: ", "disBilgileri", {{"    Anomali     : ", "anomali"}, kBrans, kTescil, kSunucu, kSira, kTarih, {"    Sağ Alt Çene: ", "sagAltCene"}, {"    Sağ Süt A.Ç.: ", "sagSutAltCene"}, {"    Sağ Süt Ü.Ç.: ", "sagSutUstCene"}, {"    Sağ Üst Çene: ", "sagUstCene"}, {"    Sol Alt Çene: ", "solAltCene"}, {"    Sol Süt A.Ç.: ", "solSutAltCene"}, {"    Sol Süt Ü.Ç.: ", "solSutUstCene"}, {"    Sol Üst Çene: ", "solUstCene"}, kBut, kOzel}},
+      {"İLAÇLAR ************: ", "ilacBilgileri", {kSunucu, kSira, kPaket, kAciklama, kBarkod, {"    İlaç Türü   : ", "ilacTuru"}, kTarih, kOzel}},
+      {"KONSULTASYON BİLGİLERİ ************: ", "konsultasyonBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, kOzel}},
+      {"MALZEME BİLGİLERİ ************: ", "malzemeBilgileri", {kSunucu, kSira, kTarih, {"    Malzeme Kodu: ", "malzemeKodu"}, {"    Malzeme Türü: ", "malzemeTuru"}, {"    Malzeme Adı : ", "kodsuzMalzemeAdi"}, kBarkod, kPaket, kOzel}},
+      {"TAHLİL BİLGİLERİ ************: ", "tahlilBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, kOzel}},
+      {"TANILAR ************: ", "tanilar", {kSunucu, kSira, {"    Birincil    : ", "birincilTani"}, {"    Tanı Kodu   : ", "taniKodu"}, {"    Tanı Tipi   : ", "taniTipi"}, kOzel}},
+      {"RADYOLOJİ BİLGİLERİ ************: ", "tetkikveRadyolojiBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, kTarih, kAciklama, {"    Birim       : ", "birim"}, {"    Sonuç       : ", "sonuc"}, {"    Kesi        : ", "ayniFarkliKesi"}, kOzel, {"    Accession No: ", "accession"}, {"    Modality    : ", "modality"}}},
+      {"YATIŞ BİLGİLERİ ************: ", "hastaYatisBilgileri", {kSunucu, kSira, kBrans, kTescil, kSut, {"    Yatış Baş.  : ", "yatisBaslangicTarihi"}, {"    Yatış Bit.  : ", "yatisBitisTarihi"}, {"    Refakat Gün : ", "refakatciGunSayisi"}, kOzel, kAciklama}},
+  };
+  return k;
+}
+
+
+// The read-back written into the log, and its services and diagnoses onto their rows.
+void HizmetOkuRaporu(TDM& Dm, const QString& TakipNo, const hizmetKayitIslemleriWS::hizmetOkuCevapDVO& c, int Durum, const TGunluk& Log)
+{
+  const hizmetKayitIslemleriWS::hizmetDVO* h = c.hizmetler();
+  Log.Yaz(QStringLiteral("Başvuru No  : ") + c.hastaBasvuruNo());
+  Log.Yaz(QStringLiteral("Takip No    : ") + (h ? h->takipNo() : QString()));
+  Log.Yaz(QStringLiteral("Sonuç Kodu  : ") + c.sonucKodu());
+  Log.Yaz(QStringLiteral("Sonuç Mesajı: ") + c.sonucMesaji());
+  if (!h)
+    return;
+  if (const hizmetKayitIslemleriWS::muayeneBilgisiDVO* m = h->muayeneBilgisi()) {
+    Log.Yaz(QStringLiteral("MUAYENE BİLGİSİ: "));
+    Medula3Islem::HizmetSatiriGuncelle(Dm, TakipNo, m->hizmetSunucuRefNo(), m->islemSiraNo(), Durum, Log);
+    const TSatir satirlar[] = {{"    Branş Kodu  : ", "bransKodu"}, {"    Dr.Tescil No: ", "drTescilNo"}, kSunucu, kSira, {"    Muayene Trh.: ", "muayeneTarihi"}, {"    SUT Kodu    : ", "sutKodu"}};
+    for (const TSatir& s : satirlar)
+      Log.Yaz(QString::fromUtf8(s.Baslik) + Metin(*m, s.Ozellik));
+  }
+  for (const TBolum& b : Bolumler()) {
+    const Soap::TSoapValue* liste = Ozellik(*h, b.Liste);
+    const auto& kayitlar = liste->records;
+    Log.Yaz(QString::fromUtf8(b.Baslik) + QString::number(kayitlar.size()) + QStringLiteral(" Adet"));
+    const bool tani = qstrcmp(b.Liste, "tanilar") == 0;
+    for (const auto& k : kayitlar) {
+      if (tani)
+        Medula3Islem::TaniSatiriGuncelle(Dm, static_cast<const hizmetKayitIslemleriWS::taniBilgisiDVO&>(*k), Durum, Log);
+      else
+        Medula3Islem::HizmetSatiriGuncelle(Dm, TakipNo, Metin(*k, "hizmetSunucuRefNo"), Metin(*k, "islemSiraNo"), Durum, Log);
+      for (const TSatir& s : b.Satirlar)
+        Log.Yaz(QString::fromUtf8(s.Baslik) + Metin(*k, s.Ozellik));
+      if (const Soap::TSoapValue* sonuclar = Ozellik(*k, "tahlilSonuclari"))
+        for (const auto& s : sonuclar->records) {
+          Log.Yaz(QStringLiteral("    SONUÇLAR:"));
+          Log.Yaz(QStringLiteral("        Sonuç       : ") + Metin(*s, "sonuc"));
+          Log.Yaz(QStringLiteral("        Tahlil Tipi : ") + Metin(*s, "tahlilTipi"));
+          Log.Yaz(QStringLiteral("        Birim       : ") + Metin(*s, "birim"));
+        }
+      Log.Yaz(QString());
+    }
+  }
+}
+
+// The service of the registrations with the centre's user on the client.
+std::unique_ptr<hizmetKayitIslemleriWS::HizmetKayitIslemleriService> HizmetServisi(Soap::TSoapClient& Client)
+{
+  auto svc = hizmetKayitIslemleriWS::GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, &Client);
+  Client.UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
+  Client.Password = CurrentParam.M3_Password;
+  return svc;
 }
 
 }  // namespace
@@ -249,6 +369,33 @@ void FaturaIptal(TDM& Dm, Soap::TSoapClient& Client, const QString& TeslimNo, co
                        {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_TESLIM_NO")},
                        {QVariant(QMetaType(QMetaType::QDateTime)), QVariant(QMetaType(QMetaType::QString))});
     });
+}
+
+void HizmetOku(TDM& Dm, Soap::TSoapClient& Client, const QString& TakipNo, int Durum, int KabulRef, const TGunluk& Log)
+{
+  using namespace hizmetKayitIslemleriWS;
+  auto svc = HizmetServisi(Client);
+  hizmetOkuGirisDVO g;
+  g.setTakipNo(TakipNo);
+  g.setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
+  g.setKtsHbysKodu(CurrentParam.SNet_FirmaKodu);
+  AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
+  const std::unique_ptr<hizmetOkuCevapDVO> c = svc->hizmetOku(g);
+  Log.Yaz(SifirOnEk() + TakipNo + QStringLiteral("  ") + c->sonucMesaji());
+  if (c->sonucKodu() == QLatin1String("0000")) {
+    HizmetOkuRaporu(Dm, TakipNo, *c, Durum, Log);
+  } else if (c->sonucKodu() == QLatin1String("0631")) {
+    // Nothing is registered under the follow-up.
+    if (!TakipNo.isEmpty())
+      TekIslemde(Dm, [&] {
+        MedulaAktarimYaz(Dm, TMedulaAdimi::KayitIptalEdildi, QStringLiteral("MEDULA_TAKIP_NO = ?"), {TakipNo});
+        if (KabulRef > 0)
+          MedulaSatirYaz(Dm, TMedulaSatirAdimi::KayitIptalEdildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("HSTKABUL_REF = ?"),
+                         {KabulRef});
+      });
+  } else {
+    throw EKorError(QStringLiteral("MEDULA: (") + c->sonucKodu() + QStringLiteral(") ") + c->sonucMesaji());
+  }
 }
 
 }  // namespace Medula3Servis

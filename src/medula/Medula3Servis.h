@@ -52,6 +52,11 @@ void FaturaOku(TDM& Dm, Soap::TSoapClient& Client, const QString& TeslimNo, cons
 // state and amounts.
 void FaturaIptal(TDM& Dm, Soap::TSoapClient& Client, const QString& TeslimNo, const TGunluk& Log);
 
+// What MEDULA holds under the follow-up written into the log, its services and diagnoses
+// marked on their rows in state Durum (5 sent, 7 invoiced). When nothing is registered under
+// it, its protocols go back and so do the service rows of KabulRef (0: none).
+void HizmetOku(TDM& Dm, Soap::TSoapClient& Client, const QString& TakipNo, int Durum, int KabulRef, const TGunluk& Log);
+
 // A reference in ten digits, and the prefix of a line that names no protocol.
 QString On(int Ref);
 QString SifirOnEk();
