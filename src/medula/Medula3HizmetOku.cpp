@@ -4,26 +4,13 @@
 
 #include "Medula3Servis.h"
 
-#include "CurrentParam.h"
 #include "DM.h"
-#include "HizmetKayitSonuc.h"
 #include "KorError.h"
 #include "KorPrompter.h"
-#include "KorSigar.h"
-#include "MedulaAktarim.h"
-#include "MedulaDurum.h"
-#include "MedulaSecurity.h"
 #include "SoapClient.h"
-#include "SoapValue.h"
-#include "TanimAlanlari.h"
-#include "hizmetKayitIslemleriWS.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QStatusBar>
-#include <limits>
-
-using namespace hizmetKayitIslemleriWS;
 
 // ---- reading back ------------------------------------------------------------------------
 
@@ -61,40 +48,19 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
   LogBasligi(QStringLiteral("***** HİZMET İPTAL İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   HataYakala(Medula3Servis::SifirOnEk(), [&] {
-    auto svc = GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, HTTPRIOHizmetKayit.get());
-    HizmetKayitBagla();
-    hizmetIptalGirisDVO g;
-    g.setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
-    g.setKtsHbysKodu(CurrentParam.SNet_FirmaKodu);
-    g.setTakipNo(takipNo);
+    QString sira;
     if (AlinanHizmetRef > 0) {
       AlinanHizmetYukle(CurrentRef());
       if (!QAlinanHizmet.Active() || !QAlinanHizmet.Locate(QStringLiteral("REF"), AlinanHizmetRef))
         throw EKorError(QStringLiteral("Hizmet satırı bulunamadı!"));
-      const QString sira = QAlinanHizmet.FieldByName(QStringLiteral("MEDULA_ISLEM_SIRA")).AsString().trimmed();
+      sira = QAlinanHizmet.FieldByName(QStringLiteral("MEDULA_ISLEM_SIRA")).AsString().trimmed();
       if (sira.isEmpty())
         throw EKorError(QStringLiteral("Hizmet satırında işlem sıra no yok!"));
-      g.setIslemSiraNumaralari({sira});
     }
-    AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
-    const std::unique_ptr<hizmetIptalCevapDVO> c = svc->hizmetIptal(g);
-    if (c->sonucKodu() != QLatin1String("0000"))
-      throw EKorError(QStringLiteral("MEDULA HATA: ") + c->sonucMesaji());
-    Medula3LogYaz(QStringLiteral("HİZMET İPTAL İŞLEMİ BAŞARILI.") + c->sonucMesaji());
-    const int ref = CurrentRef();
-    if (ref > 0 && !takipNo.isEmpty() && OdakMetni("MEDULA_TAKIP_NO") == takipNo)
-      TekIslemde(*Dm(), [&] {
-        if (AlinanHizmetRef > 0) {
-          MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::SatirIptalEdildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = ?"),
-                         {AlinanHizmetRef});
-          return;
-        }
-        for (TMedulaSatirTablosu tablo : {TMedulaSatirTablosu::Hizmet, TMedulaSatirTablosu::Tani})
-          MedulaSatirYaz(*Dm(), TMedulaSatirAdimi::KayitIptalEdildi, tablo, QStringLiteral("HSTKABUL_REF = ?"), {ref});
-        MedulaAktarimYaz(*Dm(), TMedulaAdimi::KayitIptalEdildi, QStringLiteral("REF = ?"), {ref},
-                         {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
-                         {QVariant(QMetaType(QMetaType::QDateTime)), QString()});
-      });
+    // The focused protocol holding the follow-up takes the cancel onto its rows.
+    const int kabul = CurrentRef() > 0 && !takipNo.isEmpty() && OdakMetni("MEDULA_TAKIP_NO") == takipNo ? CurrentRef() : 0;
+    Medula3Servis::HizmetIptal(*Dm(), *HTTPRIOHizmetKayit, takipNo, sira, AlinanHizmetRef > 0 ? AlinanHizmetRef : 0, kabul,
+                               Gunluk());
   });
   LogSonu(QStringLiteral("***** HİZMET İPTAL İŞLEMİ SONU *****"));
   AlinanHizmetYukle(CurrentRef());

@@ -398,4 +398,34 @@ void HizmetOku(TDM& Dm, Soap::TSoapClient& Client, const QString& TakipNo, int D
   }
 }
 
+void HizmetIptal(TDM& Dm, Soap::TSoapClient& Client, const QString& TakipNo, const QString& IslemSiraNo, int SatirRef, int KabulRef,
+                 const TGunluk& Log)
+{
+  using namespace hizmetKayitIslemleriWS;
+  auto svc = HizmetServisi(Client);
+  hizmetIptalGirisDVO g;
+  g.setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
+  g.setKtsHbysKodu(CurrentParam.SNet_FirmaKodu);
+  g.setTakipNo(TakipNo);
+  if (!IslemSiraNo.isEmpty())
+    g.setIslemSiraNumaralari({IslemSiraNo});
+  AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
+  const std::unique_ptr<hizmetIptalCevapDVO> c = svc->hizmetIptal(g);
+  if (c->sonucKodu() != QLatin1String("0000"))
+    throw EKorError(QStringLiteral("MEDULA HATA: ") + c->sonucMesaji());
+  Log.Yaz(QStringLiteral("HİZMET İPTAL İŞLEMİ BAŞARILI.") + c->sonucMesaji());
+  if (KabulRef > 0)
+    TekIslemde(Dm, [&] {
+      if (SatirRef > 0) {
+        MedulaSatirYaz(Dm, TMedulaSatirAdimi::SatirIptalEdildi, TMedulaSatirTablosu::Hizmet, QStringLiteral("REF = ?"), {SatirRef});
+        return;
+      }
+      for (TMedulaSatirTablosu tablo : {TMedulaSatirTablosu::Hizmet, TMedulaSatirTablosu::Tani})
+        MedulaSatirYaz(Dm, TMedulaSatirAdimi::KayitIptalEdildi, tablo, QStringLiteral("HSTKABUL_REF = ?"), {KabulRef});
+      MedulaAktarimYaz(Dm, TMedulaAdimi::KayitIptalEdildi, QStringLiteral("REF = ?"), {KabulRef},
+                       {QStringLiteral("MEDULA_AKTARIM_TRH"), QStringLiteral("MEDULA_ODEME_MESAJ")},
+                       {QVariant(QMetaType(QMetaType::QDateTime)), QString()});
+    });
+}
+
 }  // namespace Medula3Servis

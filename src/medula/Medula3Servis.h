@@ -57,6 +57,13 @@ void FaturaIptal(TDM& Dm, Soap::TSoapClient& Client, const QString& TeslimNo, co
 // it, its protocols go back and so do the service rows of KabulRef (0: none).
 void HizmetOku(TDM& Dm, Soap::TSoapClient& Client, const QString& TakipNo, int Durum, int KabulRef, const TGunluk& Log);
 
+// The registration of the follow-up cancelled at MEDULA, or only its entry IslemSiraNo when
+// that is given. KabulRef (0: none), the protocol holding the follow-up, then loses the
+// registration of its rows and diagnoses and goes back itself, or only its row SatirRef (when
+// above 0) does.
+void HizmetIptal(TDM& Dm, Soap::TSoapClient& Client, const QString& TakipNo, const QString& IslemSiraNo, int SatirRef, int KabulRef,
+                 const TGunluk& Log);
+
 // A reference in ten digits, and the prefix of a line that names no protocol.
 QString On(int Ref);
 QString SifirOnEk();

@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorError.h"
 #include "MedulaTestVerisi.h"
 #include "Medula3G.h"
 #include "Medula3Servis.h"
@@ -321,6 +322,32 @@ private Q_SLOTS:
     else
       QVERIFY2(log.contains(QStringLiteral("0000000000  Hizmet satırında işlem sıra no yok!")), qPrintable(log));
     QCOMPARE(Satir(4020), QStringLiteral("S4020/5/-"));
+  }
+
+  // The cancel without a window: one entry onto its row, a whole follow-up onto its protocol's
+  // rows, diagnoses and state; a refusal raises and changes nothing.
+  void cancelWithoutWindow()
+  {
+    Protokol(401);
+    Protokol(402);
+    Ayarlar();
+    QStringList log;
+    const Medula3Servis::TGunluk gunluk{[&log](const QString& t) { log << t; }, [](const QString&) {}};
+    Soap::TSoapClient client;
+    m_standIn.Answer(QStringLiteral("hizmetIptal"), MedulaCevabi("hizmetIptal", "<sonucKodu>0000</sonucKodu><sonucMesaji> Silindi</sonucMesaji>"));
+    Medula3Servis::HizmetIptal(*m_dm, client, QStringLiteral("T401"), QStringLiteral("S4011"), 4011, 401, gunluk);
+    QCOMPARE(Degerler(m_standIn.Requests().last().body, QStringLiteral("islemSiraNumaralari")), QStringList{QStringLiteral("S4011")});
+    QCOMPARE((QStringList{Satir(4010), Satir(4011)}), (QStringList{QStringLiteral("S4010/5/-"), QStringLiteral("/1/")}));
+    QVERIFY(log.contains(QStringLiteral("HİZMET İPTAL İŞLEMİ BAŞARILI. Silindi")));
+    Medula3Servis::HizmetIptal(*m_dm, client, QStringLiteral("T402"), QString(), 0, 402, gunluk);
+    QCOMPARE(Degerler(m_standIn.Requests().last().body, QStringLiteral("islemSiraNumaralari")), QStringList{});
+    QCOMPARE((QStringList{Satir(4020), Satir(4021), Value(QStringLiteral("select MEDULA_DURUM from TBL_TANILAR where REF = 402")).toString(),
+                          Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 402")).toString()}),
+             (QStringList{QStringLiteral("/1/"), QStringLiteral("/1/"), QStringLiteral("1"), QStringLiteral("0")}));
+    m_standIn.Answer(QStringLiteral("hizmetIptal"), MedulaCevabi("hizmetIptal", "<sonucKodu>0101</sonucKodu><sonucMesaji>Hata</sonucMesaji>"));
+    QVERIFY_THROWS_EXCEPTION(EKorError, Medula3Servis::HizmetIptal(*m_dm, client, QStringLiteral("T401"), QString(), 0, 401, gunluk));
+    QCOMPARE(Satir(4010), QStringLiteral("S4010/5/-"));
+    QCOMPARE(Istek(QStringLiteral("hizmetIptal")), 3);
   }
 
   // "Tek" while the bulk cancel runs stops it and cancels nothing itself.
