@@ -21,13 +21,8 @@ struct TGunluk;
 namespace hastaKabulIslemleriWS {
 class takipDVO;
 }
-namespace hizmetKayitIslemleriWS {
-class hizmetOkuCevapDVO;
-class taniBilgisiDVO;
-}
-namespace faturaKayitIslemleriWS {
-class faturaCevapDVO;
-class faturaOkuCevapDVO;
+namespace Medula3Servis {
+struct TFaturaGrubu;
 }
 
 // "Medula 3 İşlemleri": the closed admissions (protocols) by their MEDULA state beside the
@@ -176,21 +171,9 @@ private:
   void HastaKabulBagla();
   // The end of a batch: a close asked for while it ran is done now.
   bool TarihleriDenetle();
-  // One invoice of an application; the group is defined with the invoicing.
-  struct TFaturaGrubu;
-  void FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate FaturaTrh);
-  void FaturaDetayEkle(TFaturaGrubu& Grup);
-  void FaturaSonucIsle(const faturaKayitIslemleriWS::faturaCevapDVO& Cevap, bool Fatura, QDate FaturaTrh);
-  void FaturaOkuSonucIsle(const faturaKayitIslemleriWS::faturaOkuCevapDVO& Cevap);
-  // The one service row of the follow-up that carries the sequence number gets MEDULA's
-  // amount (and state 7 when invoiced); false when not exactly one row carries it.
-  bool IslemSatiriGuncelle(const QString& TakipNo, const QString& IslemSiraNo, double Tutar, bool Faturalandi);
-  int TekSiraSatiri(const QString& TakipNo, const QString& IslemSiraNo);
-  void FaturaBagla();
+  // One invoice of an application, sent under the screen's cursor and log.
+  void FaturaKaydiGonder(QObject* Sender, Medula3Servis::TFaturaGrubu& Grup, QDate FaturaTrh);
   void HizmetKayitBagla();
-  void HizmetOkuRaporu(const QString& TakipNo, const hizmetKayitIslemleriWS::hizmetOkuCevapDVO& Cevap, int Durum);
-  void HizmetSatiriGuncelle(const QString& TakipNo, const QString& RefNo, const QString& IslemSiraNo, int Durum);
-  void TaniSatiriGuncelle(const hizmetKayitIslemleriWS::taniBilgisiDVO& Tani, int Durum);
   // Walks the whole list while the flag holds, running the step on protocols whose column
   // is not empty.
   // Walks the list inside the batch Toplu (told the rows done), the screen's events let through

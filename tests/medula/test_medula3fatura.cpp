@@ -1,13 +1,16 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorError.h"
 #include "KotuGirdi.h"
 #include "MedulaTestVerisi.h"
 #include "Medula3G.h"
+#include "Medula3Servis.h"
 #include "MedulaFatura.h"
 #include "OnModal.h"
 #include "ParaDurumu.h"
 #include "ScreenRegistry.h"
+#include "SoapClient.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "TestSql.h"
@@ -49,15 +52,20 @@ class TestMedula3Fatura : public QObject, TTestSql {
   {
     auto g = std::unique_ptr<TFormMedula3G>(qobject_cast<TFormMedula3G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula3G"), nullptr)));
     g->BekleFn = [](int) {};
+    Ayarlar();
+    g->EditIlkProtokol->setText(QStringLiteral("300"));
+    g->EditSonProtokol->setText(QStringLiteral("399"));
+    g->ActionYenileExecute();
+    return g;
+  }
+
+  void Ayarlar()
+  {
     CurrentParam.M3_FaturaKayitIslemleriWS = m_standIn.Url(kYol);
     CurrentParam.M3_Tesis_Kodu = 11069941;
     CurrentParam.Medula_Tesis_Kodu = 22069941;
     CurrentParam.M3_Password = QStringLiteral("gizli");
     CurrentParam.SNet_FirmaKodu = QStringLiteral("HBYS-1");
-    g->EditIlkProtokol->setText(QStringLiteral("300"));
-    g->EditSonProtokol->setText(QStringLiteral("399"));
-    g->ActionYenileExecute();
-    return g;
   }
 
   QList<QByteArray> Istekler(const QString& op) const
@@ -613,6 +621,54 @@ private Q_SLOTS:
     g->ActionFaturaIptalTekExecute(g->ActionFaturaIptalTek);
     QCOMPARE(p.Last(), QStringLiteral("input: Fatura Teslim No"));
     QCOMPARE(Istekler(QStringLiteral("faturaIptal")).size(), 0);
+  }
+
+  // The invoice, its read and its cancel without a window: a group of plain follow-ups sent,
+  // its protocols and rows marked, read back and cancelled through the same client.
+  void invoiceWorkWithoutWindow()
+  {
+    Protokol(401, QStringLiteral("W1"));
+    Protokol(402, QStringLiteral("W1"));
+    Ayarlar();
+    QStringList log;
+    const Medula3Servis::TGunluk gunluk{[&log](const QString& t) { log << t; }, [](const QString&) {}};
+    Soap::TSoapClient client;
+    Medula3Servis::TFaturaGrubu grup;
+    grup.BasvuruNo = QStringLiteral("W1");
+    grup.IlkRef = 401;
+    grup.IlkTakipNo = QStringLiteral("T401");
+    for (int r : {401, 402})
+      grup.Detaylar.append(Medula3Servis::TFaturaDetayi{QStringLiteral("T%1").arg(r), QString::number(r + 5000), QStringLiteral("2"), QStringLiteral("AÇK")});
+    Medula3Servis::FaturaKaydiGonder(*m_dm, client, grup, true, QDate(2026, 11, 30), gunluk);
+    QVERIFY(grup.Detaylar.isEmpty());
+    const QList<QByteArray> r = Istekler(QStringLiteral("faturaKayit"));
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(Degerler(r.first(), QStringLiteral("faturaRefNo")), QStringList{QStringLiteral("0000000401")});
+    QCOMPARE(Degerler(r.first(), QStringLiteral("takipNo")), (QStringList{QStringLiteral("T401"), QStringLiteral("T402")}));
+    QCOMPARE(Value(QStringLiteral("select string_agg(MEDULA_AKTARIM || '/' || MEDULA_FATURA_TESLIM_NO || '/' || MEDULA_ODEME_TUTAR, ' ' "
+                                  "order by REF) from TBL_HSTKABUL"))
+                 .toString(),
+             QStringLiteral("3/T-900/40.25 3/T-900/40.25"));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 7 and KURUM_TUTAR = 20.1")).toInt(), 4);
+    QVERIFY2(log.contains(QStringLiteral("0000000000  W1 (Fatura Toplamı   :   1.234,50)")), qPrintable(log.join('\n')));
+
+    m_standIn.Answer(QStringLiteral("faturaOku"),
+                     MedulaCevabi("faturaOku", "<faturaDetaylari><islemDetaylari><islemSiraNo>S4010</islemSiraNo><islemTutari>7.5</islemTutari>"
+                                               "</islemDetaylari><takipNo>T401</takipNo><takipToplamTutar>7.5</takipToplamTutar></faturaDetaylari>"
+                                               "<faturaTarihi>30.11.2026</faturaTarihi><faturaTeslimNo>T-900</faturaTeslimNo>"
+                                               "<sonucKodu>0000</sonucKodu><sonucMesaji>Okundu</sonucMesaji>"));
+    Medula3Servis::FaturaOku(*m_dm, client, QStringLiteral("T-900"), QDateTime(QDate(2026, 11, 30), QTime(0, 0)), gunluk);
+    QCOMPARE(Degerler(Istekler(QStringLiteral("faturaOku")).value(0), QStringLiteral("faturaTarihi")), QStringList{QStringLiteral("30.11.2026")});
+    QCOMPARE(Value(QStringLiteral("select KURUM_TUTAR from TBL_ALINAN_HIZMET where REF = 4010")).toDouble(), 7.5);
+    QVERIFY(log.contains(QStringLiteral("FATURA OKUMA İŞLEMİ BAŞARILI.Okundu")));
+
+    m_standIn.Answer(QStringLiteral("faturaIptal"), MedulaCevabi("faturaIptal", "<sonucKodu>0000</sonucKodu><sonucMesaji> Tamam</sonucMesaji>"));
+    Medula3Servis::FaturaIptal(*m_dm, client, QStringLiteral("T-900"), gunluk);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1 and MEDULA_FATURA_TESLIM_NO is null")).toInt(), 2);
+    QVERIFY(log.contains(QStringLiteral("T-900 teslim nolu fatura başarıyla iptal edildi. Tamam")));
+    // A refusal raises after its lines are told; nothing changes.
+    m_standIn.Answer(QStringLiteral("faturaIptal"), MedulaCevabi("faturaIptal", "<sonucKodu>0101</sonucKodu><sonucMesaji>Hata</sonucMesaji>"));
+    QVERIFY_THROWS_EXCEPTION(EKorError, Medula3Servis::FaturaIptal(*m_dm, client, QStringLiteral("T-900"), gunluk));
   }
 
 private:

@@ -1,9 +1,12 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorError.h"
 #include "MedulaTestVerisi.h"
 #include "Medula3G.h"
+#include "Medula3Servis.h"
 #include "ScreenRegistry.h"
+#include "SoapClient.h"
 #include "SoapRecord.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
@@ -59,16 +62,21 @@ class TestMedula3HizmetOku : public QObject, TTestSql {
   {
     auto g = std::unique_ptr<TFormMedula3G>(qobject_cast<TFormMedula3G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula3G"), nullptr)));
     g->BekleFn = [](int) {};
-    CurrentParam.M3_HizmetKayitIslemleriWS = m_standIn.Url(kMedula3hizmetokuYol);
-    CurrentParam.M3_Tesis_Kodu = 11069941;
-    CurrentParam.M3_Password = QStringLiteral("gizli");
-    CurrentParam.SNet_FirmaKodu = QStringLiteral("HBYS-1");
+    Ayarlar();
     g->EditIlkProtokol->setText(QStringLiteral("400"));
     g->EditSonProtokol->setText(QStringLiteral("499"));
     g->ActionYenileExecute();
     if (odak)
       g->LocateRef(odak);
     return g;
+  }
+
+  void Ayarlar()
+  {
+    CurrentParam.M3_HizmetKayitIslemleriWS = m_standIn.Url(kMedula3hizmetokuYol);
+    CurrentParam.M3_Tesis_Kodu = 11069941;
+    CurrentParam.M3_Password = QStringLiteral("gizli");
+    CurrentParam.SNet_FirmaKodu = QStringLiteral("HBYS-1");
   }
 
   int Istek(const QString& op) const
@@ -214,6 +222,32 @@ private Q_SLOTS:
              QStringLiteral("2/2/1/7/D10/R51"));
   }
 
+  // The read-back without a window: the rows it names marked, its lines told; "0631" sets
+  // back the protocols of the number and the rows of the protocol given.
+  void readBackWithoutWindow()
+  {
+    Protokol(401, 3);
+    Protokol(402);
+    Ayarlar();
+    QStringList log;
+    const Medula3Servis::TGunluk gunluk{[&log](const QString& t) { log << t; }, [](const QString&) {}};
+    Soap::TSoapClient client;
+    m_standIn.Answer(QStringLiteral("hizmetOku"),
+                     OkuCevabi("<digerIslemBilgileri><hizmetSunucuRefNo>H0000004010</hizmetSunucuRefNo><islemSiraNo>S4011</islemSiraNo>"
+                               "</digerIslemBilgileri>"));
+    Medula3Servis::HizmetOku(*m_dm, client, QStringLiteral("T401"), 7, 401, gunluk);
+    QCOMPARE(Istek(QStringLiteral("hizmetOku")), 1);
+    QCOMPARE(Satir(4011), QStringLiteral("S4011/7/Faturalanmış"));
+    QCOMPARE(Satir(4010), QStringLiteral("S4010/5/-"));
+    QVERIFY2(log.contains(QStringLiteral("0000000000  T401  Okundu")), qPrintable(log.join('\n')));
+    QVERIFY(log.contains(QStringLiteral("Başvuru No  : B401")));
+    m_standIn.Answer(QStringLiteral("hizmetOku"), OkuCevabi({}, "0631"));
+    Medula3Servis::HizmetOku(*m_dm, client, QStringLiteral("T402"), 5, 402, gunluk);
+    QCOMPARE(Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 402")).toInt(), 0);
+    QCOMPARE(Satir(4020), QStringLiteral("/1/"));
+    QCOMPARE(Satir(4010), QStringLiteral("S4010/5/-"));
+  }
+
   void unknownCodeKeepsDiagnosis()
   {
     Protokol(401);
@@ -288,6 +322,32 @@ private Q_SLOTS:
     else
       QVERIFY2(log.contains(QStringLiteral("0000000000  Hizmet satırında işlem sıra no yok!")), qPrintable(log));
     QCOMPARE(Satir(4020), QStringLiteral("S4020/5/-"));
+  }
+
+  // The cancel without a window: one entry onto its row, a whole follow-up onto its protocol's
+  // rows, diagnoses and state; a refusal raises and changes nothing.
+  void cancelWithoutWindow()
+  {
+    Protokol(401);
+    Protokol(402);
+    Ayarlar();
+    QStringList log;
+    const Medula3Servis::TGunluk gunluk{[&log](const QString& t) { log << t; }, [](const QString&) {}};
+    Soap::TSoapClient client;
+    m_standIn.Answer(QStringLiteral("hizmetIptal"), MedulaCevabi("hizmetIptal", "<sonucKodu>0000</sonucKodu><sonucMesaji> Silindi</sonucMesaji>"));
+    Medula3Servis::HizmetIptal(*m_dm, client, QStringLiteral("T401"), QStringLiteral("S4011"), 4011, 401, gunluk);
+    QCOMPARE(Degerler(m_standIn.Requests().last().body, QStringLiteral("islemSiraNumaralari")), QStringList{QStringLiteral("S4011")});
+    QCOMPARE((QStringList{Satir(4010), Satir(4011)}), (QStringList{QStringLiteral("S4010/5/-"), QStringLiteral("/1/")}));
+    QVERIFY(log.contains(QStringLiteral("HİZMET İPTAL İŞLEMİ BAŞARILI. Silindi")));
+    Medula3Servis::HizmetIptal(*m_dm, client, QStringLiteral("T402"), QString(), 0, 402, gunluk);
+    QCOMPARE(Degerler(m_standIn.Requests().last().body, QStringLiteral("islemSiraNumaralari")), QStringList{});
+    QCOMPARE((QStringList{Satir(4020), Satir(4021), Value(QStringLiteral("select MEDULA_DURUM from TBL_TANILAR where REF = 402")).toString(),
+                          Value(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 402")).toString()}),
+             (QStringList{QStringLiteral("/1/"), QStringLiteral("/1/"), QStringLiteral("1"), QStringLiteral("0")}));
+    m_standIn.Answer(QStringLiteral("hizmetIptal"), MedulaCevabi("hizmetIptal", "<sonucKodu>0101</sonucKodu><sonucMesaji>Hata</sonucMesaji>"));
+    QVERIFY_THROWS_EXCEPTION(EKorError, Medula3Servis::HizmetIptal(*m_dm, client, QStringLiteral("T401"), QString(), 0, 401, gunluk));
+    QCOMPARE(Satir(4010), QStringLiteral("S4010/5/-"));
+    QCOMPARE(Istek(QStringLiteral("hizmetIptal")), 3);
   }
 
   // "Tek" while the bulk cancel runs stops it and cancels nothing itself.
