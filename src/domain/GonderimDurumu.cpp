@@ -1,5 +1,6 @@
 #include "GonderimDurumu.h"
 
+#include "AdimTablosu.h"
 #include "DM.h"
 #include "KorError.h"
 
@@ -64,10 +65,7 @@ const TGonderimAdimTanimi kGonderimAdimlari[] = {
 
 const TGonderimAdimTanimi& GonderimTanimi(TGonderimAdimi Adim)
 {
-  for (const TGonderimAdimTanimi& t : kGonderimAdimlari)
-    if (t.Adim == Adim)
-      return t;
-  throw EKorError(QStringLiteral("Tanımsız gönderim adımı: %1").arg(int(Adim)));
+  return AdimTanimi(kGonderimAdimlari, Adim, "gönderim");
 }
 
 // The states of the column, by value.

@@ -1,5 +1,6 @@
 #include "MedulaAktarim.h"
 
+#include "AdimTablosu.h"
 #include "DM.h"
 #include "KorError.h"
 
@@ -38,10 +39,7 @@ const TMedulaAdimTanimi kMedulaAdimlari[] = {
 
 const TMedulaAdimTanimi& Tanim(TMedulaAdimi Adim)
 {
-  for (const TMedulaAdimTanimi& t : kMedulaAdimlari)
-    if (t.Adim == Adim)
-      return t;
-  throw EKorError(QStringLiteral("Tanımsız Medula aktarım adımı: %1").arg(int(Adim)));
+  return AdimTanimi(kMedulaAdimlari, Adim, "Medula aktarım");
 }
 
 QString DurumMetni(const QVariant& Durum)

@@ -1,5 +1,6 @@
 #include "MedulaDurum.h"
 
+#include "AdimTablosu.h"
 #include "DM.h"
 #include "HizmetSatiri.h"
 #include "KorError.h"
@@ -59,10 +60,7 @@ const TSatirAdimTanimi kSatirAdimlari[] = {
 
 const TSatirAdimTanimi& SatirTanimi(TMedulaSatirAdimi Adim)
 {
-  for (const TSatirAdimTanimi& t : kSatirAdimlari)
-    if (t.Adim == Adim)
-      return t;
-  throw EKorError(QStringLiteral("Tanımsız Medula satır adımı: %1").arg(int(Adim)));
+  return AdimTanimi(kSatirAdimlari, Adim, "Medula satır");
 }
 
 bool Izinli(TKaynak Kaynak, const QVariant& Simdiki)
@@ -115,10 +113,7 @@ const TKabulAdimTanimi kKabulAdimlari[] = {
 
 const TKabulAdimTanimi& KabulTanimi(TMedulaKabulAdimi Adim)
 {
-  for (const TKabulAdimTanimi& t : kKabulAdimlari)
-    if (t.Adim == Adim)
-      return t;
-  throw EKorError(QStringLiteral("Tanımsız Medula protokol adımı: %1").arg(int(Adim)));
+  return AdimTanimi(kKabulAdimlari, Adim, "Medula protokol");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Tahakkuk.h"
 
+#include "AdimTablosu.h"
 #include "DM.h"
 #include "Fatura.h"
 #include "KorError.h"
@@ -37,10 +38,7 @@ const char* const kFaturaKapanabilir = "F.TIPI = 7 AND COALESCE(F.ODEME, 0) = 0 
 
 const TAdimTanimi& Tanim(TAdim Adim)
 {
-  for (const TAdimTanimi& t : kAdimlar)
-    if (t.Adim == Adim)
-      return t;
-  throw EKorError(QStringLiteral("Tanımsız tahakkuk adımı: %1").arg(int(Adim)));
+  return AdimTanimi(kAdimlar, Adim, "tahakkuk");
 }
 
 QString DurumMetni(int Durum)
