@@ -152,6 +152,10 @@ QList<TColumnSource> KorColumnSources(const pg_result* pg)
 
 int TTableInfo::IndexOf(const QString& column) const
 {
+  if (!Places.isEmpty()) {
+    const auto it = Places.constFind(column);
+    return it != Places.constEnd() ? it.value() : Places.value(column.toLower(), -1);
+  }
   for (int i = 0; i < Columns.size(); ++i)
     if (Columns[i].Name.compare(column, Qt::CaseInsensitive) == 0)
       return i;
@@ -1168,6 +1172,9 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
       c.Nullable = q.value(3).toBool();
       c.Identity = q.value(4).toBool();
       c.HasDefault = q.value(5).toBool();
+      const QString place = c.Name.toLower();
+      if (!info.Places.contains(place))
+        info.Places.insert(place, int(info.Columns.size()));
       info.Columns.append(c);
     }
     q.finish();
