@@ -440,6 +440,9 @@ struct TKorReport::Run : TKorExprContext {
   std::vector<Acc> accs;
   QHash<QString, QSet<QString>> usedFields;  // dataset (upper) -> fields
   QHash<QString, QHash<QString, QVariant>> snapshot;
+  // A dataset's fields for its snapshot with their upper-case names, and whether those are
+  // each one field's alone (see TakeSnapshot); made anew whenever a page is compiled.
+  QHash<QString, std::pair<std::vector<std::pair<QString, QString>>, bool>> snapshotFields;
   bool useSnapshot = false;
   bool needTotal = false;
   // [TotalPages] standing alone in a text is filled in after the layout; inside an
@@ -561,6 +564,7 @@ struct TKorReport::Run : TKorExprContext {
   void Compile(const TKorReportPage& p)
   {
     page = &p;
+    snapshotFields.clear();
     keeps.clear();
     bands.clear();
     accs.clear();
@@ -1154,11 +1158,37 @@ struct TKorReport::Run : TKorExprContext {
     TKorReportDataSet* ds = R.FindDataSet(dsName);
     const QString key = dsName.toUpper();
     QHash<QString, QVariant>& s = snapshot[key];
-    s.clear();
-    for (const QString& f : usedFields.value(key)) {
+    // Every row of every data band comes here: the fields and the names they are kept under
+    // are worked out once, and the kept values are written over rather than made anew.
+    auto fs = snapshotFields.find(key);
+    if (fs == snapshotFields.end()) {
+      std::vector<std::pair<QString, QString>> list;
+      QSet<QString> names;
+      bool once = true;
+      for (const QString& f : usedFields.value(key)) {
+        list.emplace_back(f, f.toUpper());
+        once = once && !names.contains(list.back().second);
+        names.insert(list.back().second);
+      }
+      if (!once)
+        list.clear();  // one name written two ways: the values taken anew each row, as they come
+      fs = snapshotFields.insert(key, {std::move(list), once});
+    }
+    if (!fs->second) {
+      s.clear();
+      for (const QString& f : usedFields.value(key)) {
+        QVariant v;
+        if (ds->Value(f, v))
+          s.insert(f.toUpper(), v);
+      }
+      return;
+    }
+    for (const auto& [f, name] : fs->first) {
       QVariant v;
       if (ds->Value(f, v))
-        s.insert(f.toUpper(), v);
+        s.insert(name, v);
+      else
+        s.remove(name);
     }
   }
 
@@ -1292,6 +1322,7 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
   // One font per designed object: items of a data band repeat the same few.
   QHash<const TKorReportObject*, QFont> fonts;
   const TKorReportObject* lastPen = nullptr;
+  const TKorReportFont* lastFont = nullptr;  // the design's font the painter holds
   for (const TKorReportItem& it : pg.Items) {
     const TKorReportObject& o = *it.Source;
     p.setTransform(base);
@@ -1345,11 +1376,15 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
         } else {
           if (it.FontScale < 1) {
             p.setFont(MakeFont(Scaled(o, it.FontScale).Font, dpiY));
-          } else {
+            lastFont = nullptr;
+          } else if (!lastFont || !(*lastFont == o.Font)) {
+            // The painter resolves a font anew each time it is given one, for the text that
+            // follows: memos one after another in the same font take it once.
             auto f = fonts.find(&o);
             if (f == fonts.end())
               f = fonts.insert(&o, MakeFont(o.Font, dpiY));
             p.setFont(*f);
+            lastFont = &o.Font;
           }
           p.setPen(o.Font.Color);
           lastPen = nullptr;

@@ -194,6 +194,9 @@ bool TKorReport::ExportText(const QString& fileName)
     return best >= 0 && bestOverlap >= 0.5 * qMin(it.W, sutunYeri[size_t(best)].second) ? best : -1;
   };
   const QRegularExpression etiket(QStringLiteral("</?[biu]>"), QRegularExpression::CaseInsensitiveOption);
+  // Compiled once for the whole text: a pattern made afresh on every line cost more than the line.
+  const QRegularExpression satirSonu(QStringLiteral("\\s*\\n\\s*"));
+  const QRegularExpression sondakiBosluk(QStringLiteral("[ \\t]+(?=\n|$)"));
   QStringList lines;
   for (int p = 0; p < pr.Count(); ++p) {
     std::vector<const TKorReportItem*> items;
@@ -258,7 +261,7 @@ bool TKorReport::ExportText(const QString& fileName)
       }
       if (texts.size() > 1) {
         // Side by side, a memo's own line breaks would tear the line.
-        texts.replaceInStrings(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+        texts.replaceInStrings(satirSonu, QStringLiteral(" "));
         // Totals under the data columns stand in those columns.
         QStringList hucreler;
         int son = -1;
@@ -284,7 +287,7 @@ bool TKorReport::ExportText(const QString& fileName)
   QString out;
   for (QString line : std::as_const(lines)) {
     line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    line.replace(QRegularExpression(QStringLiteral("[ \\t]+(?=\n|$)")), QString());
+    line.replace(sondakiBosluk, QString());
     out += line + QLatin1Char('\n');
   }
   return WriteText(fileName, out, m_error);

@@ -152,6 +152,10 @@ QList<TColumnSource> KorColumnSources(const pg_result* pg)
 
 int TTableInfo::IndexOf(const QString& column) const
 {
+  if (!Places.isEmpty()) {
+    const auto it = Places.constFind(column);
+    return it != Places.constEnd() ? it.value() : Places.value(column.toLower(), -1);
+  }
   for (int i = 0; i < Columns.size(); ++i)
     if (Columns[i].Name.compare(column, Qt::CaseInsensitive) == 0)
       return i;
@@ -730,6 +734,47 @@ QString KorStatementAction(const QString& sql)
   return QStringLiteral("Veritabanı işlemi");
 }
 
+namespace {
+// "yyyy-MM-dd", "HH:mm:ss.zzz" and the two joined by a blank, as QDate's and QTime's toString
+// write them, without reading the format each time: every date of every written row goes
+// through here. False for a year Qt writes otherwise (before 1 or after 9999).
+bool WriteDate(const QDate& d, QString& out)
+{
+  const int y = d.year();
+  if (!d.isValid() || y < 1 || y > 9999)
+    return false;
+  const auto two = [&](int n) {
+    out += QChar(u'0' + n / 10);
+    out += QChar(u'0' + n % 10);
+  };
+  two(y / 100);
+  two(y % 100);
+  out += QLatin1Char('-');
+  two(d.month());
+  out += QLatin1Char('-');
+  two(d.day());
+  return true;
+}
+bool WriteTime(const QTime& t, QString& out)
+{
+  if (!t.isValid())
+    return false;
+  const auto two = [&](int n) {
+    out += QChar(u'0' + n / 10);
+    out += QChar(u'0' + n % 10);
+  };
+  two(t.hour());
+  out += QLatin1Char(':');
+  two(t.minute());
+  out += QLatin1Char(':');
+  two(t.second());
+  out += QLatin1Char('.');
+  out += QChar(u'0' + t.msec() / 100);
+  two(t.msec() % 100);
+  return true;
+}
+}  // namespace
+
 QVariant TKorConnection::ToServer(const QVariant& v)
 {
   // Dates go as plain text so the server's column type decides; the driver would
@@ -739,12 +784,27 @@ QVariant TKorConnection::ToServer(const QVariant& v)
   if (v.isNull())
     return v;
   switch (v.typeId()) {
-  case QMetaType::QDateTime:
-    return v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-  case QMetaType::QDate:
-    return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-  case QMetaType::QTime:
-    return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+  case QMetaType::QDateTime: {
+    const QDateTime t = v.toDateTime();
+    QString out;
+    out.reserve(23);
+    if (t.timeSpec() == Qt::LocalTime && t.isValid() && WriteDate(t.date(), out)) {
+      out += QLatin1Char(' ');
+      WriteTime(t.time(), out);
+      return out;
+    }
+    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+  }
+  case QMetaType::QDate: {
+    QString out;
+    out.reserve(10);
+    return WriteDate(v.toDate(), out) ? out : v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  }
+  case QMetaType::QTime: {
+    QString out;
+    out.reserve(12);
+    return WriteTime(v.toTime(), out) ? out : v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+  }
   case QMetaType::Bool:
     return v.toBool() ? 1 : 0;
   default:
@@ -1168,6 +1228,9 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
       c.Nullable = q.value(3).toBool();
       c.Identity = q.value(4).toBool();
       c.HasDefault = q.value(5).toBool();
+      const QString place = c.Name.toLower();
+      if (!info.Places.contains(place))
+        info.Places.insert(place, int(info.Columns.size()));
       info.Columns.append(c);
     }
     q.finish();

@@ -27,6 +27,9 @@ struct TColumnInfo {
 struct TTableInfo {
   QString Name;
   QList<TColumnInfo> Columns;
+  // Each column's place under its lower-case name: every written row looks up each of its
+  // fields, and a table of a hundred columns searched one by one cost more than the write.
+  QHash<QString, int> Places;
   int IndexOf(const QString& column) const;  // case-insensitive, -1 when absent
   bool Exists() const { return !Columns.isEmpty(); }
 };

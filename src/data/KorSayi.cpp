@@ -3,7 +3,7 @@
 #include "KorMoney.h"
 #include "KorText.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -250,7 +250,12 @@ QString KorFormatFloat(const QString& maskIn, double v)
   QString out = whole;
   if (!frac.isEmpty())
     out += QLatin1Char(',') + frac;
-  const bool nonZero = QString(whole + frac).contains(QRegularExpression(QStringLiteral("[1-9]")));
+  // A digit other than 0 shown; a report formats every value of every row through here, so no
+  // pattern is compiled for it.
+  const auto anyNonZero = [](const QString& t) {
+    return std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+  };
+  const bool nonZero = anyNonZero(whole) || anyNonZero(frac);
   if (v < 0 && !negativeSection && nonZero)
     out.prepend(QLatin1Char('-'));
   return prefix + out + suffix;

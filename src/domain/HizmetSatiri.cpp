@@ -204,6 +204,14 @@ struct TAlinanHizmetHesap::Impl : TKorDataSetObserver {
         seen[i] = ds.Fields(fields[i]).Value();
   }
   bool Editing() const { return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert; }
+  // Every field a rule or a box sets comes by here: two amounts are compared as numbers
+  // without the variant's general comparison.
+  static bool Same(const QVariant& a, const QVariant& b)
+  {
+    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
+      return *static_cast<const double*>(a.constData()) == *static_cast<const double*>(b.constData());
+    return a == b && a.isNull() == b.isNull();
+  }
 
   void DataSetReset(TKorDataSet&) override
   {
@@ -229,7 +237,7 @@ struct TAlinanHizmetHesap::Impl : TKorDataSetObserver {
       if (fields[i] < 0)
         continue;
       const QVariant now = ds.Fields(fields[i]).Value();
-      if (now == seen[i] && now.isNull() == seen[i].isNull())
+      if (Same(now, seen[i]))
         continue;
       // Every amount column must be there to work the line out.
       if (std::find(fields.begin(), fields.end(), -1) != fields.end()) {

@@ -531,6 +531,47 @@ private Q_SLOTS:
     QCOMPARE(d.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM Q_T")).toInt(), hostile.size() + 3);
   }
 
+  // Dates travel as the wall clock's text, with the digits Qt writes for them; stored and read
+  // back they are the same dates.
+  void datesGoAsTheirWallClockText_data()
+  {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    const QDate d(2026, 3, 7);
+    QTest::newRow("date") << QVariant(d) << "2026-03-07";
+    QTest::newRow("early year") << QVariant(QDate(5, 1, 9)) << "0005-01-09";
+    QTest::newRow("last year") << QVariant(QDate(9999, 12, 31)) << "9999-12-31";
+    QTest::newRow("time") << QVariant(QTime(7, 5, 9, 45)) << "07:05:09.045";
+    QTest::newRow("midnight") << QVariant(QTime(0, 0)) << "00:00:00.000";
+    QTest::newRow("last millisecond") << QVariant(QTime(23, 59, 59, 999)) << "23:59:59.999";
+    QTest::newRow("date and time") << QVariant(QDateTime(d, QTime(13, 4, 0, 7))) << "2026-03-07 13:04:00.007";
+    QTest::newRow("start of day") << QVariant(d.startOfDay()) << "2026-03-07 00:00:00.000";
+    // An instant kept in UTC goes as the local time it is.
+    const QDateTime utc(d, QTime(10, 30), Qt::UTC);
+    QTest::newRow("utc") << QVariant(utc) << utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    QTest::newRow("after 9999") << QVariant(QDate(10000, 1, 1)) << QDate(10000, 1, 1).toString(QStringLiteral("yyyy-MM-dd"));
+  }
+  void datesGoAsTheirWallClockText()
+  {
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    // The text the server is given.
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT CAST(? AS text)"), {value}).toString(), text);
+    if (value.typeId() == QMetaType::QDate && value.toDate().year() > 9999)
+      return;
+    exec(QStringLiteral("CREATE TEMP TABLE D_T (V %1)").arg(value.typeId() == QMetaType::QDate ? QStringLiteral("date") : value.typeId() == QMetaType::QTime ? QStringLiteral("time(3)")
+                                                                                                                                                             : QStringLiteral("timestamp(3)")));
+    const auto drop = qScopeGuard([&] { exec(QStringLiteral("DROP TABLE D_T")); });
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO D_T VALUES (?)"), {value});
+    const QVariant back = dm.AppConnection.Scalar(QStringLiteral("SELECT V FROM D_T"));
+    if (value.typeId() == QMetaType::QDateTime)
+      QCOMPARE(back.toDateTime(), value.toDateTime().toLocalTime());
+    else if (value.typeId() == QMetaType::QDate)
+      QCOMPARE(back.toDate(), value.toDate());
+    else
+      QCOMPARE(back.toTime(), value.toTime());
+  }
+
   void serverQueries()
   {
     const QDateTime now = dm.ServerNow();

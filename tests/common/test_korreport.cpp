@@ -192,6 +192,10 @@ private slots:
         {"FormatFloat(',0.00;(,0.00)', -5)", QStringLiteral("(5,00)")},
         {"FormatFloat(',0.00;(,0.00)', -0.004)", QStringLiteral("0,00")},  // shown as zero, not "(0,00)"
         {"FormatFloat(',0.00;(,0.00);\"yok\"', -0.004)", QStringLiteral("yok")},
+        // A minus only before a digit other than 0 shown, in the whole part or the fraction.
+        {"FormatFloat(',0.00', -0.004)", QStringLiteral("0,00")},
+        {"FormatFloat('0.##', -0.5)", QStringLiteral("-0,5")},
+        {"FormatFloat(',0', -1000)", QStringLiteral("-1.000")},
         {"FormatDateTime('dd.mm.yyyy', Hasta.\"TARIH\")", QStringLiteral("05.03.2024")},
         {"FormatDateTime('d mmmm yyyy dddd', Hasta.\"TARIH\")", QStringLiteral("5 Mart 2024 Salı")},
         {"FormatDateTime('dd.mm.yyyy hh:nn:ss', Hasta.\"SAAT\")", QStringLiteral("05.03.2024 14:07:09")},
