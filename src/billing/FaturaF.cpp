@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <tuple>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -176,7 +177,9 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { SatirToplamlari(); });
   connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { SatirToplamlari(); });
   connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { SatirToplamlari(); });
-  SatirlariAc();
+  // Opened above: the grid gets its columns' design once.
+  SatirSutunlari();
+  SatirToplamlari();
   auto* hucre = static_cast<TFaturaHucre*>(GridSatir->itemDelegate());
   for (const char* f : {"STKOD", "STACIK", "BIRIM"})
     hucre->Yazilir.insert(QFatSatir.FindField(QLatin1String(f)));
@@ -293,6 +296,19 @@ void TFormFaturaF::SatirlariAc()
 {
   QFatSatir.Close();
   QFatSatir.Open();
+}
+
+void TFormFaturaF::SatirlariBosalt()
+{
+  // The grid shows every line of the table: an empty grid stands for an empty table.
+  if (QFatSatir.Active() && QFatSatir.RecordCount() == 0 && QFatSatir.State() == TDataSetState::dsBrowse)
+    return;
+  m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
+  SatirlariAc();
+}
+
+void TFormFaturaF::SatirSutunlari()
+{
   FaturaOrtak::Sutunlar(GridSatir, m_model,
                         {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"}, {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}},
                         [this] {
@@ -372,7 +388,6 @@ void TFormFaturaF::Yukle()
   if (ref == m_acilan && (!yeni || QFatSatir.RecordCount() > 0 || HstKabulRef <= 0))
     return;
   m_acilan = ref;
-  m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
   DetayMemDeleteList.clear();
   DetayDegisti = false;
   if (yeni) {
@@ -382,13 +397,15 @@ void TFormFaturaF::Yukle()
     // Only offered: the number is taken by the save. A kind without a counter is typed.
     m_teklif = Fatura::FisNoTeklif(*m_tdm, FaturaTuru);
     S(QueryF, QStringLiteral("FISNO"), m_teklif);
-    SatirlariAc();
+    SatirlariBosalt();
     if (HstKabulRef > 0)
       HstKabulDoldur(HstKabulRef);
     MuayeneBilgisi();
     return;
   }
   m_yukleniyor = true;
+  if (!QFatSatir.Active() || QFatSatir.RecordCount() > 0)
+    m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
   const QString kolonlar = m_ortak.join(QStringLiteral(", "));
   m_tdm->AppConnection.Exec(QStringLiteral("INSERT INTO %1 (REF, %2, %3) SELECT REF, %2, 1 FROM TBL_FATURA_SATIR WHERE FISREF = ?")
                                 .arg(m_satirlar, kolonlar, QLatin1String(kDurum)),
@@ -412,8 +429,7 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
   for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next())
     if (QFatSatir.FieldByName(QLatin1String(kDurum)).AsInteger() != 3 && QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger() > 0)
       DetayMemDeleteList << QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger();
-  m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
-  SatirlariAc();
+  SatirlariBosalt();
   const auto h = [this](const char* f) { return QHstKabul.FieldByName(QLatin1String(f)).Value(); };
   S(QueryF, QStringLiteral("KIMLIK_REF"), h("KIMLIK_REF"));
   S(QueryF, QStringLiteral("UNVAN"), h("KIMLIK_ADSOY"));
@@ -438,6 +454,10 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
   while (q.next())
     hizmetler.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)});
   q.finish();
+  // The header's totals once, after the last line: they are summed over every line anyway.
+  m_toplamlarSonra = true;
+  bool toplanacak = false;
+  auto sonra = qScopeGuard([this] { m_toplamlarSonra = false; });
   for (const THizmet& s : hizmetler) {
     const QString kod = AnsiUpperCaseTr(s.kod.toString());
     bool var = false;
@@ -471,8 +491,12 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
       // The amount assigned last is the line's gross total; the rest is derived from it.
       SatirAlanYaz(QStringLiteral("TOPLAM"), s.tutar.toDouble());
     }
-    SatirPost();
+    toplanacak |= SatirPost();
   }
+  sonra.dismiss();
+  m_toplamlarSonra = false;
+  if (toplanacak)
+    Toplamlar();
   MuayeneBilgisi();
 }
 
@@ -534,27 +558,36 @@ void TFormFaturaF::SatirDenetle(const QModelIndex& Hucre, const QVariant& Deger)
   }
 }
 
-void TFormFaturaF::SatirPost()
+bool TFormFaturaF::SatirPost()
 {
   if (!Duzenleniyor(QFatSatir))
-    return;
+    return false;
   const bool yeni = QFatSatir.State() == TDataSetState::dsInsert;
   if (yeni) {
-    S(QFatSatir, QStringLiteral("REF"), m_tdm->GetRefMem(m_satirlar));
-    int satir = 0;
+    // A new line's key in memory below every other (the grid holds every line of the table),
+    // and the line number after the last.
+    int satir = 0, ref = 0;
     const int c = QFatSatir.FindField(QStringLiteral("SATIR"));
-    for (int i = 0; i < QFatSatir.RecordCount(); ++i)
+    const int r = QFatSatir.FindField(QStringLiteral("REF"));
+    for (int i = 0; i < QFatSatir.RecordCount(); ++i) {
       satir = qMax(satir, QFatSatir.ValueAt(i, c).toInt());
+      if (i != QFatSatir.RecNo())
+        ref = qMin(ref, QFatSatir.ValueAt(i, r).toInt());
+    }
+    S(QFatSatir, QStringLiteral("REF"), ref - 1);
     S(QFatSatir, QStringLiteral("SATIR"), satir + 1);
     S(QFatSatir, QStringLiteral("FISREF"), BaslikRef());
     S(QFatSatir, QLatin1String(kDurum), 3);
   } else if (QFatSatir.FieldByName(QLatin1String(kDurum)).AsInteger() == 1)
     S(QFatSatir, QLatin1String(kDurum), 2);
   QFatSatir.Post();
-  if (!m_yukleniyor) {
-    DetayDegisti = true;
-    Toplamlar();
-  }
+  if (m_yukleniyor)
+    return false;
+  DetayDegisti = true;
+  if (m_toplamlarSonra)
+    return true;
+  Toplamlar();
+  return false;
 }
 
 void TFormFaturaF::Toplamlar()
@@ -711,6 +744,18 @@ bool TFormFaturaF::ActionKaydetExecute()
     if (DetayDegisti) {
       int satir = 0;
       QStringList alanlar = m_ortak;
+      // New lines through one query of the lines' template (its rules run for each), inside
+      // this save's transaction: a failure takes every line back with the header.
+      std::unique_ptr<TKorQuery> yeniSatir;
+      const auto ekle = [&](const QVariantList& degerler) {
+        if (!yeniSatir)
+          yeniSatir = m_tdm->CloneQuery(m_tdm->FaturaSatir, QStringLiteral("REF = -1"), QString());
+        yeniSatir->Append();
+        for (int i = 0; i < alanlar.size(); ++i)
+          yeniSatir->FieldByName(alanlar[i]).SetValue(degerler[i]);
+        yeniSatir->FieldByName(QStringLiteral("REF")).SetValue(m_tdm->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
+        yeniSatir->Post();
+      };
       for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next()) {
         // A line added and left empty (no code, no quantity, no amount) is not an invoice line.
         if (QFatSatir.FieldByName(QStringLiteral("STKOD")).AsString().trimmed().isEmpty() &&
@@ -730,7 +775,7 @@ bool TFormFaturaF::ActionKaydetExecute()
         if (r > 0 && m_tdm->ExistsRef(QStringLiteral("TBL_FATURA_SATIR"), r))
           m_tdm->KayitGuncelle(m_tdm->FaturaSatir, QStringLiteral("REF = %1").arg(r), alanlar, degerler);
         else
-          m_tdm->KayitEkle(m_tdm->FaturaSatir, alanlar, degerler);
+          ekle(degerler);
       }
       for (const int r : DetayMemDeleteList)
         m_tdm->KayitSil(m_tdm->FaturaSatir, QStringLiteral("REF = %1").arg(r));
