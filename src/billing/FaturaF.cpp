@@ -785,8 +785,9 @@ bool TFormFaturaF::ActionKaydetExecute()
     S(QueryF, QStringLiteral("REF"), ref);
     QueryF.Post();
     // The number last: the counter is held only while this save commits.
-    const QString numara = Fatura::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref);
-    if ((yeni || numara != saklanmis) && Fatura::FisNoKullanilmis(*m_tdm, tur, numara, ref))
+    bool bosta = false;
+    const QString numara = Fatura::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref, &bosta);
+    if ((yeni || numara != saklanmis) && !bosta && Fatura::FisNoKullanilmis(*m_tdm, tur, numara, ref))
       throw EKorError(Fatura::FisNoKullanilmisMetni(yazilan, numara));
     islem.Commit();
   } catch (const std::exception& e) {
