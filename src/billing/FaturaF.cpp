@@ -58,6 +58,11 @@ TFaturaSatirTutari SatirTutarlari(const QString& Alan, const std::function<doubl
     return FaturaSatiriBruttan(n("TOPLAM"), miktar, ind, kdv);
   return FaturaSatiriHesapla(miktar, n("FIYAT"), ind, kdv);
 }
+// What the invoice takes of its admission and shows beside its keys: the view's columns that
+// are computed for each row (the patient's age and the like) are left out.
+const QString kMuayeneSql = QStringLiteral(
+    "SELECT REF, TRH, KIMLIK_REF, KIMLIK_ADSOY, KURUM_ADI, DEFTER_KAYIT_NO, ICD_REFLERI, ICD_KODLARI, BIRIM_REF, DOKTOR_REF "
+    "FROM VW_HSTKABUL WHERE REF = :REF");
 bool Duzenleniyor(const TKorDataSet& d) { return d.State() == TDataSetState::dsEdit || d.State() == TDataSetState::dsInsert; }
 // A typed discount amount lies between 0 and the invoice's total, as its rate between 0 and
 // 100; one outside is told by its own box.
@@ -412,14 +417,14 @@ void TFormFaturaF::Yukle()
                             {ref});
   SatirlariAc();
   m_yukleniyor = false;
-  FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"),
+  FaturaOrtak::SorguAc(QHstKabul, kMuayeneSql,
                        {{QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value()}});
   MuayeneBilgisi();
 }
 
 void TFormFaturaF::HstKabulDoldur(int Ref)
 {
-  FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"), {{QStringLiteral("REF"), Ref}});
+  FaturaOrtak::SorguAc(QHstKabul, kMuayeneSql, {{QStringLiteral("REF"), Ref}});
   if (QHstKabul.IsEmpty())
     throw EKorError(QStringLiteral("Muayene kaydı bulunamadı!"));
   if (!Duzenleniyor(QueryF))
@@ -442,9 +447,11 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
   S(QueryF, QStringLiteral("DOKTOR_REF"), h("DOKTOR_REF"));
   HstKabulRef = Ref;
   const QString on = FaturaTuru == 6 ? QStringLiteral("KISI_") : QStringLiteral("KURUM_");
+  // The lines' own columns, from their table: the view over it only adds (a row for a row) what
+  // the invoice does not take.
   QSqlQuery q = m_tdm->AppConnection.Exec(
       QStringLiteral("SELECT HIZMET_KOD, HIZMET_ACK, %1MIKTAR, %1FIYAT, %1TUTAR, KDVOR, HIZMET_REF, HIZMET_SINIF "
-                     "FROM VW_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF")
+                     "FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF")
           .arg(on),
       {Ref});
   struct THizmet {
