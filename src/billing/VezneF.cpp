@@ -616,7 +616,10 @@ void TFormVezneF::YeniIslemHazirla(QObject* Sender)
   EditTutar->setText(Para(0));
   for (QLineEdit* e : {EditBorcTop, EditAlacakTop, EditBakiye, EditEBorcTop, EditEAlacakTop, EditEBakiye}) {
     e->setText(Para(0));
-    Renk(e, QString());
+    // The load colours the older account's boxes itself once it has read them (and clears
+    // them when it reads nothing): a box is styled only when its colour changes.
+    if (Sender != ActionHesapGetir)
+      Renk(e, QString());
   }
   if (Sender != ComboIslemTipi)
     ComboIslemTipi->setCurrentIndex(ComboIslemTipi->findData(10));
@@ -718,6 +721,9 @@ void TFormVezneF::HesapGetir()
     EditTutar->setText(Para(b.Bakiye));
   } catch (const std::exception& e) {
     m_hazirlaniyor = false;
+    if (m_yuklenenRef < 0)
+      for (QLineEdit* x : {EditEBorcTop, EditEAlacakTop, EditEBakiye})
+        Renk(x, QString());
     Prompter().Error(HataMetni(e));
   }
 }
