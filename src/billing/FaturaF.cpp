@@ -760,7 +760,9 @@ bool TFormFaturaF::ActionKaydetExecute()
         yeniSatir->Append();
         for (int i = 0; i < alanlar.size(); ++i)
           yeniSatir->FieldByName(alanlar[i]).SetValue(degerler[i]);
-        yeniSatir->FieldByName(QStringLiteral("REF")).SetValue(m_tdm->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
+        TKorField key = yeniSatir->FieldByName(QStringLiteral("REF"));
+        if (key.IsNull() && !key.ReadOnly())
+          key.SetValue(m_tdm->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
         yeniSatir->Post();
       };
       for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next()) {
