@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <tuple>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -57,6 +58,11 @@ TFaturaSatirTutari SatirTutarlari(const QString& Alan, const std::function<doubl
     return FaturaSatiriBruttan(n("TOPLAM"), miktar, ind, kdv);
   return FaturaSatiriHesapla(miktar, n("FIYAT"), ind, kdv);
 }
+// What the invoice takes of its admission and shows beside its keys: the view's columns that
+// are computed for each row (the patient's age and the like) are left out.
+const QString kMuayeneSql = QStringLiteral(
+    "SELECT REF, TRH, KIMLIK_REF, KIMLIK_ADSOY, KURUM_ADI, DEFTER_KAYIT_NO, ICD_REFLERI, ICD_KODLARI, BIRIM_REF, DOKTOR_REF "
+    "FROM VW_HSTKABUL WHERE REF = :REF");
 bool Duzenleniyor(const TKorDataSet& d) { return d.State() == TDataSetState::dsEdit || d.State() == TDataSetState::dsInsert; }
 // A typed discount amount lies between 0 and the invoice's total, as its rate between 0 and
 // 100; one outside is told by its own box.
@@ -176,7 +182,9 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { SatirToplamlari(); });
   connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { SatirToplamlari(); });
   connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { SatirToplamlari(); });
-  SatirlariAc();
+  // Opened above: the grid gets its columns' design once.
+  SatirSutunlari();
+  SatirToplamlari();
   auto* hucre = static_cast<TFaturaHucre*>(GridSatir->itemDelegate());
   for (const char* f : {"STKOD", "STACIK", "BIRIM"})
     hucre->Yazilir.insert(QFatSatir.FindField(QLatin1String(f)));
@@ -293,6 +301,19 @@ void TFormFaturaF::SatirlariAc()
 {
   QFatSatir.Close();
   QFatSatir.Open();
+}
+
+void TFormFaturaF::SatirlariBosalt()
+{
+  // The grid shows every line of the table: an empty grid stands for an empty table.
+  if (QFatSatir.Active() && QFatSatir.RecordCount() == 0 && QFatSatir.State() == TDataSetState::dsBrowse)
+    return;
+  m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
+  SatirlariAc();
+}
+
+void TFormFaturaF::SatirSutunlari()
+{
   FaturaOrtak::Sutunlar(GridSatir, m_model,
                         {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"}, {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}},
                         [this] {
@@ -372,7 +393,6 @@ void TFormFaturaF::Yukle()
   if (ref == m_acilan && (!yeni || QFatSatir.RecordCount() > 0 || HstKabulRef <= 0))
     return;
   m_acilan = ref;
-  m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
   DetayMemDeleteList.clear();
   DetayDegisti = false;
   if (yeni) {
@@ -382,27 +402,29 @@ void TFormFaturaF::Yukle()
     // Only offered: the number is taken by the save. A kind without a counter is typed.
     m_teklif = Fatura::FisNoTeklif(*m_tdm, FaturaTuru);
     S(QueryF, QStringLiteral("FISNO"), m_teklif);
-    SatirlariAc();
+    SatirlariBosalt();
     if (HstKabulRef > 0)
       HstKabulDoldur(HstKabulRef);
     MuayeneBilgisi();
     return;
   }
   m_yukleniyor = true;
+  if (!QFatSatir.Active() || QFatSatir.RecordCount() > 0)
+    m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
   const QString kolonlar = m_ortak.join(QStringLiteral(", "));
   m_tdm->AppConnection.Exec(QStringLiteral("INSERT INTO %1 (REF, %2, %3) SELECT REF, %2, 1 FROM TBL_FATURA_SATIR WHERE FISREF = ?")
                                 .arg(m_satirlar, kolonlar, QLatin1String(kDurum)),
                             {ref});
   SatirlariAc();
   m_yukleniyor = false;
-  FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"),
+  FaturaOrtak::SorguAc(QHstKabul, kMuayeneSql,
                        {{QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value()}});
   MuayeneBilgisi();
 }
 
 void TFormFaturaF::HstKabulDoldur(int Ref)
 {
-  FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"), {{QStringLiteral("REF"), Ref}});
+  FaturaOrtak::SorguAc(QHstKabul, kMuayeneSql, {{QStringLiteral("REF"), Ref}});
   if (QHstKabul.IsEmpty())
     throw EKorError(QStringLiteral("Muayene kaydı bulunamadı!"));
   if (!Duzenleniyor(QueryF))
@@ -412,8 +434,7 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
   for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next())
     if (QFatSatir.FieldByName(QLatin1String(kDurum)).AsInteger() != 3 && QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger() > 0)
       DetayMemDeleteList << QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger();
-  m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
-  SatirlariAc();
+  SatirlariBosalt();
   const auto h = [this](const char* f) { return QHstKabul.FieldByName(QLatin1String(f)).Value(); };
   S(QueryF, QStringLiteral("KIMLIK_REF"), h("KIMLIK_REF"));
   S(QueryF, QStringLiteral("UNVAN"), h("KIMLIK_ADSOY"));
@@ -426,9 +447,11 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
   S(QueryF, QStringLiteral("DOKTOR_REF"), h("DOKTOR_REF"));
   HstKabulRef = Ref;
   const QString on = FaturaTuru == 6 ? QStringLiteral("KISI_") : QStringLiteral("KURUM_");
+  // The lines' own columns, from their table: the view over it only adds (a row for a row) what
+  // the invoice does not take.
   QSqlQuery q = m_tdm->AppConnection.Exec(
       QStringLiteral("SELECT HIZMET_KOD, HIZMET_ACK, %1MIKTAR, %1FIYAT, %1TUTAR, KDVOR, HIZMET_REF, HIZMET_SINIF "
-                     "FROM VW_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF")
+                     "FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF")
           .arg(on),
       {Ref});
   struct THizmet {
@@ -438,6 +461,10 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
   while (q.next())
     hizmetler.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)});
   q.finish();
+  // The header's totals once, after the last line: they are summed over every line anyway.
+  m_toplamlarSonra = true;
+  bool toplanacak = false;
+  auto sonra = qScopeGuard([this] { m_toplamlarSonra = false; });
   for (const THizmet& s : hizmetler) {
     const QString kod = AnsiUpperCaseTr(s.kod.toString());
     bool var = false;
@@ -471,8 +498,12 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
       // The amount assigned last is the line's gross total; the rest is derived from it.
       SatirAlanYaz(QStringLiteral("TOPLAM"), s.tutar.toDouble());
     }
-    SatirPost();
+    toplanacak |= SatirPost();
   }
+  sonra.dismiss();
+  m_toplamlarSonra = false;
+  if (toplanacak)
+    Toplamlar();
   MuayeneBilgisi();
 }
 
@@ -534,27 +565,36 @@ void TFormFaturaF::SatirDenetle(const QModelIndex& Hucre, const QVariant& Deger)
   }
 }
 
-void TFormFaturaF::SatirPost()
+bool TFormFaturaF::SatirPost()
 {
   if (!Duzenleniyor(QFatSatir))
-    return;
+    return false;
   const bool yeni = QFatSatir.State() == TDataSetState::dsInsert;
   if (yeni) {
-    S(QFatSatir, QStringLiteral("REF"), m_tdm->GetRefMem(m_satirlar));
-    int satir = 0;
+    // A new line's key in memory below every other (the grid holds every line of the table),
+    // and the line number after the last.
+    int satir = 0, ref = 0;
     const int c = QFatSatir.FindField(QStringLiteral("SATIR"));
-    for (int i = 0; i < QFatSatir.RecordCount(); ++i)
+    const int r = QFatSatir.FindField(QStringLiteral("REF"));
+    for (int i = 0; i < QFatSatir.RecordCount(); ++i) {
       satir = qMax(satir, QFatSatir.ValueAt(i, c).toInt());
+      if (i != QFatSatir.RecNo())
+        ref = qMin(ref, QFatSatir.ValueAt(i, r).toInt());
+    }
+    S(QFatSatir, QStringLiteral("REF"), ref - 1);
     S(QFatSatir, QStringLiteral("SATIR"), satir + 1);
     S(QFatSatir, QStringLiteral("FISREF"), BaslikRef());
     S(QFatSatir, QLatin1String(kDurum), 3);
   } else if (QFatSatir.FieldByName(QLatin1String(kDurum)).AsInteger() == 1)
     S(QFatSatir, QLatin1String(kDurum), 2);
   QFatSatir.Post();
-  if (!m_yukleniyor) {
-    DetayDegisti = true;
-    Toplamlar();
-  }
+  if (m_yukleniyor)
+    return false;
+  DetayDegisti = true;
+  if (m_toplamlarSonra)
+    return true;
+  Toplamlar();
+  return false;
 }
 
 void TFormFaturaF::Toplamlar()
@@ -711,6 +751,20 @@ bool TFormFaturaF::ActionKaydetExecute()
     if (DetayDegisti) {
       int satir = 0;
       QStringList alanlar = m_ortak;
+      // New lines through one query of the lines' template (its rules run for each), inside
+      // this save's transaction: a failure takes every line back with the header.
+      std::unique_ptr<TKorQuery> yeniSatir;
+      const auto ekle = [&](const QVariantList& degerler) {
+        if (!yeniSatir)
+          yeniSatir = m_tdm->CloneQuery(m_tdm->FaturaSatir, QStringLiteral("REF = -1"), QString());
+        yeniSatir->Append();
+        for (int i = 0; i < alanlar.size(); ++i)
+          yeniSatir->FieldByName(alanlar[i]).SetValue(degerler[i]);
+        TKorField key = yeniSatir->FieldByName(QStringLiteral("REF"));
+        if (key.IsNull() && !key.ReadOnly())
+          key.SetValue(m_tdm->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
+        yeniSatir->Post();
+      };
       for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next()) {
         // A line added and left empty (no code, no quantity, no amount) is not an invoice line.
         if (QFatSatir.FieldByName(QStringLiteral("STKOD")).AsString().trimmed().isEmpty() &&
@@ -730,7 +784,7 @@ bool TFormFaturaF::ActionKaydetExecute()
         if (r > 0 && m_tdm->ExistsRef(QStringLiteral("TBL_FATURA_SATIR"), r))
           m_tdm->KayitGuncelle(m_tdm->FaturaSatir, QStringLiteral("REF = %1").arg(r), alanlar, degerler);
         else
-          m_tdm->KayitEkle(m_tdm->FaturaSatir, alanlar, degerler);
+          ekle(degerler);
       }
       for (const int r : DetayMemDeleteList)
         m_tdm->KayitSil(m_tdm->FaturaSatir, QStringLiteral("REF = %1").arg(r));
@@ -740,8 +794,9 @@ bool TFormFaturaF::ActionKaydetExecute()
     S(QueryF, QStringLiteral("REF"), ref);
     QueryF.Post();
     // The number last: the counter is held only while this save commits.
-    const QString numara = Fatura::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref);
-    if ((yeni || numara != saklanmis) && Fatura::FisNoKullanilmis(*m_tdm, tur, numara, ref))
+    bool bosta = false;
+    const QString numara = Fatura::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref, &bosta);
+    if ((yeni || numara != saklanmis) && !bosta && Fatura::FisNoKullanilmis(*m_tdm, tur, numara, ref))
       throw EKorError(Fatura::FisNoKullanilmisMetni(yazilan, numara));
     islem.Commit();
   } catch (const std::exception& e) {

@@ -58,13 +58,16 @@ public:
   QString SatirTablosu() const { return m_satirlar; }
 
 private:
-  void SatirPost();
+  // Posts the line in edit; true when the header's totals are left for later (m_toplamlarSonra).
+  bool SatirPost();
   void SatirKuraliSonra(const QString& Alan);
   // Raises when the number typed into a line's cell makes an amount of the line too large to store.
   void SatirDenetle(const QModelIndex& Hucre, const QVariant& Deger);
-  void SatirlariAc();     // reopens the memory lines in the grid
-  void MuayeneBilgisi();  // the admission's date, patient and unit names beside their keys
-  void MuayeneSec();      // the admission picker; a chosen admission refills the invoice
+  void SatirlariAc();      // reopens the memory lines in the grid
+  void SatirlariBosalt();  // empties the memory lines (a statement only when there are some)
+  void SatirSutunlari();   // the lines' grid's column design
+  void MuayeneBilgisi();   // the admission's date, patient and unit names beside their keys
+  void MuayeneSec();       // the admission picker; a chosen admission refills the invoice
   QVariant BaslikRef();
   TDM* m_tdm;
   std::unique_ptr<TKorTempTables> m_temp;
@@ -73,8 +76,9 @@ private:
   QLineEdit *m_muayeneTrh = nullptr, *m_hastaAdi = nullptr, *m_kurumAdi = nullptr;
   QStringList m_ortak;  // the columns the save copies (TBL_FATURA_SATIR's but REF)
   bool m_yukleniyor = false, m_satirKurali = false, m_baslikKurali = false;
-  int m_acilan = -2;  // the header Yukle last opened
-  QString m_teklif;   // the number offered to a new invoice; the save takes it from the counter
+  bool m_toplamlarSonra = false;  // lines posted in a row: the header's totals after the last
+  int m_acilan = -2;              // the header Yukle last opened
+  QString m_teklif;               // the number offered to a new invoice; the save takes it from the counter
   // The invoice `ref` is stored: the screen closes, or stays on it.
   bool Kaydedildi(int ref);
 };

@@ -362,10 +362,12 @@ QString Kaydet(TDM& Dm, TFatura& F, int* KayitRef)
   // taken now (another workstation may have taken the offered one), a typed number still moves
   // the counter on. A correction keeps its number, the counter held for the check. The lock
   // lasts only the commit.
-  const QString numara = Fatura::FisNoAl(Dm, F.Tur, !F.Duzeltme, F.FisNo, F.Teklif, fisRef);
+  bool bosta = false;
+  const QString numara = Fatura::FisNoAl(Dm, F.Tur, !F.Duzeltme, F.FisNo, F.Teklif, fisRef, &bosta);
   // The number stored, checked while no other save of the kind can store one: the counter's
-  // may meet one typed by hand on another invoice, a typed one may have been stored meanwhile.
-  if (numara != F.EskiFisNo && Fatura::FisNoKullanilmis(Dm, F.Tur, numara, fisRef))
+  // may meet one typed by hand on another invoice (the counter's way looked already), a typed
+  // one may have been stored meanwhile.
+  if (numara != F.EskiFisNo && !bosta && Fatura::FisNoKullanilmis(Dm, F.Tur, numara, fisRef))
     throw ENumaraKullanilmis(Fatura::FisNoKullanilmisMetni(F.FisNo, numara));
   islem.Commit();
   if (!F.Duzeltme)

@@ -56,6 +56,25 @@ const QString kHesapSql = QStringLiteral(
     "WHERE C.CARI_REF = :REF AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)\n"
     "ORDER BY C.TRH, C.REF");
 
+// The admission's row (%1: its two sums) and the sums over the patient's other admissions
+// (%2, %3 over H.REF), with the patient, the clinic and the doctor.
+const QString kHesapBasligiSql = QStringLiteral(
+    "SELECT HK.REF, K.ADI, K.SOYADI, HK.KIMLIK_REF, B.ACK, (P.ADISOYADI || ' ' || COALESCE(P.SOYADI, '')), %1,\n"
+    "  E.BORC, E.ALACAK\n"
+    "FROM TBL_HSTKABUL HK LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = HK.KIMLIK_REF\n"
+    "LEFT OUTER JOIN TBL_BOLUM B ON B.REF = HK.BOLUM_REF\n"
+    "LEFT OUTER JOIN TBL_PERSONEL P ON P.REF = HK.DOKTOR_REF\n"
+    "LEFT OUTER JOIN LATERAL (SELECT COALESCE(SUM(%2), 0) AS BORC, COALESCE(SUM(%3), 0) AS ALACAK FROM TBL_HSTKABUL H\n"
+    "  WHERE H.KIMLIK_REF = COALESCE(HK.KIMLIK_REF, 0) AND H.REF <> HK.REF) E ON TRUE\n"
+    "WHERE HK.REF = ?");
+
+// A box's colour, set only when it changes: setting a style sheet styles the box anew.
+void Renk(QLineEdit* e, const QString& stil)
+{
+  if (e->styleSheet() != stil)
+    e->setStyleSheet(stil);
+}
+
 const QString kIslemSql = QStringLiteral(
     // The first column carries the payment type's group heading.
     "SELECT C.CARI_REF AS ILGILI, C.*, (K.ADI || ' ' || K.SOYADI) AS ADSOY, OT.ACK AS ODEME_TUR_ACK\n"
@@ -571,19 +590,22 @@ void TFormVezneF::FormShow()
   if (m_gosterildi)
     return;
   m_gosterildi = true;
-  YeniIslemHazirla();
-  if (HstKabulRef > 0) {
-    ComboIslemTipi->setCurrentIndex(ComboIslemTipi->findData(10));
-    EditCHKod->setText(QString::number(HstKabulRef));
-    HesapGetir();
-    EditTutar->setFocus();
+  // The load resets the desk itself (keeping the protocol box): the desk is reset once.
+  if (HstKabulRef <= 0 || !DM) {
+    YeniIslemHazirla();
+    return;
   }
+  ComboIslemTipi->setCurrentIndex(ComboIslemTipi->findData(10));
+  EditCHKod->setText(QString::number(HstKabulRef));
+  HesapGetir();
+  EditTutar->setFocus();
 }
 
 void TFormVezneF::YeniIslemHazirla(QObject* Sender)
 {
   m_hazirlaniyor = true;
   QHesap.Close();
+  m_yuklenenRef = -1;
   m_secimSirasi.clear();
   LabelHesapToplam->clear();
   if (Sender != ActionHesapGetir)
@@ -594,7 +616,10 @@ void TFormVezneF::YeniIslemHazirla(QObject* Sender)
   EditTutar->setText(Para(0));
   for (QLineEdit* e : {EditBorcTop, EditAlacakTop, EditBakiye, EditEBorcTop, EditEAlacakTop, EditEBakiye}) {
     e->setText(Para(0));
-    e->setStyleSheet(QString());
+    // The load colours the older account's boxes itself once it has read them (and clears
+    // them when it reads nothing): a box is styled only when its colour changes.
+    if (Sender != ActionHesapGetir)
+      Renk(e, QString());
   }
   if (Sender != ComboIslemTipi)
     ComboIslemTipi->setCurrentIndex(ComboIslemTipi->findData(10));
@@ -604,7 +629,10 @@ void TFormVezneF::YeniIslemHazirla(QObject* Sender)
   PageControl1->setCurrentIndex(0);
   m_hazirlaniyor = false;
   EditCHKod->setFocus();
-  // Only offered: the numbers are taken by the save.
+  // Only offered: the numbers are taken by the save. After a save the box shows the last
+  // number taken instead, so none is offered then.
+  if (m_alinanNumaraGosterilir)
+    return;
   try {
     if (DM)
       EditFisNo->setText(DM->GetFIS(fisturuTAHSILAT, 0, false));
@@ -631,42 +659,31 @@ void TFormVezneF::HesapGetir()
   ActionKaydet->setEnabled(false);
   YeniIslemHazirla(ActionHesapGetir);
   try {
-    QSqlQuery q = dm->AppConnection.Exec(
-        QStringLiteral("SELECT HK.REF, K.ADI, K.SOYADI, HK.KIMLIK_REF, B.ACK, (P.ADISOYADI || ' ' || COALESCE(P.SOYADI, '')) "
-                       "FROM TBL_HSTKABUL HK LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = HK.KIMLIK_REF "
-                       "LEFT OUTER JOIN TBL_BOLUM B ON B.REF = HK.BOLUM_REF "
-                       "LEFT OUTER JOIN TBL_PERSONEL P ON P.REF = HK.DOKTOR_REF WHERE HK.REF = ?"),
-        {HstKabulRef});
+    // The admission with its balance and the patient's other admissions' sums, in one reading.
+    QSqlQuery q = dm->AppConnection.Exec(kHesapBasligiSql.arg(CariHesap::HastaKabulToplamlariSql(QStringLiteral("HK.REF")),
+                                                              CariHesap::BorcSql(QStringLiteral("H.REF")),
+                                                              CariHesap::OdenenSql(QStringLiteral("H.REF"))),
+                                         {HstKabulRef});
     if (!q.next())
       throw EKorError(QStringLiteral("Kayıt bulunamadı."));
-    const int kimlik = q.value(3).toInt();
+    m_yuklenenRef = HstKabulRef;
     EditCHAdi->setText((q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString()).trimmed());
     EditKlinik->setText(q.value(4).toString());
     EditDoktor->setText(q.value(5).toString().trimmed());
     EditCHKod->setText(QString::number(HstKabulRef));
+    const CariHesap::THastaKabulBakiye b = CariHesap::HastaKabulBakiyesi(q.value(6).toDouble(), q.value(7).toDouble());
+    const double eBorc = q.value(8).toDouble(), eAlacak = q.value(9).toDouble();
     q.finish();
-    const CariHesap::THastaKabulBakiye b = CariHesap::HastaKabulBakiye(*dm, HstKabulRef);
     EditBorcTop->setText(Para(b.Borc));
     EditAlacakTop->setText(Para(b.Odenen));
     EditBakiye->setText(Para(b.Bakiye));
     EditTutar->setText(Para(b.Bakiye));
-    // The patient's other admissions.
-    QSqlQuery e = dm->AppConnection.Exec(
-        QStringLiteral("SELECT COALESCE(SUM(%1), 0), COALESCE(SUM(%2), 0) FROM TBL_HSTKABUL H WHERE H.KIMLIK_REF = ? AND H.REF <> ?")
-            .arg(CariHesap::BorcSql(QStringLiteral("H.REF")), CariHesap::OdenenSql(QStringLiteral("H.REF"))),
-        {kimlik, HstKabulRef});
-    double eBorc = 0, eAlacak = 0;
-    if (e.next()) {
-      eBorc = e.value(0).toDouble();
-      eAlacak = e.value(1).toDouble();
-    }
-    e.finish();
     const double eBakiye = eBorc - eAlacak;
     EditEBorcTop->setText(Para(eBorc));
     EditEAlacakTop->setText(Para(eAlacak));
     EditEBakiye->setText(Para(eBakiye));
     for (QLineEdit* x : {EditEBorcTop, EditEAlacakTop, EditEBakiye})
-      x->setStyleSheet(eBakiye > 0.0001 ? QStringLiteral("color: red;") : QString());
+      Renk(x, eBakiye > 0.0001 ? QStringLiteral("color: red;") : QString());
 
     m_hazirlaniyor = true;
     QHesap.Close();
@@ -704,6 +721,9 @@ void TFormVezneF::HesapGetir()
     EditTutar->setText(Para(b.Bakiye));
   } catch (const std::exception& e) {
     m_hazirlaniyor = false;
+    if (m_yuklenenRef < 0)
+      for (QLineEdit* x : {EditEBorcTop, EditEAlacakTop, EditEBakiye})
+        Renk(x, QString());
     Prompter().Error(HataMetni(e));
   }
 }
@@ -789,8 +809,9 @@ bool TFormVezneF::ActionKaydetExecute()
   istek.Secili = SeciliRefler();
   istek.PersonelRef = CurrentUser.Ref;
   try {
-    // The box must name the account shown.
-    if (!ok || kutu != HstKabulRef || !dm->ExistsRef(QStringLiteral("TBL_HSTKABUL"), kutu)) {
+    // The box must name the account shown. One loaded on the screen was there when it was
+    // read; the checks below look for it again before anything is asked or written.
+    if (!ok || kutu != HstKabulRef || (kutu != m_yuklenenRef && !dm->ExistsRef(QStringLiteral("TBL_HSTKABUL"), kutu))) {
       Prompter().Error(QStringLiteral("Önce bir hasta seçin!"));
       EditCHKod->setFocus();
       return false;
@@ -854,7 +875,9 @@ bool TFormVezneF::ActionKaydetExecute()
 
 bool TFormVezneF::Kaydedildi(const QStringList& fisler, const QString& kayiptan)
 {
+  m_alinanNumaraGosterilir = !fisler.isEmpty();
   HesapGetir();
+  m_alinanNumaraGosterilir = false;
   if (!fisler.isEmpty())
     EditFisNo->setText(fisler.last());
   if (!kayiptan.isEmpty())

@@ -114,6 +114,8 @@ private:
   QList<int> m_secimSirasi;  // source rows of QHesap in the order chosen
   bool m_hazirlaniyor = false;
   bool m_gosterildi = false;
+  int m_yuklenenRef = -1;                 // the admission whose account the page shows
+  bool m_alinanNumaraGosterilir = false;  // a save's load: "Ref. No" shows the number taken
   // A save is stored: the account read again, its last number shown, the cashier told.
   bool Kaydedildi(const QStringList& fisler, const QString& kayiptan);
 };

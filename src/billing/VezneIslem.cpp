@@ -43,10 +43,11 @@ struct TDurum {
 TDurum Oku(TDM& dm, const TIstek& istek, bool kilitle)
 {
   TDurum d;
-  d.HastaKabulVar = istek.HstKabulRef > 0 && dm.ExistsRef(QStringLiteral("TBL_HSTKABUL"), istek.HstKabulRef);
+  CariHesap::THastaKabulBakiye b;
+  d.HastaKabulVar = istek.HstKabulRef > 0 && CariHesap::HastaKabulVarsaBakiye(dm, istek.HstKabulRef, kilitle, b);
   if (!d.HastaKabulVar)
     return d;
-  d.Bakiye = CariHesap::HastaKabulBakiye(dm, istek.HstKabulRef, kilitle).Bakiye;
+  d.Bakiye = b.Bakiye;
   if (istek.Secili.isEmpty())
     return d;
 
@@ -185,6 +186,7 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* ka
     const QDateTime simdi = dm.ServerNow();
     const TDurum d = Oku(dm, istek, true);
     Denetle(istek, d);
+    QList<CariHesap::THareket> hareketler;
     const auto yaz = [&](double pay, const TSatir* s) {
       CariHesap::THareket h;
       h.Tip = istek.Tip;
@@ -201,7 +203,7 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* ka
         h.KaynakRef = s->KaynakRef;
         h.HizmetAck = s->HizmetAck;
       }
-      satirlar << CariHesap::HareketYaz(dm, h);
+      hareketler << h;
     };
     if (!SatirlaraDagitilir(istek.Tip)) {
       yaz(KorRound2(istek.Tutar), nullptr);
@@ -211,6 +213,7 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* ka
         if (paylar[i] >= 0.001)
           yaz(paylar[i], &d.Secili[i]);
     }
+    satirlar = CariHesap::HareketleriYaz(dm, hareketler);
     // The numbers last, one per row in the order written, taken by the commit itself: the
     // counter is held only inside it, and a save refused before takes none.
     fisler = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);

@@ -149,15 +149,21 @@ void TFormOrj::SaveLayout()
     return;
   QSettings s;
   s.beginGroup(LayoutKey(ScreenName(this)));
+  // Only what changed: a screen closed as it was opened writes (and locks) no settings file.
+  const auto koy = [&s](const QString& anahtar, int deger) {
+    const QVariant eski = s.value(anahtar);
+    if (!eski.isValid() || eski.toString() != QString::number(deger))
+      s.setValue(anahtar, deger);
+  };
   const Qt::WindowStates st = windowState();
   if (!(st & Qt::WindowMaximized)) {
-    s.setValue(QStringLiteral("Top"), y());
-    s.setValue(QStringLiteral("Left"), x());
-    s.setValue(QStringLiteral("Width"), width());
-    s.setValue(QStringLiteral("Height"), height());
+    koy(QStringLiteral("Top"), y());
+    koy(QStringLiteral("Left"), x());
+    koy(QStringLiteral("Width"), width());
+    koy(QStringLiteral("Height"), height());
   }
-  s.setValue(QStringLiteral("WindowState"), (st & Qt::WindowMaximized) ? 2 : (st & Qt::WindowMinimized) ? 1
-                                                                                                        : 0);
+  koy(QStringLiteral("WindowState"), (st & Qt::WindowMaximized) ? 2 : (st & Qt::WindowMinimized) ? 1
+                                                                                                 : 0);
 }
 
 void TFormOrj::setVisible(bool visible)

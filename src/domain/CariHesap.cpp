@@ -59,20 +59,45 @@ QString KayitliOdenenSql(const QString& a) { return QStringLiteral("ROUND(COALES
 // Word for word the condition of TBL_HSTKABUL_BAKIYE_IDX1, so that the server reads the debtors from it.
 QString KayitliBorcluSql(const QString& a) { return QStringLiteral("ROUND(%1.BORC, 2) - ROUND(%1.ODENEN, 2) > 0").arg(a); }
 
+QString HastaKabulToplamlariSql(const QString& r) { return BorcHam(r) + QStringLiteral(", ") + OdenenHam(r); }
+
+THastaKabulBakiye HastaKabulBakiyesi(double BorcToplami, double OdenenToplami)
+{
+  THastaKabulBakiye b;
+  b.Borc = KorRound2(BorcToplami);
+  b.Odenen = KorRound2(OdenenToplami);
+  b.Bakiye = KorRound2(b.Borc - b.Odenen);
+  return b;
+}
+
 THastaKabulBakiye HastaKabulBakiye(TDM& DM, int HstKabulRef, bool Kilitle)
 {
   if (Kilitle)
     DM.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_HSTKABUL WHERE REF = ? FOR UPDATE"), {HstKabulRef});
   const QString ref = QStringLiteral("CAST(? AS integer)");
-  QSqlQuery q = DM.AppConnection.Exec(QStringLiteral("SELECT %1, %2").arg(BorcHam(ref), OdenenHam(ref)),
-                                      {HstKabulRef, HstKabulRef});
-  THastaKabulBakiye b;
-  if (q.next()) {
-    b.Borc = KorRound2(q.value(0).toDouble());
-    b.Odenen = KorRound2(q.value(1).toDouble());
+  QSqlQuery q = DM.AppConnection.Exec(QStringLiteral("SELECT %1").arg(HastaKabulToplamlariSql(ref)), {HstKabulRef, HstKabulRef});
+  return q.next() ? HastaKabulBakiyesi(q.value(0).toDouble(), q.value(1).toDouble()) : HastaKabulBakiyesi(0, 0);
+}
+
+bool HastaKabulVarsaBakiye(TDM& DM, int HstKabulRef, bool Kilitle, THastaKabulBakiye& Bakiye)
+{
+  if (Kilitle) {
+    // The sums in a statement after the lock's: one begun before it was granted would not see
+    // the rows of the desk that held it.
+    QSqlQuery k = DM.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_HSTKABUL WHERE REF = ? FOR UPDATE"), {HstKabulRef});
+    const bool var = k.next();
+    k.finish();
+    if (var)
+      Bakiye = HastaKabulBakiye(DM, HstKabulRef);
+    return var;
   }
-  b.Bakiye = KorRound2(b.Borc - b.Odenen);
-  return b;
+  QSqlQuery q = DM.AppConnection.Exec(
+      QStringLiteral("SELECT %1 FROM TBL_HSTKABUL HK WHERE HK.REF = ?").arg(HastaKabulToplamlariSql(QStringLiteral("HK.REF"))),
+      {HstKabulRef});
+  if (!q.next())
+    return false;
+  Bakiye = HastaKabulBakiyesi(q.value(0).toDouble(), q.value(1).toDouble());
+  return true;
 }
 
 QString BorcSatiriOdenenSql(const QString& a) { return Kardes(a, "ALACAK"); }
@@ -149,38 +174,53 @@ int HareketIsareti(int Tip)
 
 namespace {
 // One row through the template with a signed amount (its rule splits it into BORC and ALACAK).
+int Yaz(TDM& DM, TKorQuery& q, const THareket& h, double tutar)
+{
+  q.Append();
+  const int ref = DM.GetREF(QStringLiteral("TBL_CHISLEM"));
+  Set(q, "REF", ref);
+  Set(q, "TIP", h.Tip);
+  Set(q, "CARI_REF", h.CariRef);
+  if (h.Trh.isValid()) {
+    Set(q, "TRH", h.Trh);
+    Set(q, "SAAT", h.Trh.toString(QStringLiteral("HH:mm")));
+  }
+  Set(q, "VADE_TRH", h.VadeTrh);
+  Set(q, "KAYNAK_TIP", h.KaynakTip);
+  Set(q, "KAYNAK_REF", h.KaynakRef);
+  Set(q, "FIS", h.Fis);
+  Set(q, "PERSONEL_REF", h.PersonelRef);
+  Set(q, "VEZNE_REF", h.VezneRef);
+  Set(q, "HIZMET_REF", h.HizmetRef);
+  Set(q, "HIZMET_ACK", h.HizmetAck);
+  Set(q, "ACK1", h.Ack1);
+  Set(q, "ACK2", QString());
+  Set(q, "ODEME_TUR_REF", h.OdemeTurRef);
+  Set(q, "KISI_FARK_TUTAR", h.KisiFarkTutar);
+  Set(q, "TUTAR", KorRound2(tutar));
+  Set(q, "DURUM", 0);
+  q.Post();
+  return ref;
+}
 int Yaz(TDM& DM, const THareket& h, double tutar)
 {
   auto q = DM.CloneQuery(DM.CHIslem, QStringLiteral("REF = -1"), QString());
-  q->Append();
-  const int ref = DM.GetREF(QStringLiteral("TBL_CHISLEM"));
-  Set(*q, "REF", ref);
-  Set(*q, "TIP", h.Tip);
-  Set(*q, "CARI_REF", h.CariRef);
-  if (h.Trh.isValid()) {
-    Set(*q, "TRH", h.Trh);
-    Set(*q, "SAAT", h.Trh.toString(QStringLiteral("HH:mm")));
-  }
-  Set(*q, "VADE_TRH", h.VadeTrh);
-  Set(*q, "KAYNAK_TIP", h.KaynakTip);
-  Set(*q, "KAYNAK_REF", h.KaynakRef);
-  Set(*q, "FIS", h.Fis);
-  Set(*q, "PERSONEL_REF", h.PersonelRef);
-  Set(*q, "VEZNE_REF", h.VezneRef);
-  Set(*q, "HIZMET_REF", h.HizmetRef);
-  Set(*q, "HIZMET_ACK", h.HizmetAck);
-  Set(*q, "ACK1", h.Ack1);
-  Set(*q, "ACK2", QString());
-  Set(*q, "ODEME_TUR_REF", h.OdemeTurRef);
-  Set(*q, "KISI_FARK_TUTAR", h.KisiFarkTutar);
-  Set(*q, "TUTAR", KorRound2(tutar));
-  Set(*q, "DURUM", 0);
-  q->Post();
-  return ref;
+  return Yaz(DM, *q, h, tutar);
 }
 }  // namespace
 
 int HareketYaz(TDM& DM, const THareket& h) { return Yaz(DM, h, HareketIsareti(h.Tip) * h.Tutar); }
+
+QList<int> HareketleriYaz(TDM& DM, const QList<THareket>& Hareketler)
+{
+  QList<int> refler;
+  if (Hareketler.isEmpty())
+    return refler;
+  auto q = DM.CloneQuery(DM.CHIslem, QStringLiteral("REF = -1"), QString());
+  for (const THareket& h : Hareketler)
+    refler << Yaz(DM, *q, h, HareketIsareti(h.Tip) * h.Tutar);
+  return refler;
+}
 
 double KapanisTransferi(TDM& DM, int HstKabulRef)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -23,6 +24,15 @@ struct THastaKabulBakiye {
 // admission row (SELECT … FOR UPDATE), so a caller's open transaction sees no other desk
 // write between this reading and its own rows; it needs that transaction to be open.
 THastaKabulBakiye HastaKabulBakiye(TDM& DM, int HstKabulRef, bool Kilitle = false);
+// The same, telling too whether the admission is there (false: no admission has the key, and
+// Bakiye is left as it was), without a statement of its own for that: unlocked, the sums come
+// with the admission's row; locked, the lock's row tells (the sums are read after it).
+bool HastaKabulVarsaBakiye(TDM& DM, int HstKabulRef, bool Kilitle, THastaKabulBakiye& Bakiye);
+// The routine's two sums as SQL over an outer admission key ("debt, paid", two columns, not
+// yet rounded), and the balance the routine makes of their values: a screen reading them
+// along with its other columns shows the routine's own figures.
+QString HastaKabulToplamlariSql(const QString& HstKabulRefExpr);
+THastaKabulBakiye HastaKabulBakiyesi(double BorcToplami, double OdenenToplami);
 
 // The same sums as SQL expressions for lists, over an outer admission key (for example
 // "HK.REF"): subqueries on CARI_REF (indexed). Each yields a number, 0 without rows, equal
@@ -104,6 +114,9 @@ int HareketIsareti(int Tip);
 // Writes one row through the TBL_CHISLEM template (its rules run) inside the caller's
 // transaction; returns its REF. Errors pass to the caller.
 int HareketYaz(TDM& DM, const THareket& Hareket);
+// The same for several rows, in the order given, through one query of the template; returns
+// their keys in that order.
+QList<int> HareketleriYaz(TDM& DM, const QList<THareket>& Hareketler);
 
 // The transfer of the open balance to the institution unit when an admission is closed,
 // for every closing screen. Runs inside the caller's nested transaction: locks the

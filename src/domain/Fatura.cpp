@@ -29,8 +29,10 @@ QString FisNoTeklif(TDM& Dm, int Tur)
   return Sekiz(n);
 }
 
-QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref)
+QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref, bool* Bosta)
 {
+  if (Bosta)
+    *Bosta = false;
   if (!SayacliTur(Tur))
     return Yazilan;
   if (!Yeni) {
@@ -57,6 +59,8 @@ QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QStri
     Dm.AppConnection.ExecCount(QStringLiteral("UPDATE TBL_FATURA SET FISNO = ? WHERE REF = ?"), {numara, Ref});
   }
   Dm.FisSayacYukselt(fisturuFatura, Tur, numara.toLongLong());
+  if (Bosta)
+    *Bosta = true;
   return numara;
 }
 

@@ -24,8 +24,9 @@ QString FisNoTeklif(TDM& Dm, int Tur);
 // number keeps it while no other invoice of the kind has it, else takes the counter's next
 // number no invoice has (replacing the offered one in the stored header); the counter then
 // stands at the number kept. A typed number still moves the counter on by one. A correction
-// keeps its number.
-QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref);
+// keeps its number. Bosta (when given) is set when the number given back was found on no other
+// invoice of the kind under the lock, so the caller need not look again.
+QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref, bool* Bosta = nullptr);
 // Whether another invoice of the kind (any but Ref) already has the number.
 bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref);
 // What a save refused for a used number says; when another number (Numara) replaced the one

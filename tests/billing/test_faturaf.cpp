@@ -17,6 +17,7 @@
 #include "TestRows.h"
 #include "TestSql.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,44 @@ private slots:
     } catch (const std::exception& e) {
       QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Muayene kaydı bulunamadı!"));
     }
+  }
+
+  // An admission's new invoice made and stored does each thing once: its lines opened once and
+  // totalled once after the last, the new work table not emptied, the lines stored through one
+  // query of their template, the offered number looked for once under the counter's lock; opened
+  // again, the stored invoice fills its new work table without emptying it first.
+  void eachThingOnce()
+  {
+    TFakePrompter p;
+    QStringList komutlar;
+    m_dm->SetStatementRecorder([&komutlar](const QString& s) { komutlar << s; });
+    auto birak = qScopeGuard([this] { m_dm->SetStatementRecorder({}); });
+    const auto say = [&komutlar](const char* parca) {
+      return int(std::count_if(komutlar.cbegin(), komutlar.cend(),
+                               [parca](const QString& s) { return s.contains(QLatin1String(parca), Qt::CaseInsensitive); }));
+    };
+    {
+      TFormFaturaF f;
+      Ac(f, false);
+      QCOMPARE(f.QFatSatir.RecordCount(), 2);
+      QCOMPARE(F(f.QueryF, "TUTAR"), 290.0);
+      QCOMPARE(say("ORDER BY SATIR, REF"), 1);
+      QCOMPARE(say("SUM(TOPLAM)"), 1);
+      QCOMPARE(say("DELETE FROM"), 0);
+      komutlar.clear();
+      QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+      QCOMPARE(say("from TBL_FATURA_SATIR where REF = -1"), 1);
+      QCOMPARE(say("SELECT count(*) FROM TBL_FATURA WHERE TIPI"), 1);
+    }
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD || '=' || TOPLAM, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR")).toString(),
+             QStringLiteral("m01=236,L01=54"));
+    komutlar.clear();
+    TFormFaturaF g;
+    Ac(g, false);
+    QCOMPARE(g.QFatSatir.RecordCount(), 2);
+    QCOMPARE(F(g.QueryF, "TUTAR"), 290.0);
+    QCOMPARE(say("DELETE FROM"), 0);
+    QCOMPARE(say("INSERT INTO"), 1);
   }
 
   void lineRule_data()

@@ -19,6 +19,7 @@
 #include "VezneIslem.h"
 #include "TestSql.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -630,6 +631,41 @@ private slots:
     QCOMPARE(m_p.Last(), QStringLiteral("error: Önce bir hasta seçin!"));
     f->ActionHesapGetir->trigger();
     QCOMPARE(m_p.Last(), QStringLiteral("error: Kayıt bulunamadı."));
+  }
+
+  // Opened on an admission and saved, the desk reads each thing once: the offered number at
+  // the opening only (after the save the box shows the number taken), the admission with its
+  // balance and the older account in one reading per load, no count of the admission before
+  // the save (the balance's reading and the lock tell it is there), and the rows written
+  // through one query of the template.
+  void eachThingIsReadOnce()
+  {
+    Borc(103, 2, 1003, 15);  // the patient's older admission
+    QStringList komutlar;
+    m_dm->SetStatementRecorder([&komutlar](const QString& s) { komutlar << s; });
+    auto birak = qScopeGuard([this] { m_dm->SetStatementRecorder({}); });
+    const auto say = [&komutlar](const char* parca) {
+      return int(std::count_if(komutlar.cbegin(), komutlar.cend(),
+                               [parca](const QString& s) { return s.contains(QLatin1String(parca), Qt::CaseInsensitive); }));
+    };
+    auto f = Vezne(1);
+    QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000001"));
+    QCOMPARE(f->EditEBakiye->text(), QStringLiteral("15,00"));
+    QCOMPARE(say("FROM TBL_FISSAYAC_ALINAN"), 1);
+    QCOMPARE(say("FROM TBL_HSTKABUL HK LEFT OUTER JOIN TBL_KIMLIK"), 1);
+    QCOMPARE(say("FROM TBL_CHISLEM C\n"), 1);  // the account grid
+    komutlar.clear();
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan().size(), 2);
+    QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("0,00"));
+    QVERIFY(f->EditEBakiye->styleSheet().contains(QStringLiteral("red")));
+    QCOMPARE(say("SELECT count(*) FROM TBL_HSTKABUL"), 0);
+    QCOMPARE(say("FROM TBL_FISSAYAC_ALINAN"), 0);
+    QCOMPARE(say("FOR UPDATE"), 1);
+    QCOMPARE(say("from TBL_CHISLEM where REF = -1"), 1);
+    QCOMPARE(say("FROM TBL_HSTKABUL HK LEFT OUTER JOIN TBL_KIMLIK"), 1);
   }
 
   void answeringNoWritesNothing()
