@@ -3,7 +3,7 @@
 #include "KorMoney.h"
 #include "KorText.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -250,7 +250,9 @@ QString KorFormatFloat(const QString& maskIn, double v)
   QString out = whole;
   if (!frac.isEmpty())
     out += QLatin1Char(',') + frac;
-  const bool nonZero = QString(whole + frac).contains(QRegularExpression(QStringLiteral("[1-9]")));
+  // A digit other than 0 anywhere: a grid formats every amount it shows through here.
+  const auto nonZeroDigit = [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); };
+  const bool nonZero = std::any_of(whole.cbegin(), whole.cend(), nonZeroDigit) || std::any_of(frac.cbegin(), frac.cend(), nonZeroDigit);
   if (v < 0 && !negativeSection && nonZero)
     out.prepend(QLatin1Char('-'));
   return prefix + out + suffix;

@@ -403,7 +403,8 @@ QString IsimDuzelt(const QString& BirIsim, quint8 DuzeltmeTuru)
   QString s = BirIsim.trimmed();
   s.replace(QLatin1String("  "), QLatin1String(" "));  // one pass: three blanks become two
   auto titleCase = [](QString t) {
-    t.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1F]")));
+    static const QRegularExpression kDenetim(QStringLiteral("[\\x00-\\x1F]"));  // compiled once, not per word
+    t.remove(kDenetim);
     for (int i = 0; i < t.size(); ++i) {
       const QChar c = t[i];
       if (i == 0) {
