@@ -209,6 +209,7 @@ private slots:
     f->Sekmeler->ActionEpikrizKopyala->trigger();
     QCOMPARE(p.Messages.isEmpty() ? QString() : p.Messages.last(), mesaj);
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("SIKAYET")).AsString(), sonuc);
+    f->Sekmeler->EpikrizHazirla();  // the texts made after the copy show it
     QCOMPARE(f->Sekmeler->EpikrizMemolari.at(0)->toPlainText(), sonuc);
     // All ten texts come over, the empty ones too; nothing is stored yet.
     if (mesaj.isEmpty()) {
@@ -401,6 +402,8 @@ private slots:
     // The buttons without a behaviour here are shown disabled (the features' page is built
     // when it first shows).
     Goster(*f, "TabSheetOzellikler");
+    QVERIFY(!f->findChild<QWidget*>(QStringLiteral("BtnSNET_PROTOKOL")));  // "Sağlık Net" too, not yet shown
+    Goster(*f, "TabSheetSaglikNet");
     for (const char* b : {"BtnSeansEkle", "BtnSeansSil", "BtnSeansDegistir", "BtnOzellikEkle", "BtnSNET_PROTOKOL"})
       QVERIFY2(!f->findChild<QWidget*>(QLatin1String(b))->isEnabled(), b);
     // The numbers the senders write stay closed after the row is shown again.
@@ -542,6 +545,7 @@ private slots:
     });
     const QString ilk = KorCurrentPrinterName();  // without a printer the dialog is asked
     auto f = Ac();
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
     auto dugme = [&](const char* ad) { return f->findChild<QPushButton*>(QLatin1String(ad)); };
     QTest::mouseClick(dugme("BtnYazdirDogrudan"), Qt::LeftButton);
@@ -584,6 +588,7 @@ private slots:
     CurrentParam.M3_Tesis_Kodu = 11069941;
     TFakePrompter p;
     auto f = Ac();
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("BEL AĞRISI"));
     QStringList gorulen;
     if (brans == QLatin1String("1800"))
@@ -629,7 +634,9 @@ private slots:
     CurrentUser.BransKodu = QStringLiteral("1800");
     TFakePrompter p;
     auto f = Ac();
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
+    Goster(*f, "TabSheetSaglikNet");  // the time's box, made with its tab
     auto* saat = f->findChild<QLineEdit*>(QStringLiteral("EditSAAT1"));
     saat->setText(QStringLiteral("25:70"));
     emit saat->textEdited(saat->text());
@@ -670,6 +677,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Goster(*f, "TabSheetSaglikNet");
+    f->Sekmeler->EpikrizHazirla();  // the complaint's text, made as its tab is chosen
     QWidget* w = f->findChild<QWidget*>(kutu);
     QVERIFY(w);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -704,6 +712,7 @@ private slots:
     f->Sekmeler->ActionTaburcu->trigger();
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("DURUM")).AsInteger(), 1);
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("KAPATMA_SAAT")).AsString(), QStringLiteral("16:30"));
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU SONRASI"));
     QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("TABURCU SONRASI"));
@@ -720,6 +729,7 @@ private slots:
     auto f = Ac();
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnVezne"))->isHidden());
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnTaburcu"))->isEnabled());
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU ÖNCESİ"));
     QStringList gorulen;
     OnModal([&](QWidget* w) {
