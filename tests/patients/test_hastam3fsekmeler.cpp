@@ -154,6 +154,27 @@ private slots:
     QVERIFY(f->EnterAsTab);
   }
 
+  // The record opens on its services: the texts are made with their tab, and until then the
+  // counter counts the stored texts as the texts would show them.
+  void letterCounterBeforeTheTexts()
+  {
+    Kabul(kKabul, QString(), QString(), QStringLiteral("AĞRI\nBAŞ"));  // its history "AĞRI\nBAŞ ÖYKÜ"
+    TFakePrompter p;
+    auto f = Ac();
+    THastaM3FSekmeler* s = f->Sekmeler;
+    QVERIFY(s->EpikrizMemolari.isEmpty());
+    QVERIFY(!f->findChild<QPlainTextEdit*>(QStringLiteral("MemoSikayet")));
+    QCOMPARE(s->HarfSayisi(), 27);
+    QCOMPARE(s->LabelToplamEpikriz->text(), QStringLiteral("     Toplam Harf Sayısı: 27"));
+    Goster(*f, "TabSheetEpikriz");
+    QCOMPARE(s->EpikrizMemolari.size(), 9);
+    QCOMPARE(s->EpikrizMemolari.at(1)->toPlainText(), QStringLiteral("AĞRI\nBAŞ ÖYKÜ"));
+    QVERIFY(s->EpikrizMemolari.at(0)->isVisible());
+    QCOMPARE(s->HarfSayisi(), 27);
+    QCOMPARE(s->LabelToplamEpikriz->text(), QStringLiteral("     Toplam Harf Sayısı: 27"));
+    QVERIFY(p.Messages.isEmpty());
+  }
+
   // The texts as the doctor types them: Enter makes a new line, Tab goes on to the next text,
   // the counter follows the keys and F2 stores them.
   void textsTypedKeyByKey()
