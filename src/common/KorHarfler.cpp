@@ -314,6 +314,10 @@ public:
         if (!p->property(kBekliyor).toBool()) {
           p->setProperty(kBekliyor, true);
           QTimer::singleShot(0, p, [p] {
+            // A giving over the window since (its screen's showing, which follows its parts')
+            // has given these buttons theirs.
+            if (!p->property(kBekliyor).toBool())
+              return;
             p->setProperty(kBekliyor, false);
             KorHarfleriVer(p);
           });
@@ -372,6 +376,9 @@ void KorHarfleriVer(QWidget* Root)
 {
   if (!Root)
     return;
+  // The buttons shown so far get their keys now: a giving asked for them meanwhile is not needed.
+  if (Root->property(TGecDugmeler::kBekliyor).toBool())
+    Root->setProperty(TGecDugmeler::kBekliyor, false);
   if (!Root->property(TGecDugmeler::kKok).toBool()) {
     Root->setProperty(TGecDugmeler::kKok, true);
     static TGecDugmeler* gec = nullptr;
