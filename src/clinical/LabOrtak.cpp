@@ -116,17 +116,19 @@ protected:
     const int row = m_g->DataRow(i.row());
     if (row < 0 || !q.Active() || i.column() >= q.FieldCount())
       return;
-    const QString alan = q.FieldDef(i.column()).Name.toUpper();
+    // Every cell drawn or measured comes here: the field's name is compared as it stands (the
+    // lists name their columns in capitals) and upper-cased only for the screen's own words.
+    const QString& ad = q.FieldDef(i.column()).Name;
     const QVariant v = q.ValueAt(row, i.column());
-    if (m_c.Gunler.contains(alan)) {
+    if (m_c.Gunler.contains(ad, Qt::CaseInsensitive)) {
       if (!v.isNull())
         o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-    } else if (m_c.Tutarlar.contains(alan)) {
+    } else if (m_c.Tutarlar.contains(ad, Qt::CaseInsensitive)) {
       if (!v.isNull())
         o->text = KorFormatFloat(QStringLiteral(",0.00"), v.toDouble());
       o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     } else if (m_c.Metin) {
-      const QString t = m_c.Metin(alan, v);
+      const QString t = m_c.Metin(ad.toUpper(), v);
       if (!t.isNull())
         o->text = t;
     }

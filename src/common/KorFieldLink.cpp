@@ -180,7 +180,10 @@ void TKorFieldLink::Show(Link& l)
       m_settingReadOnly = false;
     }
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-    e->setPlainText(v.toString());
+    // The same text again is left as it stands: a memo's document is rebuilt and laid out
+    // anew at each setting, and a screen shows its row many times while it opens.
+    if (const QString t = v.toString(); e->toPlainText() != t)
+      e->setPlainText(t);
   } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
     const QString s = v.toString();
     if (Qt::mightBeRichText(s))

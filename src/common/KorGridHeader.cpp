@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 TKorGridHeader::TKorGridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
@@ -324,11 +325,27 @@ int TKorGridHeader::ValuesWidth(int i) const
   // As the cell draws it: the text its delegate shows (a code's word, a formatted amount),
   // with the cell's margins, its check box and icon.
   // A row spanning the grid (a group's heading) is no value of the column.
+  // Cells of a column holding the same value (a day, a doctor, a department over many rows)
+  // are drawn alike: each is measured once, its text laid out once.
   const auto* t = qobject_cast<const QTableView*>(view);
   int w = 0;
+  QList<QVariantList> olculen;
   for (int r = 0; r < std::min(m->rowCount(), kRows); ++r)
-    if (!t || t->columnSpan(r, i) == 1)
-      w = std::max(w, view->sizeHintForIndex(m->index(r, i)).width());
+    if (!t || t->columnSpan(r, i) == 1) {
+      const QModelIndex x = m->index(r, i);
+      // What a cell's size comes from.
+      std::array<QModelRoleData, 5> roller{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::DecorationRole),
+                                           QModelRoleData(Qt::CheckStateRole), QModelRoleData(Qt::FontRole),
+                                           QModelRoleData(Qt::SizeHintRole)};
+      m->multiData(x, roller);
+      QVariantList veri;
+      for (const QModelRoleData& d : roller)
+        veri << d.data();
+      if (olculen.contains(veri))
+        continue;
+      w = std::max(w, view->sizeHintForIndex(x).width());
+      olculen << std::move(veri);
+    }
   if (t && t->showGrid() && w > 0)
     ++w;  // the grid's line beside the cell
   return std::min(kMost, w);
@@ -351,15 +368,17 @@ size_t TKorGridHeader::Key() const
 
 QSize TKorGridHeader::sizeHint() const
 {
-  // A reading passes through the empty header on its way back to the same columns, so a few
-  // sizes are kept.
-  const size_t key = Key();
-  const auto found = m_hints.constFind(key);
-  if (found != m_hints.constEnd())
+  // A reading passes through the empty header on its way back to the same columns, and a list
+  // made anew (an embedded tab of each record opened) shows the captions its kind showed before:
+  // the sizes are kept for every header of the program, by what they depend on (the style too).
+  static QHash<size_t, QSize> hints;
+  const size_t key = qHashMulti(Key(), style() ? style()->name() : QString());
+  const auto found = hints.constFind(key);
+  if (found != hints.constEnd())
     return *found;
-  if (m_hints.size() >= 8)
-    m_hints.clear();
+  if (hints.size() >= 64)
+    hints.clear();
   const QSize hint = QHeaderView::sizeHint();
-  m_hints.insert(key, hint);
+  hints.insert(key, hint);
   return hint;
 }

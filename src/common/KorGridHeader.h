@@ -65,7 +65,6 @@ private:
   void FitLater();
   void FitCaptions();
   bool m_fitPending = false;
-  mutable QHash<size_t, QSize> m_hints;
 };
 
 // Gives the grid the header above (before its header's settings are made): a grid whose

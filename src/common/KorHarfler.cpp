@@ -212,11 +212,25 @@ bool TusuVar(const QAbstractButton* b, const QSet<const QAbstractButton*>& KutuD
   return KutuDugmeleri.contains(b);
 }
 
+// The window's actions, buttons and shortcuts, found once for a giving of its keys (a main
+// window holds thousands of widgets and hundreds of actions): their keys are read as they stand
+// at each asking, and a shortcut made meanwhile is added.
+struct TPencere {
+  QList<QAction*> Eylemler;
+  QList<QAbstractButton*> Dugmeler;
+  QList<QShortcut*> Kisayollar;
+  explicit TPencere(QWidget* win)
+      : Eylemler(win->findChildren<QAction*>()), Dugmeler(win->findChildren<QAbstractButton*>()),
+        Kisayollar(win->findChildren<QShortcut*>())
+  {
+  }
+};
+
 // A key of Ctrl+Shift with one of the letters of Ad (its words' first before the others; never
 // Z, the boxes' redo) that no action, button or shortcut of the window takes, else with any
 // other letter or a digit left (the tooltip names it); empty when none. The key works in each
 // of Yerler (an action's key wherever a widget of it shows): it is free in each of them.
-QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QList<const QWidget*>& Yerler)
+QKeySequence BosKisayol(const QString& Ad, const TPencere& win, const QList<const QWidget*>& Yerler)
 {
   const auto birArada = [&Yerler](const QWidget* w) {
     for (const QWidget* y : Yerler)
@@ -225,7 +239,10 @@ QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QList<const QWidg
     return false;
   };
   QSet<QKeySequence> alinan;
-  for (QAction* a : win->findChildren<QAction*>()) {
+  for (QAction* a : win.Eylemler) {
+    // Most actions have no key: where they show does not matter.
+    if (a->shortcuts().isEmpty())
+      continue;
     bool burada = a->associatedObjects().isEmpty();
     for (QObject* o : a->associatedObjects())
       if (auto* w = qobject_cast<QWidget*>(o); w && (qobject_cast<QMenu*>(w) || birArada(w)))
@@ -234,10 +251,10 @@ QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QList<const QWidg
       for (const QKeySequence& k : a->shortcuts())
         alinan.insert(k);
   }
-  for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+  for (QAbstractButton* b : win.Dugmeler)
     if (!b->shortcut().isEmpty() && birArada(b))
       alinan.insert(b->shortcut());
-  for (QShortcut* k : win->findChildren<QShortcut*>())
+  for (QShortcut* k : win.Kisayollar)
     if (auto* w = qobject_cast<QWidget*>(k->parent()); !w || birArada(w))
       alinan.insert(k->key());
   for (bool basta : {true, false})
@@ -259,7 +276,7 @@ QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QList<const QWidg
   return {};
 }
 
-QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QWidget* Yer) { return BosKisayol(Ad, win, QList<const QWidget*>{Yer}); }
+QKeySequence BosKisayol(const QString& Ad, const TPencere& win, const QWidget* Yer) { return BosKisayol(Ad, win, QList<const QWidget*>{Yer}); }
 
 // Where an action's key works: the button, and every widget the action is added to (its
 // screen's own actions reach the whole screen, whichever page the button is on).
@@ -297,6 +314,10 @@ public:
         if (!p->property(kBekliyor).toBool()) {
           p->setProperty(kBekliyor, true);
           QTimer::singleShot(0, p, [p] {
+            // A giving over the window since (its screen's showing, which follows its parts')
+            // has given these buttons theirs.
+            if (!p->property(kBekliyor).toBool())
+              return;
             p->setProperty(kBekliyor, false);
             KorHarfleriVer(p);
           });
@@ -355,6 +376,9 @@ void KorHarfleriVer(QWidget* Root)
 {
   if (!Root)
     return;
+  // The buttons shown so far get their keys now: a giving asked for them meanwhile is not needed.
+  if (Root->property(TGecDugmeler::kBekliyor).toBool())
+    Root->setProperty(TGecDugmeler::kBekliyor, false);
   if (!Root->property(TGecDugmeler::kKok).toBool()) {
     Root->setProperty(TGecDugmeler::kKok, true);
     static TGecDugmeler* gec = nullptr;
@@ -385,7 +409,8 @@ void KorHarfleriVer(QWidget* Root)
       dugmeler << b;
   }
   // Alt with a letter that an action of the window takes.
-  for (QAction* a : win->findChildren<QAction*>())
+  TPencere pencere(win);
+  for (QAction* a : std::as_const(pencere.Eylemler))
     for (const QKeySequence& k : a->shortcuts())
       if (const QChar c = AltHarfi(k); !c.isNull())
         harfler << THarfYeri{c, nullptr};
@@ -418,7 +443,7 @@ void KorHarfleriVer(QWidget* Root)
         if (auto* dt = qobject_cast<QToolButton*>(d); dt && dt->defaultAction() == a)
           ++gosteren;
       if (gosteren > 1) {
-        if (const QKeySequence k = BosKisayol(ad, win, EylemYerleri(a, b)); !k.isEmpty()) {
+        if (const QKeySequence k = BosKisayol(ad, pencere, EylemYerleri(a, b)); !k.isEmpty()) {
           a->setShortcut(k);
           IpucunaEkle(b, a, ad, k.toString(QKeySequence::NativeText));
         }
@@ -433,7 +458,7 @@ void KorHarfleriVer(QWidget* Root)
           a->setIconText(Harfli(c, at));
         else
           b->setText(Harfli(c, at));
-      } else if (const QKeySequence k = BosKisayol(ad, win, a && !Menusu(b) ? EylemYerleri(a, b) : QList<const QWidget*>{b});
+      } else if (const QKeySequence k = BosKisayol(ad, pencere, a && !Menusu(b) ? EylemYerleri(a, b) : QList<const QWidget*>{b});
                  !k.isEmpty()) {
         // No letter of it left in the window: Ctrl+Shift with one, named by the tooltip.
         if (a && !Menusu(b))
@@ -449,13 +474,14 @@ void KorHarfleriVer(QWidget* Root)
     if (isErisir) {
       // The button's key opens the menu, as a menu bar's item does.
       t->installEventFilter(new TMenuHarfi(t));
-    } else if (const QKeySequence k = BosKisayol(ad, win, b); !k.isEmpty()) {
+    } else if (const QKeySequence k = BosKisayol(ad, pencere, b); !k.isEmpty()) {
       // The button's key runs its work; the menu opens by a key of its own.
       auto* ac = new QShortcut(k, t, t, [t] {
         if (t->isEnabled())
           t->showMenu();
       });
       ac->setObjectName(QStringLiteral("korMenuKisayolu"));
+      pencere.Kisayollar << ac;
       IpucunaEkle(b, nullptr, ad, QStringLiteral("menü: ") + k.toString(QKeySequence::NativeText));
     }
   }

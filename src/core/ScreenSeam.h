@@ -181,10 +181,14 @@ public:
   TSeamChild(const char* caller, const char* target, const char* name) : TScreenSeam(caller, target, name, Child) {}
   QString Types() const override { return QString::fromLatin1(T::staticMetaObject.className()); }
   QString Check(QObject* target) const override { return SeamCheckChild(*this, target, T::staticMetaObject); }
+  // One walk of the target's children (a main window holds thousands); the check's message
+  // when there is no such child.
   T* Find(QObject* target) const
   {
-    Require(target);
-    return target->findChild<T*>(QString::fromLatin1(Name));
+    T* c = target ? target->findChild<T*>(QString::fromLatin1(Name)) : nullptr;
+    if (!c)
+      Require(target);
+    return c;
   }
 };
 

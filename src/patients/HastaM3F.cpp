@@ -188,7 +188,8 @@ struct TFormHastaM3F::Impl : TKorDataSetObserver {
   bool VarsayilanlarEklendi = false;                // the department's defaults went in
   QList<QWidget*> ProvizyonEditorleri;              // locked once a provision is there
   QList<QLineEdit*> SaltOkunur;                     // never typed into
-  std::array<QLabel*, 9> EpikrizBasliklari{};       // the discharge-summary headings 1 … 9
+  std::array<QLabel*, 9> EpikrizBasliklari{};       // the discharge-summary headings 1 … 9 (once made)
+  bool EpikrizKuruldu = false;                      // the discharge-summary texts made
   QHash<int, QString> BolumAdlari, PersonelAdlari;  // as the last showing read them, for the lines' names
 
   Impl(TFormHastaM3F* f, TDM& d) : F(f), dm(d) {}
@@ -539,7 +540,7 @@ void TFormHastaM3F::Olustur()
     return w;
   };
   TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("Muayene &Bilgisi"));
-  QWidget* epikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
+  sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));  // its texts: EpikrizKur
   TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("Geçm&iş"));
   QWidget* islemAyrintisi = sayfa("TabSheetMedulaAyrinti", QStringLiteral("İşlem Ayrıntısı"));
   TabSheetSeanslar = sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
@@ -584,44 +585,6 @@ void TFormHastaM3F::Olustur()
     }
   });
 
-  // The discharge-summary texts: their headings come from the settings at every show.
-  {
-    auto* scroll = new QScrollArea(epikriz);
-    scroll->setObjectName(QStringLiteral("ScrollBox1"));
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from text to text; the box scrolls to each
-    auto* in = new QWidget(scroll);
-    auto* el = new QVBoxLayout(in);
-    // heading number (0: none), caption, memo, field
-    const std::initializer_list<std::tuple<int, const char*, const char*, const char*>> memos{
-        {1, "Şikayeti", "MemoSikayet", "SIKAYET"},
-        {8, "Hikayesi", "cxDBMemo3", "HIKAYE"},
-        {6, "Özgeçmiş", "cxDBMemo1", "OZGECMIS"},
-        {7, "Soygeçmiş", "cxDBMemo2", "SOYGECMIS"},
-        {9, "Alışkanlıklar", "cxDBMemo4", "ALISKANLIKLAR"},
-        {2, "Fiziki Muayene", "cxDBMemo5", "FIZIK_MUAYENE"},
-        {3, "Tedavi/Ameliyat", "cxDBMemo6", "TEDAVI"},
-        {4, "Öneriler", "cxDBMemo7", "ONERILER"},
-        {5, "Ameliyat Bilgisi", "cxDBMemo8", "AMELIYAT_ACK"},
-        {0, "Doktorun Notu (Bu bilgi medulaya gönderilmez)", "cxDBMemo9", "DIGER_NOTLAR"}};
-    for (const auto& [baslik, cap, memo, alan] : memos) {
-      auto* l = new QLabel(QString::fromUtf8(cap), in);
-      if (baslik > 0) {
-        l->setObjectName(QStringLiteral("LabelEpikrizBaslik%1").arg(baslik));
-        d->EpikrizBasliklari[size_t(baslik - 1)] = l;
-      }
-      auto* m = new QPlainTextEdit(in);
-      m->setObjectName(QString::fromLatin1(memo));
-      m->setMinimumHeight(60);
-      m->setTabChangesFocus(true);  // Enter makes a new line; Tab goes on to the next text
-      el->addWidget(l);
-      el->addWidget(m);
-      QueryFSrc->Bind(m, QLatin1String(alan));
-    }
-    scroll->setWidget(in);
-    epikriz->layout()->addWidget(scroll);
-  }
-
   // The diagnoses of the admission: their list is made when its tab first shows.
   connect(PageControlIslem, &QTabWidget::currentChanged, this, [this] {
     if (PageControlIslem->currentWidget() == TabSheetTanilar)
@@ -657,6 +620,54 @@ void TFormHastaM3F::Olustur()
   connect(BtnKapat, &QPushButton::clicked, this, [this] { close(); });
   Sekmeler = new THastaM3FSekmeler(this, d->dm);
   resize(1240, 760);
+}
+
+// The discharge-summary texts, made when their tab is first chosen (a visit record opens on its
+// services, and most are closed without them); their headings come from the settings then and
+// at every show.
+void TFormHastaM3F::EpikrizKur()
+{
+  if (d->EpikrizKuruldu)
+    return;
+  d->EpikrizKuruldu = true;
+  QWidget* epikriz = findChild<QWidget*>(QStringLiteral("TabSheetEpikriz"));
+  auto* scroll = new QScrollArea(epikriz);
+  scroll->setObjectName(QStringLiteral("ScrollBox1"));
+  scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from text to text; the box scrolls to each
+  auto* in = new QWidget(scroll);
+  auto* el = new QVBoxLayout(in);
+  // heading number (0: none), caption, memo, field
+  const std::initializer_list<std::tuple<int, const char*, const char*, const char*>> memos{
+      {1, "Şikayeti", "MemoSikayet", "SIKAYET"},
+      {8, "Hikayesi", "cxDBMemo3", "HIKAYE"},
+      {6, "Özgeçmiş", "cxDBMemo1", "OZGECMIS"},
+      {7, "Soygeçmiş", "cxDBMemo2", "SOYGECMIS"},
+      {9, "Alışkanlıklar", "cxDBMemo4", "ALISKANLIKLAR"},
+      {2, "Fiziki Muayene", "cxDBMemo5", "FIZIK_MUAYENE"},
+      {3, "Tedavi/Ameliyat", "cxDBMemo6", "TEDAVI"},
+      {4, "Öneriler", "cxDBMemo7", "ONERILER"},
+      {5, "Ameliyat Bilgisi", "cxDBMemo8", "AMELIYAT_ACK"},
+      {0, "Doktorun Notu (Bu bilgi medulaya gönderilmez)", "cxDBMemo9", "DIGER_NOTLAR"}};
+  for (const auto& [baslik, cap, memo, alan] : memos) {
+    auto* l = new QLabel(QString::fromUtf8(cap), in);
+    if (baslik > 0) {
+      l->setObjectName(QStringLiteral("LabelEpikrizBaslik%1").arg(baslik));
+      d->EpikrizBasliklari[size_t(baslik - 1)] = l;
+    }
+    auto* m = new QPlainTextEdit(in);
+    m->setObjectName(QString::fromLatin1(memo));
+    m->setMinimumHeight(60);
+    m->setTabChangesFocus(true);  // Enter makes a new line; Tab goes on to the next text
+    el->addWidget(l);
+    el->addWidget(m);
+    QueryFSrc->Bind(m, QLatin1String(alan));
+  }
+  scroll->setWidget(in);
+  epikriz->layout()->addWidget(scroll);
+  if (QueryF.Active())
+    EpikrizBaslikAyarla(d->EpikrizBasliklari, QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), d->dm.AppConnection,
+                        CurrentParam);
 }
 
 void TFormHastaM3F::SetHastaKabulRef(int Ref)
@@ -774,8 +785,7 @@ void TFormHastaM3F::FormShow()
     for (int i = 0; i < QSosyalGuvence.RecordCount(); ++i)
       EditSosyalGuvenlikKurumu->addItem(QSosyalGuvence.ValueAt(i, QSosyalGuvence.FindField(QStringLiteral("ACK"))).toString(),
                                         QSosyalGuvence.ValueAt(i, QSosyalGuvence.FindField(QStringLiteral("REF"))));
-    BirimDoldur();
-    QueryFSrc->Refresh();
+    BirimDoldur();  // which shows the row again
     QWidget* istenen = KorIstenenSayfa(PageControlIslem);
     PageControlIslem->setCurrentWidget(istenen ? istenen : TabSheetMuayene);
     KimlikAc();

@@ -41,6 +41,9 @@ public:
   // The patient's features (QOzellikler), read anew each time their tab ("Özellikler",
   // "Belgeler") shows; those shown at the opening come with the patient's row.
   void OzellikleriOku();
+  // The discharge-summary texts of their tab, bound to the admission: made once, when first
+  // needed (their tab chosen, a text copied or built into them).
+  void EpikrizKur();
 
   bool IlkKayit = false;              // the admission was created just before the opening
   bool AcilistaBarkodYazdir = false;  // print the barcode label when a new admission opens

@@ -84,9 +84,11 @@ const TSeamProperty<int> kVezneHstKabulRef{M3F, "TFormVezneF", "HstKabulRef"};
 // The texts copied from the linked follow-up, in this order.
 const char* const kEpikrizAlanlari[] = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER", "AMELIYAT_ACK",
                                         "OZGECMIS", "SOYGECMIS", "HIKAYE", "ALISKANLIKLAR", "DIGER_NOTLAR"};
-// The memos of the discharge summary that MEDULA gets, and the doctor's note.
+// The memos of the discharge summary that MEDULA gets, and their columns.
 const char* const kEpikrizMemolari[] = {"MemoSikayet", "cxDBMemo3", "cxDBMemo1", "cxDBMemo2", "cxDBMemo4",
                                         "cxDBMemo5", "cxDBMemo6", "cxDBMemo7", "cxDBMemo8"};
+const char* const kEpikrizMemoAlanlari[] = {"SIKAYET", "HIKAYE", "OZGECMIS", "SOYGECMIS", "ALISKANLIKLAR",
+                                            "FIZIK_MUAYENE", "TEDAVI", "ONERILER", "AMELIYAT_ACK"};
 
 bool HastaM3FSekmelerEditing(const TKorDataSet& ds)
 {
@@ -205,12 +207,12 @@ THastaM3FSekmeler::THastaM3FSekmeler(TFormHastaM3F* f, TDM& d) : QObject(f), F(f
 {
   setObjectName(QStringLiteral("HastaM3FSekmeler"));
   EpikrizKur();
-  SaglikNetKur();
   DugmeleriKur();
   ActionSeansHizmetKaydi =
       TFormOrj::NewAction(F, "ActionSeansHizmetKaydi", QStringLiteral("Hizmet Kaydı"), QStringLiteral("Hizmet kaydına git"));
   connect(ActionSeansHizmetKaydi, &QAction::triggered, this, [this] { ActionSeansHizmetKaydiExecute(); });
-  // "Seanslar", "Özellikler" and "Belgeler" are made when first shown (PageControlIslemChange).
+  // The discharge summary's texts, "Sağlık Net", "Seanslar", "Özellikler" and "Belgeler" are
+  // made when first shown (PageControlIslemChange): a visit record opens on its services.
   // The tabs worked here are open; the others are their owners' to open.
   for (const char* tab : {"TabSheetEpikriz", "TabSheetGecmis", "TabSheetSeanslar", "TabSheetSaglikNet", "TabSheetRaporlar",
                           "TabSheetReceteler", "TabSheetOzellikler", "TabSheetBelgeler"})
@@ -243,24 +245,11 @@ int THastaM3FSekmeler::HastaKabulRef() const
 
 // --- "Epikriz"
 
+// The texts themselves are made when first needed (EpikrizHazirla); the bar above them and its
+// letter counter at once.
 void THastaM3FSekmeler::EpikrizKur()
 {
   QWidget* tab = F->findChild<QWidget*>(QStringLiteral("TabSheetEpikriz"));
-  for (const char* n : kEpikrizMemolari)
-    if (auto* m = F->findChild<QPlainTextEdit*>(QLatin1String(n)))
-      EpikrizMemolari << m;
-  DoktorNotu = F->findChild<QPlainTextEdit*>(QStringLiteral("cxDBMemo9"));
-  m_ilkBaslik = F->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik1"));
-  QList<QPlainTextEdit*> hepsi = EpikrizMemolari;
-  if (DoktorNotu)
-    hepsi << DoktorNotu;
-  for (QPlainTextEdit* m : hepsi) {
-    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->installEventFilter(this);
-  }
-  for (QPlainTextEdit* m : std::as_const(EpikrizMemolari))
-    connect(m, &QPlainTextEdit::textChanged, this, [this] { MemoSikayetPropertiesChange(); });
-
   auto* bar = new QWidget(tab);
   bar->setObjectName(QStringLiteral("ToolBarEpikriz"));
   auto* h = new QHBoxLayout(bar);
@@ -291,16 +280,56 @@ void THastaM3FSekmeler::EpikrizKur()
     l->insertWidget(0, bar);
 }
 
+void THastaM3FSekmeler::EpikrizHazirla()
+{
+  if (m_epikriz)
+    return;
+  m_epikriz = true;
+  F->EpikrizKur();
+  for (const char* n : kEpikrizMemolari)
+    if (auto* m = F->findChild<QPlainTextEdit*>(QLatin1String(n)))
+      EpikrizMemolari << m;
+  DoktorNotu = F->findChild<QPlainTextEdit*>(QStringLiteral("cxDBMemo9"));
+  m_ilkBaslik = F->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik1"));
+  QList<QPlainTextEdit*> hepsi = EpikrizMemolari;
+  if (DoktorNotu)
+    hepsi << DoktorNotu;
+  for (QPlainTextEdit* m : hepsi) {
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->installEventFilter(this);
+  }
+  for (QPlainTextEdit* m : std::as_const(EpikrizMemolari))
+    connect(m, &QPlainTextEdit::textChanged, this, [this] { MemoSikayetPropertiesChange(); });
+  MemoSikayetPropertiesChange();
+  YapilanlariGoster(F->findChild<QWidget*>(QStringLiteral("TabSheetEpikriz")));
+}
+
 int THastaM3FSekmeler::HarfSayisi() const
 {
+  // Every line with the two characters of its break: as the texts show it, or, before they are
+  // made, as the admission's columns hold it (a line broken as a text box breaks it).
+  const auto say = [](const QString& t) {
+    int n = 0;
+    if (!t.isEmpty())
+      for (const QString& satir : t.split(QLatin1Char('\n')))
+        n += int(satir.size()) + 2;
+    return n;
+  };
   int n = 0;
-  for (const QPlainTextEdit* m : EpikrizMemolari) {
-    const QString t = m->toPlainText();
-    if (t.isEmpty())
-      continue;
-    // Every line with the two characters of its break.
-    for (const QString& satir : t.split(QLatin1Char('\n')))
-      n += int(satir.size()) + 2;
+  if (m_epikriz) {
+    for (const QPlainTextEdit* m : EpikrizMemolari)
+      n += say(m->toPlainText());
+    return n;
+  }
+  if (!F->QueryF.Active() || F->QueryF.IsEmpty())
+    return 0;
+  for (const char* alan : kEpikrizMemoAlanlari) {
+    QString t = F->QueryF.FieldByName(QLatin1String(alan)).AsString();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    n += say(t);
   }
   return n;
 }
@@ -344,6 +373,7 @@ void THastaM3FSekmeler::ActionEpikrizOlusturExecute()
   try {
     F->QueryFSrc->StoreEdits();
     kEpikrizQHstKabul.Set(w.get(), &F->QueryF);
+    EpikrizHazirla();  // the headings as the texts show them
     QStringList basliklar;
     for (int i = 1; i <= 9; ++i) {
       const QLabel* bu = F->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik%1").arg(i));
@@ -401,6 +431,10 @@ void THastaM3FSekmeler::PageControlIslemChange()
   const QString ad = tab->objectName();
   const bool seanslar = ad == QLatin1String("TabSheetSeanslar");
   const bool ozellikler = ad == QLatin1String("TabSheetOzellikler") || ad == QLatin1String("TabSheetBelgeler");
+  if (ad == QLatin1String("TabSheetEpikriz"))
+    EpikrizHazirla();
+  if (ad == QLatin1String("TabSheetSaglikNet") && !m_saglikNet)
+    SaglikNetKur();
   if (seanslar && !GridSeans)
     SeanslarKur();
   if (ozellikler && !GridOzellikler)
@@ -477,6 +511,7 @@ void THastaM3FSekmeler::ActionSeansHizmetKaydiExecute()
 void THastaM3FSekmeler::SaglikNetKur()
 {
   QWidget* tab = F->findChild<QWidget*>(QStringLiteral("TabSheetSaglikNet"));
+  m_saglikNet = true;
   auto* l = qobject_cast<QVBoxLayout*>(tab->layout());
   auto* govde = new QWidget(tab);
   auto* h = new QHBoxLayout(govde);
@@ -576,6 +611,7 @@ void THastaM3FSekmeler::SaglikNetKur()
   sf->addRow(QStringLiteral("MSVS Gönd.Durum"), liste(snet, "EditMSVS_DURUM", "MSVS_DURUM", durumlar, durumDeger));
   sf->addRow(QStringLiteral("SNet MSVS Kayıt ID"), metin(snet, "EditMSVS_SONUC_ID", "MSVS_SONUC_ID", true));
   sf->addRow(QStringLiteral("SNet MSVS Mesajı:"), memo(snet, "EditMSVS_SONUC_MESAJ", "MSVS_SONUC_MESAJ"));
+  YapilanlariGoster(tab);
 }
 
 bool THastaM3FSekmeler::KayitKontrol()

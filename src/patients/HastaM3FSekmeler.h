@@ -28,7 +28,8 @@ public:
 
   static constexpr int kHarfSiniri = 1000;  // what MEDULA takes of the discharge summary
 
-  QList<QPlainTextEdit*> EpikrizMemolari;  // the nine headed memos; the doctor's note apart
+  // The nine headed memos, the doctor's note apart: made with their tab (EpikrizHazirla).
+  QList<QPlainTextEdit*> EpikrizMemolari;
   QPlainTextEdit* DoktorNotu = nullptr;
   QLabel* LabelToplamEpikriz = nullptr;
   QAction* ActionEpikrizOlustur = nullptr;
@@ -47,6 +48,8 @@ public:
   QTableView* GridBelgeler = nullptr;
   QPointer<QWidget> FormAlinanHizmetG, FormRaporG, FormReceteG;
 
+  // The discharge summary's texts made (when their tab is first chosen, or first needed).
+  void EpikrizHazirla();
   // The letters of the nine headed memos, each line with its break.
   int HarfSayisi() const;
   void MemoSikayetPropertiesChange();
@@ -86,4 +89,6 @@ private:
   QList<std::pair<QPushButton*, QAction*>> m_dugmeler;  // the bottom buttons and their actions
   QList<QLineEdit*> m_saltOkunur;                       // boxes the senders write; never typed into
   QLabel* m_ilkBaslik = nullptr;                        // the first heading: the counter's colour below the limit
+  bool m_epikriz = false;                               // the discharge summary's texts made
+  bool m_saglikNet = false;                             // "Sağlık Net" made (when first shown)
 };

@@ -154,6 +154,27 @@ private slots:
     QVERIFY(f->EnterAsTab);
   }
 
+  // The record opens on its services: the texts are made with their tab, and until then the
+  // counter counts the stored texts as the texts would show them.
+  void letterCounterBeforeTheTexts()
+  {
+    Kabul(kKabul, QString(), QString(), QStringLiteral("AĞRI\nBAŞ"));  // its history "AĞRI\nBAŞ ÖYKÜ"
+    TFakePrompter p;
+    auto f = Ac();
+    THastaM3FSekmeler* s = f->Sekmeler;
+    QVERIFY(s->EpikrizMemolari.isEmpty());
+    QVERIFY(!f->findChild<QPlainTextEdit*>(QStringLiteral("MemoSikayet")));
+    QCOMPARE(s->HarfSayisi(), 27);
+    QCOMPARE(s->LabelToplamEpikriz->text(), QStringLiteral("     Toplam Harf Sayısı: 27"));
+    Goster(*f, "TabSheetEpikriz");
+    QCOMPARE(s->EpikrizMemolari.size(), 9);
+    QCOMPARE(s->EpikrizMemolari.at(1)->toPlainText(), QStringLiteral("AĞRI\nBAŞ ÖYKÜ"));
+    QVERIFY(s->EpikrizMemolari.at(0)->isVisible());
+    QCOMPARE(s->HarfSayisi(), 27);
+    QCOMPARE(s->LabelToplamEpikriz->text(), QStringLiteral("     Toplam Harf Sayısı: 27"));
+    QVERIFY(p.Messages.isEmpty());
+  }
+
   // The texts as the doctor types them: Enter makes a new line, Tab goes on to the next text,
   // the counter follows the keys and F2 stores them.
   void textsTypedKeyByKey()
@@ -209,6 +230,7 @@ private slots:
     f->Sekmeler->ActionEpikrizKopyala->trigger();
     QCOMPARE(p.Messages.isEmpty() ? QString() : p.Messages.last(), mesaj);
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("SIKAYET")).AsString(), sonuc);
+    f->Sekmeler->EpikrizHazirla();  // the texts made after the copy show it
     QCOMPARE(f->Sekmeler->EpikrizMemolari.at(0)->toPlainText(), sonuc);
     // All ten texts come over, the empty ones too; nothing is stored yet.
     if (mesaj.isEmpty()) {
@@ -401,6 +423,8 @@ private slots:
     // The buttons without a behaviour here are shown disabled (the features' page is built
     // when it first shows).
     Goster(*f, "TabSheetOzellikler");
+    QVERIFY(!f->findChild<QWidget*>(QStringLiteral("BtnSNET_PROTOKOL")));  // "Sağlık Net" too, not yet shown
+    Goster(*f, "TabSheetSaglikNet");
     for (const char* b : {"BtnSeansEkle", "BtnSeansSil", "BtnSeansDegistir", "BtnOzellikEkle", "BtnSNET_PROTOKOL"})
       QVERIFY2(!f->findChild<QWidget*>(QLatin1String(b))->isEnabled(), b);
     // The numbers the senders write stay closed after the row is shown again.
@@ -542,6 +566,7 @@ private slots:
     });
     const QString ilk = KorCurrentPrinterName();  // without a printer the dialog is asked
     auto f = Ac();
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
     auto dugme = [&](const char* ad) { return f->findChild<QPushButton*>(QLatin1String(ad)); };
     QTest::mouseClick(dugme("BtnYazdirDogrudan"), Qt::LeftButton);
@@ -584,6 +609,7 @@ private slots:
     CurrentParam.M3_Tesis_Kodu = 11069941;
     TFakePrompter p;
     auto f = Ac();
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("BEL AĞRISI"));
     QStringList gorulen;
     if (brans == QLatin1String("1800"))
@@ -629,7 +655,9 @@ private slots:
     CurrentUser.BransKodu = QStringLiteral("1800");
     TFakePrompter p;
     auto f = Ac();
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
+    Goster(*f, "TabSheetSaglikNet");  // the time's box, made with its tab
     auto* saat = f->findChild<QLineEdit*>(QStringLiteral("EditSAAT1"));
     saat->setText(QStringLiteral("25:70"));
     emit saat->textEdited(saat->text());
@@ -670,6 +698,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Goster(*f, "TabSheetSaglikNet");
+    f->Sekmeler->EpikrizHazirla();  // the complaint's text, made as its tab is chosen
     QWidget* w = f->findChild<QWidget*>(kutu);
     QVERIFY(w);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -704,6 +733,7 @@ private slots:
     f->Sekmeler->ActionTaburcu->trigger();
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("DURUM")).AsInteger(), 1);
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("KAPATMA_SAAT")).AsString(), QStringLiteral("16:30"));
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU SONRASI"));
     QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("TABURCU SONRASI"));
@@ -720,6 +750,7 @@ private slots:
     auto f = Ac();
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnVezne"))->isHidden());
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnTaburcu"))->isEnabled());
+    f->Sekmeler->EpikrizHazirla();  // as its tab chosen makes them
     Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU ÖNCESİ"));
     QStringList gorulen;
     OnModal([&](QWidget* w) {
