@@ -29,14 +29,16 @@ class TIzgaraYerlesimi : public QObject {
 public:
   static void Ekle(QAbstractItemView* v)
   {
-    static TIzgaraYerlesimi* y = [] {
-      auto* n = new TIzgaraYerlesimi(qApp);
-      qApp->installEventFilter(n);
-      return n;
-    }();
-    if (!qApp || std::any_of(y->m_izgaralar.cbegin(), y->m_izgaralar.cend(), [v](const QPointer<QAbstractItemView>& p) { return p == v; }))
+    // One for the application, made again for a new one.
+    static QPointer<TIzgaraYerlesimi> y;
+    if (!qApp)
       return;
-    y->m_izgaralar.emplace_back(v);
+    if (!y) {
+      y = new TIzgaraYerlesimi(qApp);
+      qApp->installEventFilter(y);
+    }
+    if (std::none_of(y->m_izgaralar.cbegin(), y->m_izgaralar.cend(), [v](const QPointer<QAbstractItemView>& p) { return p == v; }))
+      y->m_izgaralar.emplace_back(v);
   }
 
 protected:
@@ -59,12 +61,12 @@ private:
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
     if (!d)
       return;
-    QList<QObject*> parcalar{v};
+    QList<QPointer<QObject>> parcalar{v};
     if (auto* t = qobject_cast<QTableView*>(v))
       parcalar << t->horizontalHeader() << t->verticalHeader();
     for (int tur = 0; tur < 2; ++tur) {
       bool calisti = false;
-      for (const QPointer<QObject> p : parcalar)
+      for (const QPointer<QObject>& p : parcalar)
         for (const QAbstractEventDispatcher::TimerInfo& t : p ? d->registeredTimers(p) : QList<QAbstractEventDispatcher::TimerInfo>())
           if (t.interval == 0 && p) {
             QTimerEvent te(t.timerId);
