@@ -14,6 +14,7 @@
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorStil.h"
 #include "KorWorkstation.h"
 #include "Medula3G.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
   qputenv("QT_QPA_PLATFORM", "offscreen");
   KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
+  KorStilKur();  // as the program's main does: its look draws the grid's cells
   const QStringList args = app.arguments();
   const TBenchArgs a = BenchArgs(args, 5);
   const QList<int> sizes = BenchSizes(args, QStringLiteral("100000,1000000"));

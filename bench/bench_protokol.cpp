@@ -12,6 +12,7 @@
 #include "DBScript.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorStil.h"
 #include "KorWorkstation.h"
 #include "ProtokolR.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
   qputenv("QT_QPA_PLATFORM", "offscreen");
   KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
+  KorStilKur();  // as the program's main does: its look draws the grid's cells
   const TBenchArgs a = BenchArgs(app.arguments(), 5);
   const bool keep = a.Keep;
   const int runs = a.Runs;

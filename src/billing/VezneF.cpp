@@ -40,6 +40,7 @@
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 TIBROVA_REGISTER_SCREEN(TFormVezneF)
 
@@ -940,6 +941,8 @@ void TFormVezneF::IslemListesiGuncelle()
     return;
   try {
     QString ek;
+    // closed and read again: one reset of the grid, as the list base reads a list
+    std::optional<TKorDataModel::TYenidenOkuma> okuma(std::in_place, *m_islemModel);
     QIslem.Close();
     QIslem.Params.clear();
     QIslem.SetParam(QStringLiteral("ILK_TRH"), QDateTime(EditIlkTarih->date(), QTime(0, 0)));
@@ -951,6 +954,8 @@ void TFormVezneF::IslemListesiGuncelle()
     }
     QIslem.SQL = kIslemSql.arg(ek);
     QIslem.Open();
+    okuma.reset();
+    GridIslem->scrollToTop();  // a list read anew shows its first rows: the grid keeps its place over one reset
     auto* g = static_cast<TVezneGorunum*>(m_islemGrup->sourceModel());
     g->TipSutunu = QIslem.FindField(QStringLiteral("TIP"));
     g->TarihSutunu = QIslem.FindField(QStringLiteral("TRH"));
@@ -1014,6 +1019,9 @@ void TFormVezneF::BorcluGuncelle()
   ShowProgressMessage(QStringLiteral("Borçlu hastalar bulunuyor!"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
+    // closed and read again: one reset of the grid (its header, scroll bars and frame are not
+    // laid out for an empty list in between), as the list base reads a list
+    std::optional<TKorDataModel::TYenidenOkuma> okuma(std::in_place, *m_borcluModel);
     QBorclu.Close();
     QBorclu.Params.clear();
     QBorclu.SetParam(QStringLiteral("ILK_TRH"), QDateTime(Bos(EditIlkMuayeneTrh) ? QDate(1900, 1, 1) : EditIlkMuayeneTrh->date(), QTime(0, 0)));
@@ -1030,6 +1038,10 @@ void TFormVezneF::BorcluGuncelle()
     QBorclu.TotalFields = {QStringLiteral("KISI_TUTAR"), QStringLiteral("KISI_TAHSILAT"), QStringLiteral("KISI_BAKIYE")};
     QBorclu.TotalsSql = BorcluToplamSql();
     QBorclu.Open();
+    okuma.reset();
+    // A list read anew shows its first rows (the grid keeps its place over one reset), and
+    // reads no page more for a place at the end of the rows it held.
+    GridBorclu->scrollToTop();
     static_cast<TVezneGorunum*>(m_borcluGrup->sourceModel())->TarihSutunu = QBorclu.FindField(QStringLiteral("TRH"));
     SutunlariAyarla(GridBorclu, m_borcluModel, QBorclu,
                     {{"REF", QStringLiteral("Protokol")},

@@ -71,7 +71,11 @@ void TKorDataModel::DataSetDestroyed(TKorDataSet&)
 
 void TKorDataModel::SetCaption(const QString& field, const QString& caption)
 {
-  m_captions.insert(field.toUpper(), caption);
+  // A screen gives its captions again at every reading: only a new one changes the header.
+  const QString key = field.toUpper();
+  if (const auto c = m_captions.constFind(key); c != m_captions.constEnd() && *c == caption)
+    return;
+  m_captions.insert(key, caption);
   if (m_cols > 0)
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
 }

@@ -1,18 +1,86 @@
 #include "KorGridHeader.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBitArray>
 #include <QDataStream>
 #include <QFontMetrics>
 #include <QEvent>
 #include <QHash>
+#include <QPointer>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
+
+namespace {
+// A grid whose rows or columns change (a list read anew, a column widened to its values)
+// starts timers of no interval for the rest of the work: its delayed layout, the repaint of a
+// resized column, its header's stretched section, the look for the next page. They fire after
+// the pass of events that paints the window, and each of them paints the grid again: a list
+// read anew was drawn twice over. Before a window paints, the due timers of its grids run, so
+// its one paint shows every grid settled.
+class TIzgaraYerlesimi : public QObject {
+public:
+  static void Ekle(QAbstractItemView* v)
+  {
+    // One for the application, made again for a new one.
+    static QPointer<TIzgaraYerlesimi> y;
+    if (!qApp)
+      return;
+    if (!y) {
+      y = new TIzgaraYerlesimi(qApp);
+      qApp->installEventFilter(y);
+    }
+    if (std::none_of(y->m_izgaralar.cbegin(), y->m_izgaralar.cend(), [v](const QPointer<QAbstractItemView>& p) { return p == v; }))
+      y->m_izgaralar.emplace_back(v);
+  }
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (e->type() != QEvent::UpdateRequest || !o->isWidgetType())
+      return false;
+    std::erase_if(m_izgaralar, [](const QPointer<QAbstractItemView>& p) { return p.isNull(); });
+    for (const QPointer<QAbstractItemView>& v : std::vector<QPointer<QAbstractItemView>>(m_izgaralar))
+      if (v && v->window() == o && v->isVisible())
+        Yerlestir(v);
+    return false;
+  }
+
+private:
+  using QObject::QObject;
+  // A timer that starts itself again (a column dragged wider) runs once more at most.
+  static void Yerlestir(QAbstractItemView* v)
+  {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (!d)
+      return;
+    QList<QPointer<QObject>> parcalar{v};
+    if (auto* t = qobject_cast<QTableView*>(v))
+      parcalar << t->horizontalHeader() << t->verticalHeader();
+    for (int tur = 0; tur < 2; ++tur) {
+      bool calisti = false;
+      for (const QPointer<QObject>& p : parcalar)
+        for (const QAbstractEventDispatcher::TimerInfo& t : p ? d->registeredTimers(p) : QList<QAbstractEventDispatcher::TimerInfo>())
+          if (t.interval == 0 && p) {
+            QTimerEvent te(t.timerId);
+            QCoreApplication::sendEvent(p, &te);
+            calisti = true;
+          }
+      if (!calisti)
+        return;
+    }
+  }
+  std::vector<QPointer<QAbstractItemView>> m_izgaralar;
+};
+}  // namespace
 
 TKorGridHeader::TKorGridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
@@ -30,6 +98,8 @@ void TKorGridHeader::setModel(QAbstractItemModel* m)
     disconnect(c);
   m_baglantilar.clear();
   QHeaderView::setModel(m);
+  if (auto* v = qobject_cast<QAbstractItemView*>(parentWidget()); v && m)
+    TIzgaraYerlesimi::Ekle(v);
   if (m) {
     // After the header's own reset, which runs first: it has its new sections by then.
     m_baglantilar << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] { DuzeniAl(); })

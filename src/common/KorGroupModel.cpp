@@ -79,14 +79,20 @@ void TKorGroupModel::SetGrouping(int groupColumn, const QList<int>& sumColumns)
 {
   if (groupColumn >= 0 && sourceModel())
     KorTumunuOku(sourceModel());
-  beginResetModel();
-  if ((groupColumn < 0 ? -1 : groupColumn) != m_groupColumn)
-    m_collapsed.clear();
-  m_groupColumn = groupColumn < 0 ? -1 : groupColumn;
-  m_sumColumns.clear();
+  const int column = groupColumn < 0 ? -1 : groupColumn;
+  QList<int> sums;
   for (int c : sumColumns)
-    if (c >= 0 && !m_sumColumns.contains(c))
-      m_sumColumns << c;
+    if (c >= 0 && !sums.contains(c))
+      sums << c;
+  // The grouping it has (a screen gives it again after every reading): the groups were made
+  // anew with the rows, and the grid is not reset once more for it.
+  if (column == m_groupColumn && sums == m_sumColumns)
+    return;
+  beginResetModel();
+  if (column != m_groupColumn)
+    m_collapsed.clear();
+  m_groupColumn = column;
+  m_sumColumns = sums;
   Reset();
 }
 

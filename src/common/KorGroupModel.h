@@ -28,6 +28,7 @@ public:
 
   void setSourceModel(QAbstractItemModel* source) override;
   // groupColumn -1: no groups (the totals alone, at the end, when there are total columns).
+  // The grouping the model has already changes nothing (its groups follow the rows below).
   void SetGrouping(int groupColumn, const QList<int>& sumColumns = {});
   int GroupColumn() const { return m_groupColumn; }
   const QList<int>& SumColumns() const { return m_sumColumns; }

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
+#include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace {
@@ -51,7 +53,7 @@ void BasiGorunur(QLineEdit* e)
 
 class TKorStil : public QProxyStyle {
 public:
-  using QProxyStyle::QProxyStyle;
+  explicit TKorStil(const QString& Ad) : QProxyStyle(Ad), m_fusion(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {}
 
   QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc, const QWidget* w) const override
   {
@@ -84,6 +86,68 @@ public:
     QProxyStyle::drawPrimitive(pe, opt, p, w);
   }
 
+  void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+  {
+    if (ce != CE_ItemViewItem || !GridHucresi(qstyleoption_cast<const QStyleOptionViewItem*>(opt), p, w))
+      QProxyStyle::drawControl(ce, opt, p, w);
+  }
+
+  // A grid's cell of one line of text that fits, drawn as the base style draws it, with its
+  // text laid out once: the base style measures and lays out every cell's text three times
+  // over (for its place, for eliding and for drawing), which was most of a list's paint.
+  // Anything else (a check box, an icon, a text of more lines or elided) the base style draws.
+  bool GridHucresi(const QStyleOptionViewItem* o, QPainter* p, const QWidget* w) const
+  {
+    if (!o || !m_fusion || o->text.isEmpty() || o->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration) ||
+        o->text.contains(QChar::LineSeparator) || o->text.contains(QLatin1Char('\n')))
+      return false;
+    const int kenar = proxy()->pixelMetric(PM_FocusFrameHMargin, nullptr, w) + 1;
+    const QRect metin = o->rect.adjusted(kenar, 0, -kenar, 0);
+    QTextOption to;
+    to.setWrapMode(o->features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    to.setTextDirection(o->direction);
+    to.setAlignment(QStyle::visualAlignment(o->direction, o->displayAlignment));
+    QTextLayout dizgi(o->text, o->font);
+    dizgi.setTextOption(to);
+    dizgi.beginLayout();
+    QTextLine satir = dizgi.createLine();
+    if (!satir.isValid()) {
+      dizgi.endLayout();
+      return false;
+    }
+    satir.setLineWidth(metin.width());
+    satir.setPosition(QPointF(0, 0));
+    const bool tekSatir = !dizgi.createLine().isValid();
+    dizgi.endLayout();
+    if (!tekSatir || satir.naturalTextWidth() > metin.width())
+      return false;
+
+    p->save();
+    p->setClipRegion(p->hasClipping() ? (p->clipRegion() & o->rect) : QRegion(o->rect));
+    proxy()->drawPrimitive(PE_PanelItemViewItem, o, p, w);
+    QPalette::ColorGroup cg = o->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (cg == QPalette::Normal && !(o->state & State_Active))
+      cg = QPalette::Inactive;
+    p->setPen(o->palette.color(cg, o->state & State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    if (o->state & State_Editing) {
+      p->setPen(o->palette.color(cg, QPalette::Text));
+      p->drawRect(o->rect.adjusted(0, 0, -1, -1));
+    }
+    const QRect yer = QStyle::alignedRect(Qt::LayoutDirectionAuto, o->displayAlignment, dizgi.boundingRect().size().toSize(), metin);
+    dizgi.draw(p, QPointF(metin.x(), yer.top()));
+    if (o->state & State_HasFocus) {
+      QStyleOptionFocusRect f;
+      f.QStyleOption::operator=(*o);
+      f.rect = proxy()->subElementRect(SE_ItemViewItemFocusRect, o, w);
+      f.state |= State_KeyboardFocusChange | State_Item;
+      const QPalette::ColorGroup fg = o->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
+      f.backgroundColor = o->palette.color(fg, o->state & State_Selected ? QPalette::Highlight : QPalette::Window);
+      proxy()->drawPrimitive(PE_FrameFocusRect, &f, p, w);
+    }
+    p->restore();
+    return true;
+  }
+
   void polish(QWidget* w) override
   {
     QProxyStyle::polish(w);
@@ -104,6 +168,10 @@ public:
     l->setProperty(kEkUst, t);
   }
   using QProxyStyle::polish;
+
+private:
+  // The cells are drawn as the Fusion style draws them; another base style draws its own.
+  const bool m_fusion;
 };
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -1089,8 +1090,11 @@ private slots:
       QVERIFY(!onceki.isValid() || onceki <= t);
       onceki = t;
     }
-    // Read anew and printed: the print reads the rest first.
+    // Read anew (the grid reset once for it, not for its closing and its grouping as well) and
+    // printed: the print reads the rest first.
+    QSignalSpy okuma(m, &QAbstractItemModel::modelReset);
     f->ActionBorcluGuncelle->trigger();
+    QCOMPARE(okuma.count(), 1);
     QCOMPARE(f->QBorclu.RecordCount(), TKorQuery::kListPage);
     OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     f->ActionBorcluYazdir->trigger();

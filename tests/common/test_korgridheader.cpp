@@ -1,9 +1,14 @@
 // The grid header's own measures: a column without a width of its own fits its values as its
 // cell draws them, whichever column is the last one, the one the header stretches.
 #include "KorGridHeader.h"
+#include "KorStil.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScopeGuard>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -22,6 +27,52 @@ protected:
       option->text = QStringLiteral("Kulak Burun Boğaz Hastalıkları");
   }
 };
+
+// A grid's picture with cells of every kind its lists have: numbers to the right, Turkish
+// names, a text too long for its column, an empty cell, a bold footer on its own colour, a
+// coloured text, a check box; a selected row and the current cell, or the whole grid disabled.
+QImage HucreResmi(int hal)
+{
+  QStandardItemModel m(12, 5);
+  for (int r = 0; r < 12; ++r) {
+    m.setItem(r, 0, new QStandardItem(QString::number(1000 + 37 * r)));
+    m.setItem(r, 1, new QStandardItem(QStringLiteral("İSMAİL ÖZDEMİR ığüşöç %1").arg(r)));
+    auto* tutar = new QStandardItem(QStringLiteral("%1,50").arg(1234 * r));
+    tutar->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m.setItem(r, 2, tutar);
+    m.setItem(r, 3, new QStandardItem(r % 3 ? QStringLiteral("Sütununa sığmayan uzun bir açıklama %1").arg(r) : QString()));
+    auto* son = new QStandardItem(QStringLiteral("Toplam"));
+    if (r % 4 == 0) {
+      QFont f;
+      f.setBold(true);
+      son->setFont(f);
+      son->setBackground(QColor(0xe4, 0xe4, 0xe4));
+    }
+    if (r % 5 == 0)
+      son->setForeground(Qt::red);
+    if (r == 7) {
+      son->setCheckable(true);
+      son->setCheckState(Qt::Checked);
+    }
+    son->setTextAlignment(r % 3 == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+    m.setItem(r, 4, son);
+  }
+  QTableView v;
+  v.setModel(&m);
+  v.setAlternatingRowColors(true);
+  v.setSelectionBehavior(QAbstractItemView::SelectRows);
+  v.setColumnWidth(1, 230);
+  v.setColumnWidth(3, 140);
+  v.resize(800, 320);
+  v.setEnabled(hal != 2);
+  v.show();
+  if (hal == 1) {
+    v.setFocus();
+    v.selectRow(3);
+    v.setCurrentIndex(m.index(5, 2));
+  }
+  return v.grab().toImage();
+}
 
 // A grid of three columns on the header, its last section stretched, shown.
 struct TIzgara {
@@ -99,6 +150,21 @@ private slots:
     QCOMPARE(KorSutunDuzeniVer(h, duzen), verilir);
     QCOMPARE(h->count(), 3);
     QCOMPARE(h->sectionSize(1), verilir ? 333 : once);
+  }
+
+  // The program's style draws a grid's cells of one line itself, laying their text out once:
+  // they look exactly as the base style draws them, in every state.
+  void cellsLookAsTheBaseStyleDrawsThem()
+  {
+    const QString ad = QApplication::style()->name();
+    const auto geri = qScopeGuard([ad] { QApplication::setStyle(QStyleFactory::create(ad)); });
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    QList<QImage> taban;
+    for (int hal = 0; hal < 3; ++hal)
+      taban << HucreResmi(hal);
+    KorStilKur();
+    for (int hal = 0; hal < 3; ++hal)
+      QCOMPARE(HucreResmi(hal), taban[hal]);
   }
 };
 

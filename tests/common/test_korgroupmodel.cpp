@@ -1,5 +1,6 @@
 #include "KorGroupModel.h"
 
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
@@ -114,8 +115,15 @@ private slots:
                            "H|Bölüm: İÇ HASTALIKLARI (1)||", "H|Bölüm: KBB (2)||", "T|Genel Toplam|182,75|12"};
     QCOMPARE(Shown(g), biri);
     QCOMPARE(g.mapFromSource(m.index(4, 1)).row(), 3);
+    // The grouping it has, given again (after every reading): nothing changes, no reset.
+    QSignalSpy yeniden(&g, &QAbstractItemModel::modelReset);
     g.SetGrouping(0, {1, 2});
+    QCOMPARE(yeniden.count(), 0);
     QCOMPARE(Shown(g), biri);
+    g.SetGrouping(0, {1});
+    QCOMPARE(yeniden.count(), 1);
+    QCOMPARE(Shown(g).size(), biri.size());  // a new grouping of the same column: as collapsed as it was
+    g.SetGrouping(0, {1, 2});
     g.ExpandAll();
     QCOMPARE(Shown(g).size(), 15);
     QVERIFY(g.Expanded(0) && g.Expanded(3));

@@ -1,6 +1,7 @@
 #include "KorDataM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorGridHeader.h"
 #include "KorGroupModel.h"
 #include "KorPompa.h"
 #include "TestDatabase.h"
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cmath>
 
 // A long list read a page at a time: the first page, the rest as it is asked for (scrolling,
@@ -436,6 +438,65 @@ private Q_SLOTS:
     q.Close();
     q.Open();
     QVERIFY(groups.canFetchMore({}));
+  }
+
+  // A list read anew as a screen reads it (closed, opened, its grouping and a column's width
+  // set again) is painted once by the pass of events its action makes: the grid's layout, its
+  // resized columns and its header are settled before that paint, not after it with a paint
+  // of their own. Its totals, asked for after that pass, are the next paint.
+  void listReadAnewIsPaintedOnce()
+  {
+    TKorQuery q;
+    pagedList(q);
+    TKorDataModel model(&q);
+    TKorGroupModel groups;
+    groups.setSourceModel(&model);
+    QWidget window;
+    auto* grid = new QTableView(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    KorSutunDuzeniTutan(grid);
+    grid->setModel(&groups);
+    window.resize(500, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    struct TBoyaSayaci : QObject {
+      int Boya = 0;
+      bool eventFilter(QObject*, QEvent* e) override
+      {
+        Boya += e->type() == QEvent::Paint;
+        return false;
+      }
+    } sayac;
+    grid->viewport()->installEventFilter(&sayac);
+    const auto oku = [&](int genislik) {
+      q.Close();
+      q.Open();
+      groups.SetGrouping(-1, {q.FindField(QStringLiteral("TUTAR"))});
+      grid->setColumnWidth(q.FindField(QStringLiteral("ADI")), genislik);
+      KorPompa::Isle(true);
+      // what the pass left for the window to paint, and nothing else
+      QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    };
+    // the totals in and shown: a pass of events paints nothing more
+    const auto sakin = [&] {
+      return QTest::qWaitFor([&] {
+        const int once = sayac.Boya;
+        QCoreApplication::processEvents();
+        return !q.TotalsPending() && once == sayac.Boya;
+      });
+    };
+    oku(120);
+    QVERIFY(sakin());
+    for (const int genislik : {140, 160}) {
+      sayac.Boya = 0;
+      oku(genislik);
+      QCOMPARE(sayac.Boya, 1);
+      QVERIFY(q.TotalsPending());
+      QCOMPARE(grid->columnWidth(q.FindField(QStringLiteral("ADI"))), genislik);
+      QVERIFY(sakin());
+    }
   }
 };
 
