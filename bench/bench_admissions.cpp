@@ -36,7 +36,7 @@ const QString kDb = QStringLiteral("tibrova_bench_admissions");
 
 void Fill(TKorConnection& c)
 {
-  const char* const steps[] = {
+  const char* const rows[] = {
       "insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, PESIN) values (1, 'SGK', 1, 0), (2, 'ÖZEL SİGORTA', 2, 0), "
       "(3, 'ÜCRETLİ', 3, 1), (4, 'YEŞİL KART', 4, 0)",
       "insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) select g, 'BÖLÜM ' || g, (1000 + g)::text "
@@ -70,13 +70,22 @@ void Fill(TKorConnection& c)
       "select g, 0, g, 0, g, 10, 0, 10, 0 from generate_series(1, 1000000) g",
       "insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
       "select 1000000 + g, 0, g * 3, 10, g * 3, 0, 10, -10, 0 from generate_series(1, 333333) g",
-      // An invoice for every tenth admission, two for every hundredth.
-      "insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI) "
-      "select g, lpad(g::text, 8, '0'), g * 10, 7 from generate_series(1, 100000) g",
-      "insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI) "
-      "select 100000 + g, lpad((100000 + g)::text, 8, '0'), g * 100, 6 from generate_series(1, 10000) g",
-      "analyze",
   };
+  QStringList steps;
+  for (const char* s : rows)
+    steps << QString::fromUtf8(s);
+  // An institution invoice for every tenth admission, 5,000 to a statement: each takes the
+  // lock that keeps its admission to one such invoice until its transaction ends, and a
+  // server's transactions hold only so many locks between them (6,400 by default).
+  for (int k = 0; k < 20; ++k)
+    steps << QStringLiteral("insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI) "
+                            "select 5000 * %1 + g, lpad((5000 * %1 + g)::text, 8, '0'), (5000 * %1 + g) * 10, 7 "
+                            "from generate_series(1, 5000) g")
+                 .arg(k);
+  // And a second one, of another kind, for every hundredth.
+  steps << QStringLiteral("insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI) "
+                          "select 100000 + g, lpad((100000 + g)::text, 8, '0'), g * 100, 6 from generate_series(1, 10000) g")
+        << QStringLiteral("analyze");
   BenchFill(c, steps);
 }
 

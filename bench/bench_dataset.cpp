@@ -324,13 +324,19 @@ int main(int argc, char** argv)
       const QList<double> ds(r.datasetMs, r.datasetMs + r.pairs);
       BenchRatioRow(QStringLiteral("%1 rows: dataset / QVariant loop").arg(n),
                     TPairs{ds, QList<double>(r.variantMs, r.variantMs + r.pairs)}, 1.2);
+      // Below ten thousand rows what an open costs once (the driver's statement and record, the
+      // dataset's fields and its columns' first blocks: a tenth of a millisecond, a few
+      // kilobytes) weighs more than the rows against the bare libpq loop, which has none of it:
+      // there the libpq and bytes rows inform, and the QVariant loop, which pays the driver's
+      // share too, stays the verdict.
+      const TBenchRowKind perRow = n >= 10000 ? TBenchRowKind::Verdict : TBenchRowKind::Info;
       BenchRatioRow(QStringLiteral("%1 rows: dataset / libpq %2").arg(n).arg(r.libpqByRow ? "by row" : "whole"),
-                    TPairs{ds, QList<double>(r.libpqMs, r.libpqMs + r.pairs)}, 1.2);
+                    TPairs{ds, QList<double>(r.libpqMs, r.libpqMs + r.pairs)}, 1.2, perRow);
       const double ratio = r.valueBytes > 0 ? r.heldBytes / r.valueBytes : 0;
       std::printf("| %-46s | %6.1f B/r | %6.1f B/r | %-20s | %-22s | %-7s |\n",
                   qPrintable(QStringLiteral("%1 rows: held bytes / value bytes").arg(n)), r.heldBytes / n,
                   r.valueBytes / n, qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)), "<= 1.60x",
-                  BenchVerdict(ratio > 0 && ratio <= 1.6));
+                  BenchVerdict(ratio > 0 && ratio <= 1.6, perRow));
       std::fflush(stdout);
     }
     // The first open in a new program, at 1,000 rows (or the largest size below it).

@@ -1,6 +1,7 @@
 #include "KorHttp.h"
 #include "KorPompa.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -51,7 +52,6 @@ TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest
   // The answer is taken as it comes, so that no more than the limit is ever held: a declared
   // length past it is refused before the body, a body that grows past it is cut there.
   const qint64 limit = g_answerLimit;
-  reply->setReadBufferSize(qMin<qint64>(limit, 1024 * 1024));
   const auto cut = [&] {
     r.TooLarge = true;
     r.Body.clear();
@@ -73,6 +73,12 @@ TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest
     }
     r.Body += reply->readAll();
   });
+  // The read buffer holds back Qt's network thread too, which reads the socket: without it
+  // that thread reads on as fast as the peer sends while this one is busy elsewhere. A request
+  // with a body is started from the event loop, and a size set before that start never reaches
+  // the network thread; so the start is delivered here, and the size follows it there at once.
+  QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+  reply->setReadBufferSize(qMin<qint64>(limit, 1024 * 1024));
   if (timeoutMs > 0)
     timer.start(timeoutMs);
   if (!reply->isFinished())

@@ -46,6 +46,7 @@ const QString kYardimciSinifi = QStringLiteral("TFormMedulaYardimciF");
 // What the desk hands its embedded admissions list and the MEDULA auxiliary screen by name.
 const TSeamChild<QWidget> kListePanelFilter{"TFormBankoF", "TFormHstKabulG", "PanelFilter"};
 const TSeamMethod<void()> kListeAramaTemizle{"TFormBankoF", "TFormHstKabulG", "AramaTemizle"};
+const TSeamMethod<void()> kListeKriterleriTemizle{"TFormBankoF", "TFormHstKabulG", "KriterleriTemizle"};
 const TSeamMethod<void()> kListeBulTamami{"TFormBankoF", "TFormHstKabulG", "BulTamami"};
 const TSeamMethod<void(QVariantMap)> kListeAramaKriterleri{"TFormBankoF", "TFormHstKabulG", "AramaKriterleri"};
 const TSeamMethod<QWidget*(int, bool, bool)> kListePanelEkle{"TFormBankoF", "TFormHstKabulG", "PanelEkle"};
@@ -750,8 +751,10 @@ void TFormBankoF::ActionHastaBulExecute()
     ~TImlec() { QApplication::restoreOverrideCursor(); }
   } imlec;
   const TAlanlar a = Alanlar();
+  // The list's own criteria give way to the desk's; its rows stay until the search replaces
+  // them, as a search on the list itself does (emptied first, it would be laid out twice).
   if (FormProtokolList)
-    kListeAramaTemizle.Invoke(FormProtokolList);
+    kListeKriterleriTemizle.Invoke(FormProtokolList);
   QVariantMap k;
   k.insert(QStringLiteral("EditAdi"), a.Adi->text());
   k.insert(QStringLiteral("EditSoyadi"), a.Soyadi->text());

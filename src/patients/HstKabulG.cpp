@@ -466,10 +466,15 @@ QString TFormHstKabulG::SekmeBasligi(const QString& Adi, const QString& Soyadi)
   return Adi.trimmed().left(4) + QStringLiteral("..") + Soyadi.trimmed().left(4);
 }
 
-void TFormHstKabulG::ActionAramaTemizleExecute()
+void TFormHstKabulG::KriterleriTemizle()
 {
   for (QLineEdit* e : {EditAdi, EditSoyadi, EditKimlikNo, EditOzelKod, EditBirim, EditProtokol, EditIlkTrh, EditSonTrh})
     e->clear();
+}
+
+void TFormHstKabulG::ActionAramaTemizleExecute()
+{
+  KriterleriTemizle();
   QueryG.Close();
   UpdateInfo();
   LabelFooter->clear();

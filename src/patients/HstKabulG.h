@@ -65,6 +65,8 @@ public:
   Q_INVOKABLE QWidget* PanelEkle(int HstKabulRef, bool YeniKayit, bool BarkodYazdir);
   Q_INVOKABLE void PanelSil(int HstKabulRef);
   Q_INVOKABLE void AramaTemizle() { ActionAramaTemizleExecute(); }
+  // The criteria alone, for a search that follows at once: the list stays until it replaces it.
+  Q_INVOKABLE void KriterleriTemizle();
   Q_INVOKABLE void BulTamami() { ActionBulExecute(true); }
   Q_INVOKABLE void AramaKriterleri(const QVariantMap& Kriterler);
 

@@ -1,13 +1,20 @@
 // An answer longer than the limit is cut as it arrives: a 1 GB answer from a loopback peer,
 // its length declared or sent chunked without one, is refused with the process's memory
-// staying flat, and the peer is stopped long before it has sent it.
+// staying flat, and the peer is held back and stopped long before it has sent it, however
+// long this thread is kept from reading.
 #include "KorHttp.h"
+#include "KorPompa.h"
 #include "SonsuzCevap.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTest>
+#include <chrono>
 #include <malloc.h>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -50,12 +57,24 @@ private slots:
     QVERIFY(peer.Start());
     QNetworkRequest request{QUrl(peer.Url())};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
+    // What the peer may have sent by the refusal: the limit this thread takes, the read buffer,
+    // and what the loopback sockets and the peer's own queue hold between them (a few tens of
+    // megabytes at most, however busy the machine).
+    const qint64 bound = 8 * limit;
+    // Once the request is on its way this thread is kept from reading, as a loaded machine keeps
+    // it, for a second or until the peer has sent past the bound: Qt's network thread, which
+    // reads the socket, is held back by the read buffer all that time and reads no more ahead.
+    bool kept = false;
+    KorPompa::Gozlemci = [&peer, &kept, bound] {
+      if (std::exchange(kept, true))
+        return;
+      for (QDeadlineTimer held(1000); !held.hasExpired() && peer.Sent() <= bound;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto after = qScopeGuard([] { KorPompa::Gozlemci = {}; });
     const qint64 before = HeapInUse();
     TKorHttpResult r;
     {
-      // Qt's network thread reads a chunked body ahead of the refusal, as fast as the peer sends
-      // while this thread is busy elsewhere (a loaded machine: over a hundred megabytes), and
-      // frees it once its manager is gone: what is held is measured after that.
       QNetworkAccessManager network;
       r = KorHttpPost(network, request, "<istek/>", 60000);
     }
@@ -64,15 +83,8 @@ private slots:
     QVERIFY(!r.Ok());
     QVERIFY(r.Body.isEmpty());
     QVERIFY2(grew < 4 * limit, qPrintable(QString::number(grew)));
-    // A declared length is refused before the body; a chunked body once past the limit. What
-    // the loopback peer has pushed into the sockets and Qt's network thread before the refusal
-    // lands grows with how busy the machine is, so the bound is a quarter of the gigabyte: the
-    // peer is stopped long before it has sent it, and none of it is held.
-#ifndef __SANITIZE_ADDRESS__
-    // Under the sanitizers this thread runs several times slower than Qt's own network thread,
-    // which is not instrumented and reads on meanwhile: there the bound says nothing.
-    QVERIFY2(peer.Sent() < 1024LL * 1024 * 1024 / 4, qPrintable(QString::number(peer.Sent())));
-#endif
+    // A declared length is refused before the body; a chunked body once past the limit.
+    QVERIFY2(peer.Sent() <= bound, qPrintable(QString::number(peer.Sent())));
   }
 
   // At the limit exactly an answer is taken whole.

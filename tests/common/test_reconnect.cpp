@@ -220,6 +220,15 @@ private Q_SLOTS:
     dm.StartTransaction();
     QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT g FROM generate_series(1, 2000000) g"));
     QVERIFY(q.next());
+    // Ended once it waits to send rows the desk has not read (the socket between is full): it
+    // then goes at once, without a word. Ended while still making rows, it sends the server's
+    // message of the end first, and when the socket fills before that is through it stays until
+    // the desk reads on, which the desk here does only once the session has gone.
+    QTRY_VERIFY_WITH_TIMEOUT(dm.LogConnection
+                                 .Scalar(QStringLiteral("SELECT wait_event = 'ClientWrite' FROM pg_stat_activity WHERE pid = ?"),
+                                         {session})
+                                 .toBool(),
+                             kSessionGoneWait);
     // Gone (its socket may stay open behind the rows not read yet).
     EndSessionFrom(dm.LogConnection, session);
     QVERIFY(!QTest::currentTestFailed());

@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "FakeUser.h"
 #include "HstKabulG.h"
+#include "KorDataModel.h"
 #include "KorFillers.h"
 #include "PdfYazici.h"
 #include "ScreenRegistry.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -492,6 +494,11 @@ private slots:
     QCOMPARE(k.value(QStringLiteral("EditTakipNo")).toString(), QStringLiteral("T1"));
     QCOMPARE(k.value(QStringLiteral("EditIlkTrh")).toDate(), m_dm->ServerDate().date().addDays(-180));
     QCOMPARE(k.value(QStringLiteral("EditSonTrh")).toDate(), QDate(2026, 12, 31));
+    // Searched again over rows it shows, the list is laid out once, with the new rows: its
+    // rows stay until the search replaces them, as its own search keeps them.
+    QSignalSpy laidOut(Liste(*d)->QueryGSrc, &QAbstractItemModel::modelReset);
+    d->ActionHastaBul->trigger();
+    QCOMPARE(laidOut.count(), 1);
     d->rbDurumTamami1->setChecked(true);
     d->EditSosyalGuvence1->setCurrentIndex(0);
     d->EditIlkTrh1->clear();
