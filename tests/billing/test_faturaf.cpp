@@ -4,6 +4,7 @@
 #include "FakeUser.h"
 #include "FaturaBosalt.h"
 #include "FaturaF.h"
+#include "GonderilenKomutlar.h"
 #include "KorError.h"
 #include "KorGirdi.h"
 #include "KorMoney.h"
@@ -127,13 +128,8 @@ private slots:
   void eachThingOnce()
   {
     TFakePrompter p;
-    QStringList komutlar;
-    m_dm->SetStatementRecorder([&komutlar](const QString& s) { komutlar << s; });
-    auto birak = qScopeGuard([this] { m_dm->SetStatementRecorder({}); });
-    const auto say = [&komutlar](const char* parca) {
-      return int(std::count_if(komutlar.cbegin(), komutlar.cend(),
-                               [parca](const QString& s) { return s.contains(QLatin1String(parca), Qt::CaseInsensitive); }));
-    };
+    TGonderilenKomutlar gonderilen(*m_dm);
+    const auto say = [&gonderilen](const char* parca) { return gonderilen.Say(parca); };
     {
       TFormFaturaF f;
       Ac(f, false);
@@ -142,14 +138,14 @@ private slots:
       QCOMPARE(say("ORDER BY SATIR, REF"), 1);
       QCOMPARE(say("SUM(TOPLAM)"), 1);
       QCOMPARE(say("DELETE FROM"), 0);
-      komutlar.clear();
+      gonderilen.Temizle();
       QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
       QCOMPARE(say("from TBL_FATURA_SATIR where REF = -1"), 1);
       QCOMPARE(say("SELECT count(*) FROM TBL_FATURA WHERE TIPI"), 1);
     }
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD || '=' || TOPLAM, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR")).toString(),
              QStringLiteral("m01=236,L01=54"));
-    komutlar.clear();
+    gonderilen.Temizle();
     TFormFaturaF g;
     Ac(g, false);
     QCOMPARE(g.QFatSatir.RecordCount(), 2);

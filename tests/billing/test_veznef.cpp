@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "EkranYolu.h"
 #include "FakeUser.h"
+#include "GonderilenKomutlar.h"
 #include "KayitliEkran.h"
 #include "KilitteKesici.h"
 #include "KorGroupModel.h"
@@ -642,20 +643,15 @@ private slots:
   void eachThingIsReadOnce()
   {
     Borc(103, 2, 1003, 15);  // the patient's older admission
-    QStringList komutlar;
-    m_dm->SetStatementRecorder([&komutlar](const QString& s) { komutlar << s; });
-    auto birak = qScopeGuard([this] { m_dm->SetStatementRecorder({}); });
-    const auto say = [&komutlar](const char* parca) {
-      return int(std::count_if(komutlar.cbegin(), komutlar.cend(),
-                               [parca](const QString& s) { return s.contains(QLatin1String(parca), Qt::CaseInsensitive); }));
-    };
+    TGonderilenKomutlar gonderilen(*m_dm);
+    const auto say = [&gonderilen](const char* parca) { return gonderilen.Say(parca); };
     auto f = Vezne(1);
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000001"));
     QCOMPARE(f->EditEBakiye->text(), QStringLiteral("15,00"));
     QCOMPARE(say("FROM TBL_FISSAYAC_ALINAN"), 1);
     QCOMPARE(say("FROM TBL_HSTKABUL HK LEFT OUTER JOIN TBL_KIMLIK"), 1);
     QCOMPARE(say("FROM TBL_CHISLEM C\n"), 1);  // the account grid
-    komutlar.clear();
+    gonderilen.Temizle();
     f->ActionKaydet->trigger();
     QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     QCOMPARE(Yazilan().size(), 2);
