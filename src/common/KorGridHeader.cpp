@@ -23,7 +23,7 @@ namespace {
 // The mark before a column's caption where the model names no field for it.
 const QChar kBaslikAdi(0x1);
 bool BasliktanAd(const QString& Ad) { return Ad.startsWith(kBaslikAdi); }
-constexpr int kOzBasi = 14, kOzSutun = 4;  // the header's own numbers, and each section's
+constexpr int kOzBasi = 12, kOzSutun = 4;  // the header's own numbers, and each section's
 
 // A grid whose rows or columns change (a list read anew, a column widened to its values)
 // starts timers of no interval for the rest of the work: its delayed layout, the repaint of a
@@ -167,7 +167,9 @@ QStringList TKorGridHeader::Anahtarlar(const QStringList& Ham)
 
 // What the header writes of itself into its stored layout, each as a number: its own settings,
 // then every section's (by logical index) place, whether hidden, size and resize mode. The same
-// numbers are the same layout (but for a hidden section's width, which is not read while hidden).
+// numbers are the same layout (but for a hidden section's width, which is not read while hidden,
+// and the bounds of a section's size, which a list sets once as it is made; the least one is
+// measured in the font at every call).
 QList<int> TKorGridHeader::Oz() const
 {
   const int n = count();
@@ -175,8 +177,7 @@ QList<int> TKorGridHeader::Oz() const
   r.reserve(kOzBasi + kOzSutun * n);
   r << n << int(isSortIndicatorShown()) << sortIndicatorSection() << int(sortIndicatorOrder())
     << int(isSortIndicatorClearable()) << int(sectionsMovable()) << int(sectionsClickable()) << int(highlightSections())
-    << int(stretchLastSection()) << int(cascadingSectionResizes()) << defaultSectionSize() << minimumSectionSize()
-    << maximumSectionSize() << int(defaultAlignment());
+    << int(stretchLastSection()) << int(cascadingSectionResizes()) << defaultSectionSize() << int(defaultAlignment());
   Q_ASSERT(r.size() == kOzBasi);
   for (int i = 0; i < n; ++i)
     r << visualIndex(i) << int(isSectionHidden(i)) << sectionSize(i) << int(sectionResizeMode(i));
