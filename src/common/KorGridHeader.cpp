@@ -20,6 +20,11 @@
 #include <vector>
 
 namespace {
+// The mark before a column's caption where the model names no field for it.
+const QChar kBaslikAdi(0x1);
+bool BasliktanAd(const QString& Ad) { return Ad.startsWith(kBaslikAdi); }
+constexpr int kOzBasi = 12, kOzSutun = 4;  // the header's own numbers, and each section's
+
 // A grid whose rows or columns change (a list read anew, a column widened to its values)
 // starts timers of no interval for the rest of the work: its delayed layout, the repaint of a
 // resized column, its header's stretched section, the look for the next page. They fire after
@@ -108,28 +113,74 @@ void TKorGridHeader::setModel(QAbstractItemModel* m)
                        TasarimlariUygula();
                        FitLater();
                      })
-                  << connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { FitLater(); });
+                  << connect(m, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+                       // A column without a field's name is known by its caption.
+                       if (o == Qt::Horizontal && std::any_of(m_hamAdlar.cbegin(), m_hamAdlar.cend(), BasliktanAd))
+                         m_adlarEskidi = true;
+                       FitLater();
+                     });
+    for (auto s : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+      m_baglantilar << connect(m, s, this, [this] { m_adlarEskidi = true; });
+    m_baglantilar << connect(m, &QAbstractItemModel::columnsMoved, this, [this] { m_adlarEskidi = true; })
+                  << connect(m, &QAbstractItemModel::layoutChanged, this, [this] { m_adlarEskidi = true; });
   }
-  m_anahtarlar = Anahtarlar();
+  m_hamAdlar = HamAdlar();
+  m_anahtarlar = Anahtarlar(m_hamAdlar);
+  m_adlarEskidi = false;
+  m_oz.clear();
   FitLater();
 }
 
-// A column's key: its field's name, else its caption; a repeated one with its number.
-QStringList TKorGridHeader::Anahtarlar() const
+// The columns as the model names them, by logical index: a field's name as it stands, else
+// its caption after a mark (a caption is no field's name).
+QStringList TKorGridHeader::HamAdlar() const
 {
   QStringList r;
   const QAbstractItemModel* m = model();
   if (!m || orientation() != Qt::Horizontal)
     return r;
-  QHash<QString, int> kez;
-  for (int i = 0; i < count(); ++i) {
-    QString k = m->headerData(i, Qt::Horizontal, FieldNameRole).toString().toUpper();
+  const int n = count();
+  r.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    QString k = m->headerData(i, Qt::Horizontal, FieldNameRole).toString();
     if (k.isEmpty())
-      k = m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+      k = kBaslikAdi + m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    r << k;
+  }
+  return r;
+}
+
+// A column's key: its field's name, else its caption; a repeated one with its number.
+QStringList TKorGridHeader::Anahtarlar(const QStringList& Ham)
+{
+  QStringList r;
+  r.reserve(Ham.size());
+  QHash<QString, int> kez;
+  for (const QString& h : Ham) {
+    QString k = BasliktanAd(h) ? h.mid(1) : h.toUpper();
     if (const int n = kez[k]++; n > 0)
       k += QStringLiteral("#%1").arg(n);
     r << k;
   }
+  return r;
+}
+
+// What the header writes of itself into its stored layout, each as a number: its own settings,
+// then every section's (by logical index) place, whether hidden, size and resize mode. The same
+// numbers are the same layout (but for a hidden section's width, which is not read while hidden,
+// and the bounds of a section's size, which a list sets once as it is made; the least one is
+// measured in the font at every call).
+QList<int> TKorGridHeader::Oz() const
+{
+  const int n = count();
+  QList<int> r;
+  r.reserve(kOzBasi + kOzSutun * n);
+  r << n << int(isSortIndicatorShown()) << sortIndicatorSection() << int(sortIndicatorOrder())
+    << int(isSortIndicatorClearable()) << int(sectionsMovable()) << int(sectionsClickable()) << int(highlightSections())
+    << int(stretchLastSection()) << int(cascadingSectionResizes()) << defaultSectionSize() << int(defaultAlignment());
+  Q_ASSERT(r.size() == kOzBasi);
+  for (int i = 0; i < n; ++i)
+    r << visualIndex(i) << int(isSectionHidden(i)) << sectionSize(i) << int(sectionResizeMode(i));
   return r;
 }
 
@@ -138,8 +189,18 @@ void TKorGridHeader::DuzeniAl()
   // A closed query has no columns: the layout it had is kept for its next reading.
   if (count() == 0 || orientation() != Qt::Horizontal)
     return;
-  m_anahtarlar = Anahtarlar();
+  // A list read anew whose columns nobody touched since the last reading (a search after a
+  // search): the layout taken then is the layout now.
+  QList<int> oz = Oz();
+  if (!m_adlarEskidi && oz == m_oz)
+    return;
+  if (m_adlarEskidi || m_anahtarlar.size() != count()) {
+    m_hamAdlar = HamAdlar();
+    m_anahtarlar = Anahtarlar(m_hamAdlar);
+    m_adlarEskidi = false;
+  }
   m_sonDuzen = saveState();
+  m_oz = std::move(oz);
   for (int i = 0; i < m_anahtarlar.size(); ++i) {
     TSutunDurumu& d = m_duzen[m_anahtarlar[i]];
     d.Gizli = isSectionHidden(i);
@@ -152,10 +213,18 @@ void TKorGridHeader::DuzeniAl()
 
 void TKorGridHeader::DuzeniVer()
 {
-  const QStringList yeni = Anahtarlar();
-  // The same columns in the same places: Qt kept their sections as they were.
+  const QStringList ham = HamAdlar();
+  // The same columns in the same places: Qt kept their sections as they were, their resize
+  // modes too.
+  if (ham == m_hamAdlar) {
+    m_adlarEskidi = false;
+    return;
+  }
+  m_hamAdlar = ham;
+  const QStringList yeni = Anahtarlar(ham);
   const bool ayni = yeni == m_anahtarlar;
   m_anahtarlar = yeni;
+  m_adlarEskidi = false;
   if (m_duzen.isEmpty() || yeni.isEmpty())
     return;
   // A reading after one with no columns: Qt made every section an ordinary one again (a

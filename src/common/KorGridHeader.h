@@ -49,7 +49,10 @@ private:
     int Sira = 0;
     QHeaderView::ResizeMode Kip = QHeaderView::Interactive;
   };
-  QStringList Anahtarlar() const;
+  QStringList HamAdlar() const;
+  static QStringList Anahtarlar(const QStringList& Ham);
+  QStringList Anahtarlar() const { return Anahtarlar(HamAdlar()); }
+  QList<int> Oz() const;
   void DuzeniAl();
   void DuzeniVer();
   void TasarimlariUygula();
@@ -58,8 +61,11 @@ private:
   QHash<QString, int> m_tasarimBoyu;          // the columns' widths as the design gave them, by key
   bool m_degerlerBekliyor = false;            // the first rows after a design are still to come
   QList<QMetaObject::Connection> m_baglantilar;
-  QStringList m_anahtarlar;  // the columns' keys by logical index before the reading
-  QByteArray m_sonDuzen;     // the sections' state before the last reading that had columns
+  QStringList m_anahtarlar;   // the columns' keys by logical index before the reading
+  QStringList m_hamAdlar;     // what the keys above were made of, as the model named the columns
+  bool m_adlarEskidi = true;  // the model may name its columns otherwise since the keys were made
+  QList<int> m_oz;            // what the sections were as the layout below was taken (see Oz)
+  QByteArray m_sonDuzen;      // the sections' state before the last reading that had columns
   QHash<QString, TSutunDurumu> m_duzen;
   size_t Key() const;
   void FitLater();

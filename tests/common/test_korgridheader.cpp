@@ -3,6 +3,7 @@
 #include "KorGridHeader.h"
 #include "KorStil.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QImage>
 #include <QScopeGuard>
@@ -95,6 +96,50 @@ struct TIzgara {
   }
   int Gerek(int r, int c) const { return Grid.sizeHintForIndex(Model.index(r, c)).width() + 1; }
 };
+
+// A list read anew as the data model reads it: one reset, its columns known by their fields.
+class TOkunanListe : public QAbstractTableModel {
+public:
+  void Oku(const QStringList& alanlar)
+  {
+    beginResetModel();
+    m_alanlar = alanlar;
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& p = {}) const override { return p.isValid() || m_alanlar.isEmpty() ? 0 : 3; }
+  int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_alanlar.size()); }
+  QVariant data(const QModelIndex& i, int role) const override
+  {
+    return role == Qt::DisplayRole ? QVariant(m_alanlar.value(i.column()) + QString::number(i.row())) : QVariant();
+  }
+  QVariant headerData(int s, Qt::Orientation o, int role) const override
+  {
+    if (o != Qt::Horizontal || s < 0 || s >= m_alanlar.size())
+      return QAbstractTableModel::headerData(s, o, role);
+    if (role == TKorGridHeader::FieldNameRole)
+      return m_alanlar[s];
+    return role == Qt::DisplayRole ? QVariant(m_alanlar[s].toUpper()) : QVariant();
+  }
+
+private:
+  QStringList m_alanlar;
+};
+
+// The shown columns by field in their order, each with its width; the hidden ones after them.
+QStringList Gorunen(const QHeaderView* h)
+{
+  QStringList r, gizli;
+  for (int v = 0; v < h->count(); ++v) {
+    const int c = h->logicalIndex(v);
+    const QString ad = h->model()->headerData(c, Qt::Horizontal, TKorGridHeader::FieldNameRole).toString();
+    if (h->isSectionHidden(c))
+      gizli << ad;
+    else
+      r << ad + QLatin1Char(':') + QString::number(h->sectionSize(c));
+  }
+  std::sort(gizli.begin(), gizli.end());
+  return r << gizli;
+}
 }  // namespace
 
 class test_korgridheader : public QObject {
@@ -150,6 +195,67 @@ private slots:
     QCOMPARE(KorSutunDuzeniVer(h, duzen), verilir);
     QCOMPARE(h->count(), 3);
     QCOMPARE(h->sectionSize(1), verilir ? 333 : once);
+  }
+
+  // The columns are the user's over every reading of the list: after a search that changed
+  // nothing, what the user then does (a column widened, moved, hidden, shown, a sort) holds
+  // over the next search, is what the list stores once its query is closed, and comes back
+  // by the columns' names when they come in another order.
+  void layoutHoldsOverReadings_data()
+  {
+    QTest::addColumn<int>("eylem");
+    QTest::newRow("nothing") << 0;
+    QTest::newRow("a column widened") << 1;
+    QTest::newRow("a column moved") << 2;
+    QTest::newRow("a column hidden") << 3;
+    QTest::newRow("a hidden column shown") << 4;
+    QTest::newRow("sorted by a column") << 5;
+  }
+  void layoutHoldsOverReadings()
+  {
+    QFETCH(int, eylem);
+    const QStringList alanlar{QStringLiteral("ref"), QStringLiteral("adi"), QStringLiteral("soyadi"),
+                              QStringLiteral("tckimlik"), QStringLiteral("aciklama")};
+    TOkunanListe m;
+    QTableView g;
+    auto* h = new TKorGridHeader(Qt::Horizontal, &g);
+    g.setHorizontalHeader(h);
+    h->setSectionsMovable(true);
+    h->setSortIndicatorShown(true);
+    g.setModel(&m);
+    g.resize(900, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    m.Oku(alanlar);
+    h->resizeSection(1, 150);
+    h->setSectionHidden(4, true);
+    m.Oku(alanlar);  // a search after a search
+    QCoreApplication::sendPostedEvents();
+    switch (eylem) {
+    case 1: h->resizeSection(2, h->sectionSize(2) + 61); break;
+    case 2: h->moveSection(h->visualIndex(3), 0); break;
+    case 3: h->setSectionHidden(1, true); break;
+    case 4: h->setSectionHidden(4, false); break;
+    case 5: h->setSortIndicator(2, Qt::DescendingOrder); break;
+    default: break;
+    }
+    QCoreApplication::sendPostedEvents();
+    const QStringList kullanici = Gorunen(h);
+    const QByteArray duzen = h->saveState();
+    m.Oku(alanlar);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Gorunen(h), kullanici);
+    QCOMPARE(h->saveState(), duzen);
+    m.Oku({});  // the query closed
+    QCOMPARE(KorSutunDuzeni(h), duzen);
+    QStringList ters = alanlar;
+    std::reverse(ters.begin(), ters.end());
+    m.Oku(ters);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Gorunen(h), kullanici);
+    m.Oku(alanlar);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Gorunen(h), kullanici);
   }
 
   // The program's style draws a grid's cells of one line itself, laying their text out once:
