@@ -127,7 +127,6 @@ void TFormKurumBirimG::KapatAc(bool KapaliysaAc)
 
 void TFormKurumBirimG::ActionBulExecute()
 {
-  QueryG.Close();
   QueryG.Params.clear();
   const QString text = AnsiUpperCaseTr(EditArama->text().trimmed());
   if (text.isEmpty()) {

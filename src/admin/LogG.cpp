@@ -110,7 +110,6 @@ void TFormLogG::ActionBulExecute()
     QueryG.SetParam(QStringLiteral("LOG_TURU"), AnsiUpperCaseTr(kind));
   }
   EkSartlar = cond;
-  QueryG.Close();
   try {
     KapatAc(true);
   } catch (const EKorError& e) {

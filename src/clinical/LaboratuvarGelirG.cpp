@@ -165,7 +165,6 @@ void TFormLaboratuvarGelirG::ActionBulExecute()
 {
   if (!KorTarihlerYerinde(this))
     return;
-  QueryG.Close();
   QueryG.Params.clear();
   TFiltre f(QueryG.Params);
   const int durum = EditDurum->currentIndex();

@@ -249,7 +249,6 @@ void TFormRadyolojiArasG::ActionBulExecute()
 {
   if (!KorTarihlerYerinde(this))
     return;
-  QueryG.Close();
   QueryG.Params.clear();
   QGrafik.Close();
   QGrafik.Params.clear();

@@ -176,7 +176,6 @@ void TFormRadyolojiG::ActionBulExecute(bool Tamami)
     SonTusaBasma = QDateTime();
     QApplication::restoreOverrideCursor();
   });
-  QueryG.Close();
   QueryG.Params.clear();
   int sinir = kSinir;
   const QString metin = EditArama->text().trimmed();

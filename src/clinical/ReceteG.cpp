@@ -421,7 +421,6 @@ void TFormReceteG::ActionBulExecute()
     EkSartlar.clear();
   }
   Siralama = QStringLiteral("TBL_RECETE.RECETE_TARIHI DESC, TBL_RECETE.REF DESC LIMIT %1").arg(enCok);
-  QueryG.Close();
   try {
     KapatAc(true);
     if (ref > 0)
@@ -452,7 +451,6 @@ void TFormReceteG::KabulSonrasiYaz(const std::function<QString(const QString&)>&
 
 void TFormReceteG::Yenile(int Ref)
 {
-  QueryG.Close();
   KapatAc(true);
   if (Ref > 0)
     LocateRef(Ref);

@@ -738,7 +738,6 @@ void TFormQueryG::ActionKayitEkleExecute()
   if (FormF->exec() != 1)
     return;
   WaitMessage(QStringLiteral("Kayıt eklendi!"));
-  QueryG.Close();
   if (EkSartlar.isEmpty())
     EkSartlar = QStringLiteral("(1 = 1)");
   // The new row is listed even when it does not meet the list's filter.

@@ -168,7 +168,6 @@ void TFormENabizG::ActionBulExecute()
     return;
   const int ref = QueryG.Active() ? CurrentRef() : -1;
   IlkYukleme = true;
-  QueryG.Close();
   QueryG.Params = {{QStringLiteral("TARIH1"), QDateTime(EditIlkTarih->date(), QTime(0, 0))},
                    {QStringLiteral("TARIH2"), QDateTime(EditSonTarih->date().addDays(1), QTime(0, 0))}};
   try {

@@ -92,6 +92,17 @@ private slots:
                                                             : QList<int>{e2};
     QCOMPARE(Refs(g.QueryG), bek);
     QCOMPARE(g.QueryG.SQL.contains(QStringLiteral("LIMIT 300")), sinirli);
+    // Searched again: the rows come back in one reset of the grid, on the row the user was on.
+    g.DBGrid->setFocus();
+    QTest::keyClick(g.DBGrid, Qt::Key_End);
+    const int uzerinde = g.CurrentRef();
+    QCOMPARE(uzerinde, Refs(g.QueryG).last());
+    int sifirlama = 0;
+    connect(g.DBGrid->model(), &QAbstractItemModel::modelAboutToBeReset, &g, [&sifirlama] { ++sifirlama; });
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
+    QCOMPARE(Refs(g.QueryG), bek);
+    QCOMPARE(sifirlama, 1);
+    QCOMPARE(g.CurrentRef(), uzerinde);
   }
 
   // Rows waiting for approval are drawn sky blue; approval and payment read as words.
