@@ -1,9 +1,9 @@
 // The reception desk's searches over a large patient register with an admission each: leaving
 // the identity box (the statement, the row read, the boxes filled) against the bare indexed
-// SELECT of the same row through a plain QSqlQuery, for the same random identity numbers; then
-// "Hasta Bul" with the desk's own criteria (open protocols of the last 180 days, no row limit)
-// by name and surname, by identity number, by protocol number and by follow-up number, each
-// against the minimal indexed statement for the same rows, in turns.
+// SELECT of the same row's columns the desk reads, through a plain QSqlQuery, for the same random
+// identity numbers; then "Hasta Bul" with the desk's own criteria (open protocols of the last 180
+// days, no row limit) by name and surname, by identity number, by protocol number and by
+// follow-up number, each against the minimal indexed statement for the same rows, in turns.
 //
 //   PGHOST=… PGPORT=… bench_reception [--patients 1000000] [--lookups 1000] [--runs 30]
 // Exits with 1 when the median of a search's pairs (the desk, then the bare statement) is above
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
 
       QSqlQuery bare(dm.AppConnection.Database());
       bare.setForwardOnly(true);
-      if (!bare.prepare(QStringLiteral("SELECT * FROM TBL_KIMLIK WHERE TCKIMLIK = ?")))
+      if (!bare.prepare(QStringLiteral("SELECT REF, ADI, SOYADI, CEPTEL, EVTEL, EVADR1, EVADR2, SEHIR FROM TBL_KIMLIK WHERE TCKIMLIK = ?")))
         throw EKorError(bare.lastError().text());
 
       std::mt19937 rng(20261215);
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
       const double ratio = bareP95 > 0 ? deskP95 / bareP95 : 0;
       std::printf("lookups: %d random identity numbers (%d left the name empty)\n", lookups, notFilled);
       std::printf("desk, leaving the identity box: p50 %.3f ms, p95 %.3f ms\n", Oran(deskNs, 0.5), deskP95);
-      std::printf("bare indexed SELECT *:          p50 %.3f ms, p95 %.3f ms\n", Oran(bareNs, 0.5), bareP95);
+      std::printf("bare indexed SELECT:            p50 %.3f ms, p95 %.3f ms\n", Oran(bareNs, 0.5), bareP95);
       std::printf("p95 ratio desk / bare: %.2f (information; the target is the pairs' median ratio <= 1.5)\n", ratio);
 
       // The plan of the very statement the desk sent: the one it keeps prepared on the session,

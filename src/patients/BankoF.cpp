@@ -66,7 +66,9 @@ const char* const kEnterBul = "EnterHastaBul";
 
 // The lookup: one equality on the identity column, the number bound, so that the index on
 // TCKIMLIK serves it.
-const QString kKimlikSql = QStringLiteral("select * from TBL_KIMLIK where TCKIMLIK = :TCKIMLIK");
+// The columns the desk fills its boxes from and the admission takes, planned once a session.
+const QString kKimlikSql =
+    QStringLiteral("select REF, ADI, SOYADI, CEPTEL, EVTEL, EVADR1, EVADR2, SEHIR from TBL_KIMLIK where TCKIMLIK = $1");
 const QString kEskiTakipSql = QStringLiteral(
     "select MEDULA_TAKIP_NO from TBL_HSTKABUL where MEDULA_TCKIMLIK = ? order by TRH desc limit 1");
 
@@ -288,10 +290,8 @@ TFormBankoF::TFormBankoF(QWidget* parent) : TFormOrj(parent), m_protokol(std::ma
   if (DM) {
     ListeleriDoldur();
     DM->QueryEsitle(DM->HstKabul, QHstKabul);
-    DM->QueryEsitle(DM->Kimlik, QKimlik);
   }
   QHstKabul.SQL = QStringLiteral("select * from TBL_HSTKABUL where REF = -1");
-  QKimlik.SQL = kKimlikSql;
 }
 
 TFormBankoF::~TFormBankoF()
@@ -651,7 +651,7 @@ void TFormBankoF::Temizle(bool ListeyiTemizle)
     e->clear();
   for (QComboBox* c : {EditDoktor1, cxImageComboBox2, EditBolum1, cxImageComboBox1})
     TekseSec(c);
-  QKimlik.Close();
+  m_kimlik = {};
   Alanlar().TCKimlik->setFocus();
 }
 
@@ -669,27 +669,25 @@ void TFormBankoF::HastaBilgileriniGetir()
 {
   const TAlanlar a = Alanlar();
   const QString tc = a.TCKimlik->text().trimmed();
-  QKimlik.Close();
-  bool bulundu = false;
-  if (!tc.isEmpty()) {
-    QKimlik.SQL = kKimlikSql;
-    QKimlik.KeepPlan = true;
-    QKimlik.Params.clear();
-    QKimlik.SetParam(QStringLiteral("TCKIMLIK"), tc);
-    QKimlik.Open();
-    bulundu = !QKimlik.IsEmpty();
-  }
-  if (!bulundu) {
+  m_kimlik = {};
+  QSqlQuery q;
+  if (!tc.isEmpty() && DM)
+    q = DM->AppConnection.ExecPrepared(QStringLiteral("tibrova_banko_kimlik"), kKimlikSql, {tc});
+  if (!q.isActive() || !q.next()) {
     for (QLineEdit* e : {a.Adi, a.Soyadi, EditTelefon, EditAdres})
       e->clear();
     return;
   }
-  auto s = [this](const char* alan) { return QKimlik.FieldByName(QString::fromLatin1(alan)).AsString(); };
-  a.Adi->setText(s("ADI"));
-  a.Soyadi->setText(s("SOYADI"));
-  const QString cep = s("CEPTEL");
-  EditTelefon->setText(KorTelefonGoster(!cep.isEmpty() && cep != kBosTelefon ? cep : s("EVTEL")));
-  EditAdres->setText((s("EVADR1") + QLatin1Char(' ') + s("EVADR2") + QLatin1Char(' ') + s("SEHIR")).trimmed());
+  const auto s = [&q](int i) { return q.value(i).toString(); };
+  const int ref = q.value(0).toInt();
+  const QString adi = s(1), soyadi = s(2), cep = s(3), ev = s(4);
+  const QString adres = (s(5) + QLatin1Char(' ') + s(6) + QLatin1Char(' ') + s(7)).trimmed();
+  // The admission takes the patient read only when the number names one.
+  m_kimlik = {tc, q.next() ? 0 : ref};
+  a.Adi->setText(adi);
+  a.Soyadi->setText(soyadi);
+  EditTelefon->setText(KorTelefonGoster(!cep.isEmpty() && cep != kBosTelefon ? cep : ev));
+  EditAdres->setText(adres);
 }
 
 void TFormBankoF::EditTCKimlikPropertiesButtonClick()
@@ -817,8 +815,8 @@ TBankoGirdi TFormBankoF::Girdi() const
   TBankoGirdi g;
   g.TCKimlik = a.TCKimlik->text().trimmed();
   // The patient read as the number was left, while the number is still the one typed.
-  if (QKimlik.Active() && QKimlik.RecordCount() == 1 && QKimlik.Params.value(QStringLiteral("TCKIMLIK")).toString() == g.TCKimlik)
-    g.KimlikRef = QKimlik.ValueAt(0, QKimlik.FindField(QStringLiteral("REF"))).toInt();
+  if (m_kimlik.Ref > 0 && m_kimlik.TCKimlik == g.TCKimlik)
+    g.KimlikRef = m_kimlik.Ref;
   g.Adi = a.Adi->text().trimmed();
   g.Soyadi = a.Soyadi->text().trimmed();
   g.SosGuvRef = Deger(a.SGKurum).toInt();

@@ -111,7 +111,12 @@ public:
   QAction* ActionBarkodTasarla = nullptr;
   QAction* ActionBarkodYazdir = nullptr;
 
-  TKorQuery QKimlik;
+  // The patient the identity box was left with: the number and, when it names one patient,
+  // the patient's key.
+  struct TOkunanKimlik {
+    QString TCKimlik;
+    int Ref = 0;
+  } m_kimlik;
   TKorQuery QHstKabul;
   TKorQuery QSosyalGuvence;
   TKorQuery QBolum;
