@@ -65,8 +65,8 @@ const char* const kBuyukHarf = "BuyukHarf";
 const char* const kEnterBul = "EnterHastaBul";
 
 // The lookup: one equality on the identity column, the number bound, so that the index on
-// TCKIMLIK serves it.
-// The columns the desk fills its boxes from and the admission takes, planned once a session.
+// TCKIMLIK serves it; the columns the desk fills its boxes from and the admission takes,
+// planned once a session.
 const QString kKimlikSql =
     QStringLiteral("select REF, ADI, SOYADI, CEPTEL, EVTEL, EVADR1, EVADR2, SEHIR from TBL_KIMLIK where TCKIMLIK = $1");
 const QString kEskiTakipSql = QStringLiteral(
